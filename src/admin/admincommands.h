@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <vector>
+
+// The commands of brindlee-admin. Each returns the process exit code:
+// 0 success, 1 problems found (or the command failed), 2 wrong use.
+struct AdminCommand
+{
+    QString name;
+    QString usage;
+    QString summary;
+    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+};
+
+const std::vector<AdminCommand>& AdminCommands();
+
+int RunDump(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// Shared option handling: removes "--dir DIR" from args and returns DIR
+// (the current folder when absent). Sets `ok` false on a dangling option.
+QString TakeDirOption(QStringList& args, bool& ok);
+// Removes "--name VALUE" and returns VALUE, or `fallback` when absent.
+QString TakeOption(QStringList& args, const QString& name, const QString& fallback, bool& ok);

@@ -1,0 +1,166 @@
+#include "admin/admincommands.h"
+
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "data/recordfile.h"
+#include "data/records.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+class Checker
+{
+public:
+    Checker(QTextStream& out) : m_out(out) {}
+
+    void problem(const QString& file, const QString& text)
+    {
+        m_out << file << ": " << text << "\n";
+        ++m_problems;
+    }
+    int problems() const { return m_problems; }
+
+    // Opens a file read-only and reports its length; false when it cannot be read.
+    bool open(RecordFile& file, const QString& path, int length)
+    {
+        const QString name = QFileInfo(path).fileName();
+        if (!QFileInfo::exists(path)) {
+            problem(name, QStringLiteral("missing (%1)").arg(path));
+            return false;
+        }
+        if (const FileError e = file.open(path, length, RecordFile::Mode::ReadOnly)) {
+            problem(name, QStringLiteral("cannot be read (%1)").arg(path));
+            return false;
+        }
+        const qint64 size = QFileInfo(path).size();
+        if (size % length != 0)
+            problem(name, QStringLiteral("length %1 is not a multiple of the record length %2 (%3 bytes of a partial record at the end)")
+                              .arg(size)
+                              .arg(length)
+                              .arg(size % length));
+        return true;
+    }
+
+private:
+    QTextStream& m_out;
+    int m_problems = 0;
+};
+
+void CheckMembers(Checker& c, const QString& path)
+{
+    RecordFile file;
+    if (!c.open(file, path, MemberRecord::kLength))
+        return;
+    const QString name = QFileInfo(path).fileName();
+    if (file.count() > FileSet::kMaxInt16Count)
+        c.problem(name, QStringLiteral("%1 records, more than the program can count").arg(file.count()));
+    QHash<qint16, qint64> firstWithCode;
+    for (qint64 n = 1; n <= file.count(); ++n) {
+        const auto m = RecordCodec::decode<MemberRecord>(file.read(n));
+        if (m.memberCode <= 0) {
+            c.problem(name, QStringLiteral("record %1 (%2) has member code %3").arg(n).arg(TrimBlanks(m.lastName)).arg(m.memberCode));
+            continue;
+        }
+        const auto it = firstWithCode.constFind(m.memberCode);
+        if (it != firstWithCode.constEnd())
+            c.problem(name, QStringLiteral("records %1 and %2 share member code %3").arg(*it).arg(n).arg(m.memberCode));
+        else
+            firstWithCode.insert(m.memberCode, n);
+    }
+}
+
+void CheckBookings(Checker& c, const QString& path)
+{
+    RecordFile file;
+    if (!c.open(file, path, TeeTimeRecord::kLength))
+        return;
+    const QString name = QFileInfo(path).fileName();
+    for (qint64 n = 1; n <= file.count(); ++n) {
+        const auto b = RecordCodec::decode<TeeTimeRecord>(file.read(n));
+        if (!DayNumberToDate(b.day).isValid())
+            c.problem(name, QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(b.day));
+        if (b.teeTime < 0 || b.teeTime > 1440)
+            c.problem(name, QStringLiteral("record %1 has tee time %2").arg(n).arg(b.teeTime));
+        if (b.players < 1 || b.players > 4)
+            c.problem(name, QStringLiteral("record %1 has %2 players").arg(n).arg(b.players));
+    }
+}
+
+void CheckRestrictions(Checker& c, const QString& path)
+{
+    RecordFile file;
+    if (!c.open(file, path, RestrictionRecord::kLength))
+        return;
+    const QString name = QFileInfo(path).fileName();
+    if (file.count() > FileSet::kMaxInt16Count)
+        c.problem(name, QStringLiteral("%1 records, more than the program can count").arg(file.count()));
+    QHash<qint32, qint64> firstWithDay;
+    for (qint64 n = 1; n <= file.count(); ++n) {
+        const auto r = RecordCodec::decode<RestrictionRecord>(file.read(n));
+        if (r.day <= 0)
+            continue;
+        const auto it = firstWithDay.constFind(r.day);
+        if (it != firstWithDay.constEnd())
+            c.problem(name, QStringLiteral("records %1 and %2 are both for %3; only the first is used")
+                                .arg(*it)
+                                .arg(n)
+                                .arg(DayNumberToDateText(r.day)));
+        else
+            firstWithDay.insert(r.day, n);
+    }
+}
+
+} // namespace
+
+int RunCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QStringList args = arguments;
+    bool ok = true;
+    const QString dir = TakeDirOption(args, ok);
+    if (!ok || !args.isEmpty()) {
+        err << "Usage: brindlee-admin check [--dir PROGRAM_FOLDER]\n";
+        return 2;
+    }
+    const QFileInfo dirInfo(dir);
+    if (!dirInfo.isDir() || !dirInfo.isReadable()) {
+        err << "brindlee-admin: " << dir << " is not a readable folder\n";
+        return 2;
+    }
+
+    Checker c(out);
+    const QString settingsPath = QDir(dir).filePath(FileSet::kSettingsFile);
+    SettingsRecord settings;
+    RecordFile settingsFile;
+    if (c.open(settingsFile, settingsPath, SettingsRecord::kLength)) {
+        if (settingsFile.count() != 1)
+            c.problem(FileSet::kSettingsFile, QStringLiteral("holds %1 records; it should hold exactly one").arg(settingsFile.count()));
+        settings = RecordCodec::decode<SettingsRecord>(settingsFile.read(1));
+    }
+
+    // The data files sit where the host directory setting points.
+    QString dataDir = FileSet::DataDirectoryOf(settings.hostDirectory);
+    if (!QDir::isAbsolutePath(dataDir))
+        dataDir = QDir(dir).filePath(dataDir);
+    if (!QFileInfo(dataDir).isDir()) {
+        c.problem(FileSet::kSettingsFile, QStringLiteral("host directory %1 does not exist").arg(dataDir));
+    } else {
+        const QDir data(dataDir);
+        CheckMembers(c, data.filePath(FileSet::kMembersFile));
+        CheckBookings(c, data.filePath(FileSet::teeFileName(1)));
+        CheckBookings(c, data.filePath(FileSet::teeFileName(2)));
+        CheckRestrictions(c, data.filePath(FileSet::restrictionFileName(1)));
+        CheckRestrictions(c, data.filePath(FileSet::restrictionFileName(2)));
+        RecordFile carts;
+        if (c.open(carts, data.filePath(FileSet::kCartsFile), CartRecord::kLength) && carts.count() > 1)
+            c.problem(FileSet::kCartsFile, QStringLiteral("holds %1 records; only the first is used").arg(carts.count()));
+    }
+
+    if (c.problems() == 0)
+        out << "No problems found in " << QDir(dir).absolutePath() << "\n";
+    else
+        out << c.problems() << (c.problems() == 1 ? " problem" : " problems") << " found\n";
+    return c.problems() == 0 ? 0 : 1;
+}

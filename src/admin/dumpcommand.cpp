@@ -1,0 +1,191 @@
+#include "admin/admincommands.h"
+
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "data/recordfile.h"
+#include "data/records.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+QString JsonString(const QString& value)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar ch : value) {
+        switch (ch.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() < 0xA0))
+                out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += ch;
+        }
+    }
+    return out + u'"';
+}
+
+// Text as an operator would read it: the padding (blanks, zero bytes) removed.
+QString TrimPadding(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    auto pad = [](QChar c) { return c == u' ' || c == u'\0'; };
+    while (begin < end && pad(text[begin]))
+        ++begin;
+    while (end > begin && pad(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QString JsonFloat(float v)
+{
+    if (!std::isfinite(v))
+        return QStringLiteral("null");
+    return QString::number(static_cast<double>(v), 'g', 9);
+}
+
+// Writes the fields of a record as one JSON object, in file order. Reserved
+// fields carry no name and are left out; secrets are masked.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(qint64 recordNumber) { m_line = QStringLiteral("{\"record\":") + QString::number(recordNumber); }
+
+    QString line() const { return m_line + u'}'; }
+
+    void text(const QString& name, int, int, const QString& value)
+    {
+        if (name.isEmpty())
+            return;
+        QString shown = TrimPadding(value);
+        if (name == u"smtpPassword" && !shown.isEmpty())
+            shown = QStringLiteral("********");
+        add(name, JsonString(shown));
+    }
+    void i16(const QString& name, int, qint16 value) { addNumber(name, value); }
+    void i32(const QString& name, int, qint32 value) { addNumber(name, value); }
+    void f32(const QString& name, int, float value)
+    {
+        if (!name.isEmpty())
+            add(name, JsonFloat(value));
+    }
+    template <std::size_t N>
+    void textArray(const QString& name, int, int, const std::array<QString, N>& values)
+    {
+        QStringList items;
+        for (const QString& v : values)
+            items.append(JsonString(TrimPadding(v)));
+        add(name, u'[' + items.join(u',') + u']');
+    }
+    template <std::size_t N>
+    void i16Array(const QString& name, int, const std::array<qint16, N>& values)
+    {
+        add(name, numbers(values));
+    }
+    template <std::size_t N>
+    void i32Array(const QString& name, int, const std::array<qint32, N>& values)
+    {
+        add(name, numbers(values));
+    }
+    template <std::size_t R, std::size_t C>
+    void i16Table(const QString& name, int, const std::array<std::array<qint16, C>, R>& rows)
+    {
+        add(name, table(rows));
+    }
+    template <std::size_t R, std::size_t C>
+    void i32Table(const QString& name, int, const std::array<std::array<qint32, C>, R>& rows)
+    {
+        add(name, table(rows));
+    }
+
+private:
+    void add(const QString& name, const QString& json) { m_line += u',' + JsonString(name) + u':' + json; }
+    void addNumber(const QString& name, qint64 value)
+    {
+        if (!name.isEmpty())
+            add(name, QString::number(value));
+    }
+    template <class Array>
+    static QString numbers(const Array& values)
+    {
+        QStringList items;
+        for (auto v : values)
+            items.append(QString::number(v));
+        return u'[' + items.join(u',') + u']';
+    }
+    template <class Rows>
+    static QString table(const Rows& rows)
+    {
+        QStringList items;
+        for (const auto& row : rows)
+            items.append(numbers(row));
+        return u'[' + items.join(u',') + u']';
+    }
+
+    QString m_line;
+};
+
+template <class Record>
+int DumpRecords(const QString& path, QTextStream& out, QTextStream& err)
+{
+    RecordFile file;
+    if (const FileError e = file.open(path, Record::kLength, RecordFile::Mode::ReadOnly)) {
+        err << "brindlee-admin: cannot open " << path << ": " << e.message().trimmed() << "\n";
+        return 1;
+    }
+    const qint64 count = file.count();
+    for (qint64 n = 1; n <= count; ++n) {
+        const Record record = RecordCodec::decode<Record>(file.read(n));
+        JsonWriter writer(n);
+        Record::fields(record, writer);
+        out << writer.line() << "\n";
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunDump(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.size() != 1) {
+        err << "Usage: brindlee-admin dump FILE\n";
+        return 2;
+    }
+    const QString path = args.first();
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        err << "brindlee-admin: no such file: " << path << "\n";
+        return 1;
+    }
+    const QString base = info.completeBaseName().toLower();
+    if (base == u"ttset")
+        return DumpRecords<SettingsRecord>(path, out, err);
+    if (base == u"players")
+        return DumpRecords<MemberRecord>(path, out, err);
+    if (base == u"ttime1" || base == u"ttime2")
+        return DumpRecords<TeeTimeRecord>(path, out, err);
+    if (base == u"rtime1" || base == u"rtime2")
+        return DumpRecords<RestrictionRecord>(path, out, err);
+    if (base == u"carts")
+        return DumpRecords<CartRecord>(path, out, err);
+    err << "brindlee-admin: cannot tell the record type of " << info.fileName()
+        << " (expected one of Ttset, Players, Ttime1, Ttime2, Rtime1, Rtime2, carts with .txt or .bak)\n";
+    return 2;
+}

@@ -1,0 +1,44 @@
+#include "admin/admincommands.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void PrintHelp(QTextStream& out)
+{
+    out << "brindlee-admin: the administrator's companion of Brindlee.\n\n"
+        << "Usage: brindlee-admin COMMAND [OPTIONS]\n\n"
+        << "Commands:\n";
+    for (const AdminCommand& c : AdminCommands())
+        out << "  " << c.usage << "\n      " << c.summary << "\n";
+    out << "  help\n      show this text\n\n"
+        << "The program folder is the folder Brindlee runs in (it holds Ttset.txt);\n"
+        << "the data files are found through its host directory setting.\n";
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brindlee-admin"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args.first() == u"help" || args.first() == u"--help" || args.first() == u"-h") {
+        PrintHelp(out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const AdminCommand& c : AdminCommands()) {
+        if (c.name == name) {
+            if (args.contains(QStringLiteral("--help"))) {
+                out << "Usage: brindlee-admin " << c.usage << "\n" << c.summary << "\n";
+                return 0;
+            }
+            return c.run(args, out, err);
+        }
+    }
+    err << "brindlee-admin: unknown command '" << name << "'. Try 'brindlee-admin --help'.\n";
+    return 2;
+}

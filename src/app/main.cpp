@@ -1,0 +1,30 @@
+#include "data/fileset.h"
+#include "mainscreen/mainscreen.h"
+#include "ui/toolkit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QLockFile>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brindlee"));
+    QApplication::setApplicationVersion(QStringLiteral(BRINDLEE_VERSION));
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+
+    // One running copy per computer: a second one says so and leaves every file alone.
+    QLockFile instanceLock(QDir::temp().filePath(QStringLiteral("brindlee.instance.lock")));
+    instanceLock.setStaleLockTime(0);
+    if (!instanceLock.tryLock(0)) {
+        toolkit().warn(QStringLiteral("Program Already Activated!"));
+        return 0;
+    }
+
+    FileSet files;
+    MainScreen mainScreen(files);
+    mainScreen.load();
+    mainScreen.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,289 @@
+#include "data/conventions.h"
+
+#include "data/clock.h"
+
+#include <QDate>
+
+#include <array>
+#include <limits>
+
+namespace {
+
+const std::array<const char*, 7> kWeekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                   "Thursday", "Friday", "Saturday"};
+const std::array<const char*, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Digits only, from the start; the first other character ends the number.
+int LeadingDigits(QStringView text)
+{
+    int value = 0;
+    for (QChar ch : text) {
+        if (!ch.isDigit() || ch.unicode() > '9')
+            break;
+        value = value * 10 + (ch.unicode() - '0');
+    }
+    return value;
+}
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+bool IsAsciiDigit(QChar ch)
+{
+    return ch.unicode() >= '0' && ch.unicode() <= '9';
+}
+
+} // namespace
+
+QString TrimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+QString TrimTrailingBlanks(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.first(end).toString();
+}
+
+bool IsEmptyText(QStringView text)
+{
+    return TrimBlanks(text) < u"1";
+}
+
+bool IsCodeSet(QStringView accessCode)
+{
+    return !(TrimBlanks(accessCode) < u"0");
+}
+
+qint32 NumericValue(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > std::numeric_limits<qint32>::max())
+            value = qint64(std::numeric_limits<qint32>::max()) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (value < std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(value);
+}
+
+std::optional<qint16> NumericValue16(QStringView text)
+{
+    const qint32 value = NumericValue(text);
+    if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(value);
+}
+
+qint32 MakeDayNumber(int year, int month, int day)
+{
+    return year * 420 + month * 32 + day;
+}
+
+qint32 DateTextToDayNumber(QStringView text)
+{
+    const int month = NumericValue(text.left(2));
+    const int day = NumericValue(text.mid(3, 2));
+    const int yy = NumericValue(text.right(2));
+    // A text without a month names no date; 0 is the file's "no date".
+    if (month <= 0)
+        return 0;
+    // Two-digit years 90..99 are the 1900s, the rest the 2000s.
+    const int year = yy < 90 ? 2000 + yy : 1900 + yy;
+    return MakeDayNumber(year, month, day);
+}
+
+int YearOf(qint32 dayNumber)
+{
+    return dayNumber / 420;
+}
+
+int MonthOf(qint32 dayNumber)
+{
+    return (dayNumber % 420) / 32;
+}
+
+int DayOf(qint32 dayNumber)
+{
+    return (dayNumber % 420) % 32;
+}
+
+QString DayNumberToDateText(qint32 dayNumber)
+{
+    return TwoDigits(MonthOf(dayNumber)) + u'-' + TwoDigits(DayOf(dayNumber)) + u'-' +
+           TwoDigits(YearOf(dayNumber) % 100);
+}
+
+QDate DayNumberToDate(qint32 dayNumber)
+{
+    if (dayNumber <= 0)
+        return {};
+    return QDate(YearOf(dayNumber), MonthOf(dayNumber), DayOf(dayNumber));
+}
+
+int WeekdayOf(qint32 dayNumber)
+{
+    const QDate date = DayNumberToDate(dayNumber);
+    return date.isValid() ? date.dayOfWeek() % 7 : -1;
+}
+
+QString LongDateText(qint32 dayNumber)
+{
+    const QDate date = DayNumberToDate(dayNumber);
+    if (!date.isValid())
+        return DayNumberToDateText(dayNumber);
+    return QLatin1String(kWeekdayNames[static_cast<size_t>(date.dayOfWeek() % 7)]) + u", " +
+           QLatin1String(kMonthAbbreviations[static_cast<size_t>(date.month() - 1)]) + u' ' +
+           TwoDigits(date.day()) + u", " + QString::number(date.year());
+}
+
+TodayValue Today()
+{
+    const QDate date = Clock::currentDate();
+    const qint32 day = MakeDayNumber(date.year(), date.month(), date.day());
+    return {DayNumberToDateText(day), day};
+}
+
+DateEntry NormaliseDateEntry(QStringView typed)
+{
+    const QString t = TrimBlanks(typed);
+    const TodayValue today = Today();
+    const QString mm = today.dateText.left(2);
+    const QString yy = today.dateText.right(2);
+    QString built;
+    if (t == u"D") {
+        built = today.dateText;
+    } else if (t.size() == 1) {
+        built = mm + u"-0" + t + u'-' + yy;
+    } else if (t.size() == 2) {
+        built = mm + u'-' + t + u'-' + yy;
+    } else if (t.size() == 4) {
+        built = t.left(2) + u'-' + t.mid(2, 2) + u'-' + yy;
+    } else if (t.size() == 6) {
+        built = t.left(2) + u'-' + t.mid(2, 2) + u'-' + t.mid(4, 2);
+    } else {
+        // Three characters, or any other length: left as typed, with a beep.
+        return {t, true};
+    }
+
+    const DateEntry invalid{QString(8, u' '), true};
+    const QString b = TrimBlanks(built);
+    if (b.size() < 8)
+        return invalid;
+    if (b[2] != u'-' && b[5] != u'-')
+        return invalid;
+    const int day = NumericValue(QStringView(b).mid(3, 2));
+    if (day == 0 || day > 31)
+        return invalid;
+    const int month = NumericValue(QStringView(b).left(2));
+    if (month == 0 || month > 12)
+        return invalid;
+    return {built, false};
+}
+
+qint16 TimeTextToMinutes(QStringView text)
+{
+    if (NumericValue(text) <= 0)
+        return 0;
+    QString padded;
+    switch (text.size()) {
+    case 1:
+        padded = u'0' + text.toString() + u"00";
+        break;
+    case 2:
+        padded = text.toString() + u"00";
+        break;
+    case 3:
+        padded = u'0' + text.toString();
+        break;
+    default:
+        padded = text.toString();
+    }
+    const int hours = LeadingDigits(QStringView(padded).left(2));
+    const int minutes = LeadingDigits(QStringView(padded).right(2));
+    if (hours < 25)
+        return static_cast<qint16>(hours * 60 + minutes);
+    return 1440;
+}
+
+QString MinutesToTimeText(int minutes)
+{
+    const int hours = minutes / 60;
+    return TwoDigits(hours) + u':' + TwoDigits(minutes - hours * 60);
+}
+
+std::optional<MemberClassName> ClassOf(int code)
+{
+    static const std::array<MemberClassName, 6> kClasses = {{
+        {QStringLiteral("M"), QStringLiteral("MEN"), QStringLiteral("Men")},
+        {QStringLiteral("L"), QStringLiteral("LADIES"), QStringLiteral("Ladies")},
+        {QStringLiteral("J"), QStringLiteral("JUNIORS"), QStringLiteral("Juniors")},
+        {QStringLiteral("S"), QStringLiteral("SENIORS"), QStringLiteral("Seniors")},
+        {QStringLiteral("A"), QStringLiteral("CLASS A"), QStringLiteral("A Class")},
+        {QStringLiteral("B"), QStringLiteral("CLASS B"), QStringLiteral("B Class")},
+    }};
+    if (code < 0 || code > 5)
+        return std::nullopt;
+    return kClasses[static_cast<size_t>(code)];
+}
+
+QString FormatCount(qint64 number, int width)
+{
+    if (number == 0)
+        return QString(width, u' ');
+    return QStringLiteral("%1").arg(number, width, 10, QLatin1Char(' '));
+}
+
+FilteredKey FilterKey(QChar key, int mode)
+{
+    if (mode < 0 || mode > 3)
+        return {key, false};
+    const bool digit = IsAsciiDigit(key);
+    const char16_t k = key.unicode();
+    bool accepted = true;
+    switch (mode) {
+    case 1:
+        accepted = digit || k == '\b' || k == '\t' || k == '\r';
+        break;
+    case 2:
+        accepted = digit || k == '\b' || k == '.' || k == '-' || k == '\r';
+        break;
+    case 3:
+        accepted = !digit;
+        break;
+    default:
+        break;
+    }
+    if (!accepted)
+        return {std::nullopt, true};
+    if (k == '\r')
+        return {QChar(u'\t'), false};
+    if ((mode == 0 || mode == 3) && key.isLetter())
+        return {key.toUpper(), false};
+    return {key, false};
+}

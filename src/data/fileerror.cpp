@@ -1,0 +1,14 @@
+#include "data/fileerror.h"
+
+QString FileError::message() const
+{
+    switch (kind) {
+    case Kind::None:
+        return {};
+    case Kind::WrongPath:
+        return QStringLiteral("Wrong Path! Enter New Path in Default Settings");
+    case Kind::Other:
+        break;
+    }
+    return errorNumberText(code);
+}

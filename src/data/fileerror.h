@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// How a file operation failed. The kinds follow what an operator can do about
+// them: a path that cannot be used (fix it in the settings) or anything else,
+// reported with a number.
+struct FileError
+{
+    enum class Kind { None, WrongPath, Other };
+
+    // Numbers shown after " Error Number ". They keep the values club staff
+    // know from the earlier program's file layer.
+    enum Code {
+        Overflow = 6,
+        DeviceIo = 57,
+        DiskFull = 61,
+        PermissionDenied = 70,
+        PathNotFound = 76,
+    };
+
+    Kind kind = Kind::None;
+    int code = 0;
+    QString path;
+
+    explicit operator bool() const { return kind != Kind::None; }
+
+    static FileError wrongPath(const QString& path) { return {Kind::WrongPath, PathNotFound, path}; }
+    static FileError other(int code, const QString& path) { return {Kind::Other, code, path}; }
+
+    // The text the program shows for this failure.
+    QString message() const;
+    // The title of the message box: "Attention", or " Error Number n" for boxes
+    // that carry their message in the title.
+    static QString errorNumberText(int code) { return QStringLiteral(" Error Number ") + QString::number(code); }
+};

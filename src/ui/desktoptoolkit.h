@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/toolkit.h"
+
+// The toolkit of the real program: QMessageBox, the system beep, the note
+// window and the application's override cursor.
+class DesktopToolkit : public Toolkit
+{
+public:
+    Answer ask(const Prompt& prompt) override;
+    void beep() override;
+    void showNote(const QString& text) override;
+    void setBusy(bool busy) override;
+    void openUrl(const QUrl& url) override;
+
+private:
+    int m_busyDepth = 0;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Everything a screen asks of the desktop goes through the current Toolkit:
+// message boxes, the beep, the pop-up note, the busy pointer, opening an
+// address. Tests install a ScriptedToolkit that records what a person would
+// have seen and answers the questions from a script.
+class Toolkit
+{
+public:
+    enum class Icon { Warning, Question, Error, Information };
+    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    struct Prompt
+    {
+        Icon icon = Icon::Warning;
+        QString title;
+        QString text;
+        Buttons buttons = Buttons::Ok;
+    };
+
+    static inline const QString kAttention = QStringLiteral("Attention");
+
+    virtual ~Toolkit() = default;
+
+    // The toolkit in use; the desktop one unless a test installed another.
+    static Toolkit& current();
+    // Installs `toolkit` (not owned); nullptr goes back to the desktop toolkit.
+    static void setCurrent(Toolkit* toolkit);
+
+    // Message boxes. Waits for the answer.
+    virtual Answer ask(const Prompt& prompt) = 0;
+    virtual void beep() = 0;
+    // The pop-up note beside the mouse pointer; an empty text hides it.
+    virtual void showNote(const QString& text) = 0;
+    virtual void setBusy(bool busy) = 0;
+    // Opens an address with the desktop's default handler; failures are ignored.
+    virtual void openUrl(const QUrl& url) = 0;
+
+    // Shorthands for the message boxes the screens use.
+    void warn(const QString& text, const QString& title = kAttention) { ask({Icon::Warning, title, text, Buttons::Ok}); }
+    void error(const QString& text, const QString& title = kAttention) { ask({Icon::Error, title, text, Buttons::Ok}); }
+    void inform(const QString& text, const QString& title = kAttention)
+    {
+        ask({Icon::Information, title, text, Buttons::Ok});
+    }
+    bool askYesNo(const QString& text, const QString& title = kAttention)
+    {
+        return ask({Icon::Question, title, text, Buttons::YesNo}) == Answer::Yes;
+    }
+    bool askOkCancel(const QString& text, const QString& title = kAttention)
+    {
+        return ask({Icon::Question, title, text, Buttons::OkCancel}) == Answer::Ok;
+    }
+};
+
+inline Toolkit& toolkit()
+{
+    return Toolkit::current();
+}
+
+inline void Beep()
+{
+    Toolkit::current().beep();
+}
+
+inline void ShowNote(const QString& text)
+{
+    Toolkit::current().showNote(text);
+}
+
+// Shows the busy pointer for as long as it lives.
+class BusyPointer
+{
+public:
+    BusyPointer() { Toolkit::current().setBusy(true); }
+    ~BusyPointer() { Toolkit::current().setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};

@@ -1,0 +1,212 @@
+#include "data/clock.h"
+#include "data/conventions.h"
+
+#include <QTest>
+
+class TestConventions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixedDate(QDate(2012, 7, 12)); }
+    void cleanup() { Clock::setFixedDate(QDate()); }
+
+    void dayNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("dayNumber");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("summer 2012") << "07-12-12" << 845276 << "07-12-12";
+        QTest::newRow("YY 89 is 2089") << "12-31-89" << 2089 * 420 + 12 * 32 + 31 << "12-31-89";
+        QTest::newRow("YY 91 is 1991") << "01-01-91" << 1991 * 420 + 32 + 1 << "01-01-91";
+        QTest::newRow("YY 90 is 1990") << "03-04-90" << 1990 * 420 + 3 * 32 + 4 << "03-04-90";
+        QTest::newRow("YY 00 is 2000") << "02-29-00" << 2000 * 420 + 2 * 32 + 29 << "02-29-00";
+        QTest::newRow("month 0 is no date") << "00-15-12" << 0 << "00-00-00";
+        QTest::newRow("no digits is no date") << "ab-cd-ef" << 0 << "00-00-00";
+    }
+    void dayNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, dayNumber);
+        QFETCH(QString, back);
+        QCOMPARE(DateTextToDayNumber(text), dayNumber);
+        QCOMPARE(DayNumberToDateText(dayNumber), back);
+    }
+
+    void dayNumbersAcrossMonthEnd()
+    {
+        QCOMPARE(DateTextToDayNumber(u"02-01-12") - DateTextToDayNumber(u"01-31-12"), 2);
+    }
+
+    void weekdayAndLongDate()
+    {
+        const qint32 day = MakeDayNumber(2008, 6, 2);
+        QCOMPARE(WeekdayOf(day), 1);
+        QCOMPARE(LongDateText(day), QStringLiteral("Monday, Jun 02, 2008"));
+        QCOMPARE(WeekdayOf(MakeDayNumber(2012, 7, 1)), 0);
+        QCOMPARE(WeekdayOf(MakeDayNumber(2012, 2, 31)), -1);
+    }
+
+    void today()
+    {
+        const TodayValue t = Today();
+        QCOMPARE(t.dateText, QStringLiteral("07-12-12"));
+        QCOMPARE(t.dayNumber, 845276);
+    }
+
+    void normaliseDateEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("beep");
+        QTest::newRow("D") << "D" << "07-12-12" << false;
+        QTest::newRow("lower-case d is not today") << "d" << "        " << true;
+        QTest::newRow("one digit") << "5" << "07-05-12" << false;
+        QTest::newRow("two digits") << "13" << "07-13-12" << false;
+        QTest::newRow("blanks trimmed") << "  13 " << "07-13-12" << false;
+        QTest::newRow("mmdd") << "0715" << "07-15-12" << false;
+        QTest::newRow("mmddyy") << "071512" << "07-15-12" << false;
+        QTest::newRow("other year") << "010113" << "01-01-13" << false;
+        QTest::newRow("day 0") << "0" << "        " << true;
+        QTest::newRow("month 13") << "1315" << "        " << true;
+        QTest::newRow("day 32") << "32" << "        " << true;
+        QTest::newRow("day not checked against month") << "0231" << "02-31-12" << false;
+        QTest::newRow("three characters left as typed") << "715" << "715" << true;
+        QTest::newRow("full text left as typed") << "07-15-12" << "07-15-12" << true;
+        QTest::newRow("five characters left as typed") << "07151" << "07151" << true;
+    }
+    void normaliseDateEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QFETCH(bool, beep);
+        const DateEntry entry = NormaliseDateEntry(typed);
+        QCOMPARE(entry.text, result);
+        QCOMPARE(entry.beep, beep);
+    }
+
+    void timeTextToMinutes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("7") << "7" << 420;
+        QTest::newRow("12") << "12" << 720;
+        QTest::newRow("730") << "730" << 450;
+        QTest::newRow("1530") << "1530" << 930;
+        QTest::newRow("7:30") << "7:30" << 450;
+        QTest::newRow("07:30") << "07:30" << 450;
+        QTest::newRow("24") << "24" << 1440;
+        QTest::newRow("2500") << "2500" << 1440;
+        QTest::newRow("0799 not validated") << "0799" << 519;
+        QTest::newRow("5:5") << "5:5" << 300;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("letters") << "ab" << 0;
+        QTest::newRow("negative") << "-7" << 0;
+    }
+    void timeTextToMinutes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minutes);
+        QCOMPARE(int(TimeTextToMinutes(text)), minutes);
+    }
+
+    void minutesToTimeText_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("midnight") << 0 << "00:00";
+        QTest::newRow("06:08") << 368 << "06:08";
+        QTest::newRow("noon") << 720 << "12:00";
+        QTest::newRow("24:00") << 1440 << "24:00";
+    }
+    void minutesToTimeText()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        QCOMPARE(MinutesToTimeText(minutes), text);
+    }
+
+    void classOf()
+    {
+        QCOMPARE(ClassOf(0)->letter, QStringLiteral("M"));
+        QCOMPARE(ClassOf(3)->listName, QStringLiteral("SENIORS"));
+        QCOMPARE(ClassOf(4)->screenName, QStringLiteral("A Class"));
+        QCOMPARE(ClassOf(5)->listName, QStringLiteral("CLASS B"));
+        QVERIFY(!ClassOf(6));
+        QVERIFY(!ClassOf(-1));
+    }
+
+    void formatCount_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero is blank") << qint64(0) << 5 << "     ";
+        QTest::newRow("right aligned") << qint64(42) << 5 << "   42";
+        QTest::newRow("full width") << qint64(12345) << 5 << "12345";
+        QTest::newRow("negative") << qint64(-3) << 4 << "  -3";
+        QTest::newRow("too wide is written whole") << qint64(123456) << 4 << "123456";
+    }
+    void formatCount()
+    {
+        QFETCH(qint64, number);
+        QFETCH(int, width);
+        QFETCH(QString, text);
+        QCOMPARE(FormatCount(number, width), text);
+    }
+
+    void filterKey_data()
+    {
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("result"); // empty = swallowed
+        QTest::addColumn<bool>("beep");
+        QTest::newRow("0 upper-cases") << QChar(u'a') << 0 << "A" << false;
+        QTest::newRow("0 keeps digits") << QChar(u'7') << 0 << "7" << false;
+        QTest::newRow("0 Enter becomes Tab") << QChar(u'\r') << 0 << "\t" << false;
+        QTest::newRow("1 digit") << QChar(u'5') << 1 << "5" << false;
+        QTest::newRow("1 swallows dot") << QChar(u'.') << 1 << "" << true;
+        QTest::newRow("1 swallows dash") << QChar(u'-') << 1 << "" << true;
+        QTest::newRow("1 swallows letters") << QChar(u'a') << 1 << "" << true;
+        QTest::newRow("1 Backspace") << QChar(u'\b') << 1 << "\b" << false;
+        QTest::newRow("1 Tab") << QChar(u'\t') << 1 << "\t" << false;
+        QTest::newRow("1 Enter becomes Tab") << QChar(u'\r') << 1 << "\t" << false;
+        QTest::newRow("2 dot") << QChar(u'.') << 2 << "." << false;
+        QTest::newRow("2 dash") << QChar(u'-') << 2 << "-" << false;
+        QTest::newRow("2 swallows Tab") << QChar(u'\t') << 2 << "" << true;
+        QTest::newRow("2 Enter becomes Tab") << QChar(u'\r') << 2 << "\t" << false;
+        QTest::newRow("3 swallows digits") << QChar(u'4') << 3 << "" << true;
+        QTest::newRow("3 upper-cases") << QChar(u'q') << 3 << "Q" << false;
+        QTest::newRow("other mode leaves Enter") << QChar(u'\r') << 7 << "\r" << false;
+        QTest::newRow("other mode leaves letters") << QChar(u'a') << 4 << "a" << false;
+    }
+    void filterKey()
+    {
+        QFETCH(QChar, key);
+        QFETCH(int, mode);
+        QFETCH(QString, result);
+        QFETCH(bool, beep);
+        const FilteredKey f = FilterKey(key, mode);
+        QCOMPARE(f.key ? QString(*f.key) : QString(), result);
+        QCOMPARE(f.beep, beep);
+    }
+
+    void emptinessAndNumbers()
+    {
+        QVERIFY(IsEmptyText(u"     "));
+        QVERIFY(IsEmptyText(QString(5, QChar(u'\0'))));
+        QVERIFY(!IsEmptyText(u" SMITH "));
+        QVERIFY(!IsCodeSet(u"        "));
+        QVERIFY(IsCodeSet(u"0"));
+        QCOMPARE(NumericValue(u" 12abc"), 12);
+        QCOMPARE(NumericValue(u"-5"), -5);
+        QCOMPARE(NumericValue(u"abc"), 0);
+        QVERIFY(!NumericValue16(u"40000"));
+        QCOMPARE(*NumericValue16(u"-32768"), qint16(-32768));
+        QCOMPARE(NumericValue(u"99999999999999"), 2147483647);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConventions)
+#include "tst_conventions.moc"

@@ -1,0 +1,225 @@
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <unistd.h>
+
+class TestFileSet : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void makeSparse(const QString& path, qint64 size)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(size));
+    }
+
+private slots:
+    void firstStartCreatesTheClub()
+    {
+        TestClub club;
+        FileSet files;
+        club.open(files);
+        for (const QString& name : {FileSet::kSettingsFile, FileSet::kMembersFile, FileSet::teeFileName(1),
+                                    FileSet::teeFileName(2), FileSet::restrictionFileName(1),
+                                    FileSet::restrictionFileName(2), FileSet::kCartsFile})
+            QVERIFY2(QFile::exists(club.filePath(name)), qPrintable(name));
+        QCOMPARE(QFileInfo(club.filePath(FileSet::kMembersFile)).size(), 1559);
+        QCOMPARE(QFileInfo(club.filePath(FileSet::kSettingsFile)).size(), 5148);
+        QCOMPARE(files.memberCount(), 1);
+        QCOMPARE(files.settings().guestNumber, qint16(999));
+
+        const MemberRecord guest = files.readMember(1);
+        QCOMPARE(guest.firstName, QStringLiteral("ALL         "));
+        QCOMPARE(guest.lastName, QStringLiteral("GUESTS         "));
+        QCOMPARE(guest.memberClass, qint16(5));
+        QCOMPARE(guest.memberCode, qint16(999));
+        QCOMPARE(guest.raw.mid(27, 32), QByteArray(32, '\0')); // everything else zero
+        QCOMPARE(files.codeIndex().size(), size_t(1));
+        QCOMPARE(files.codeIndex().front().code, qint16(999));
+        QCOMPARE(files.nameIndex().front().key, QStringLiteral("GUEST"));
+
+        // The settings reached the file, not only memory.
+        files.CloseAll();
+        FileSet again;
+        club.open(again);
+        QCOMPARE(again.settings().guestNumber, qint16(999));
+        QCOMPARE(again.memberCount(), 1);
+    }
+
+    void emptiedMemberFileGetsANewGuest()
+    {
+        TestClub club;
+        {
+            FileSet files;
+            club.open(files);
+            QVERIFY(files.AddMember(TestClub::member(200, QStringLiteral("ADAMS"))) > 0);
+        }
+        QFile(club.filePath(FileSet::kMembersFile)).resize(0);
+        FileSet files;
+        club.open(files);
+        QCOMPARE(files.memberCount(), 1);
+        QVERIFY(files.FindMemberByCode(999));
+    }
+
+    void hostDirectory_data()
+    {
+        QTest::addColumn<QString>("hostDirectory");
+        QTest::addColumn<QString>("dataSubfolder");
+        QTest::newRow("blank") << "     " << "";
+        QTest::newRow("zero bytes") << QString(40, QChar(u'\0')) << "";
+        QTest::newRow("backslash") << "golfdata\\" << "golfdata";
+        QTest::newRow("slash") << "golfdata/" << "golfdata";
+        QTest::newRow("no separator at the end") << "golfdata" << "golfdata";
+        QTest::newRow("nested with backslashes") << "club\\golfdata\\" << "club/golfdata";
+    }
+    void hostDirectory()
+    {
+        QFETCH(QString, hostDirectory);
+        QFETCH(QString, dataSubfolder);
+        TestClub club;
+        if (!dataSubfolder.isEmpty())
+            QVERIFY(QDir(club.path()).mkpath(dataSubfolder));
+        SettingsRecord s;
+        s.hostDirectory = hostDirectory;
+        club.writeSettings(s);
+        FileSet files;
+        club.open(files);
+        const QString dataDir = QDir(club.path()).filePath(dataSubfolder);
+        for (const QString& name : {FileSet::kMembersFile, FileSet::teeFileName(2), FileSet::kCartsFile})
+            QVERIFY2(QFile::exists(QDir(dataDir).filePath(name)), qPrintable(name));
+        QVERIFY(QFile::exists(club.filePath(FileSet::kSettingsFile)));
+        if (!dataSubfolder.isEmpty())
+            QVERIFY(!QFile::exists(club.filePath(FileSet::kMembersFile)));
+    }
+
+    void absoluteHostDirectory()
+    {
+        TestClub club;
+        QTemporaryDir shared;
+        SettingsRecord s;
+        s.hostDirectory = shared.path() + u'/';
+        club.writeSettings(s);
+        FileSet files;
+        club.open(files);
+        QVERIFY(QFile::exists(shared.filePath(FileSet::kMembersFile)));
+        QCOMPARE(files.dataFilePath(FileSet::kCartsFile), shared.filePath(FileSet::kCartsFile));
+    }
+
+    void missingDataDirectoryIsAWrongPath()
+    {
+        TestClub club;
+        SettingsRecord s;
+        s.hostDirectory = QStringLiteral("nowhere\\");
+        s.clubName = QStringLiteral("PINE HOLLOW");
+        club.writeSettings(s);
+        FileSet files;
+        const FileError e = files.OpenFileSet(club.path());
+        QCOMPARE(e.kind, FileError::Kind::WrongPath);
+        QCOMPARE(e.message(), QStringLiteral("Wrong Path! Enter New Path in Default Settings"));
+        // The settings were read; nothing else was opened or created.
+        QCOMPARE(files.settings().clubName.trimmed(), QStringLiteral("PINE HOLLOW"));
+        QCOMPARE(files.memberCount(), 0);
+        QVERIFY(files.codeIndex().empty());
+        QVERIFY(!QFile::exists(club.filePath(FileSet::kMembersFile)));
+        QVERIFY(!QDir(club.path()).exists(QStringLiteral("nowhere")));
+    }
+
+    void unreadableProgramFolderIsAWrongPath()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every folder");
+        TestClub club;
+        QFile::setPermissions(club.path(), QFile::ReadOwner | QFile::ExeOwner);
+        FileSet files;
+        const FileError e = files.OpenFileSet(club.path());
+        QFile::setPermissions(club.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(e.kind, FileError::Kind::WrongPath);
+    }
+
+    void tooManyMembersIsReportedNotWrapped()
+    {
+        TestClub club;
+        makeSparse(club.filePath(FileSet::kMembersFile), qint64(32768) * 1559);
+        FileSet files;
+        const FileError e = files.OpenFileSet(club.path());
+        QCOMPARE(e.kind, FileError::Kind::Other);
+        QCOMPARE(e.code, int(FileError::Overflow));
+        QCOMPARE(e.message(), QStringLiteral(" Error Number 6"));
+    }
+
+    void tooManyRestrictionRecordsIsReported()
+    {
+        TestClub club;
+        makeSparse(club.filePath(FileSet::restrictionFileName(2)), qint64(32768) * 143);
+        FileSet files;
+        const FileError e = files.OpenFileSet(club.path());
+        QCOMPARE(e.kind, FileError::Kind::Other);
+        QCOMPARE(e.code, int(FileError::Overflow));
+        // 32767 records still count.
+        QFile(club.filePath(FileSet::restrictionFileName(2))).resize(qint64(32767) * 143);
+        FileSet again;
+        club.open(again);
+        QCOMPARE(again.restrictionCount(2), 32767);
+    }
+
+    void restrictionAndCartRecords()
+    {
+        TestClub club;
+        const qint32 day = MakeDayNumber(2012, 7, 12);
+        RestrictionRecord other;
+        other.day = day + 1;
+        RestrictionRecord first;
+        first.day = day;
+        first.slotName[0] = QStringLiteral("OPEN");
+        RestrictionRecord second;
+        second.day = day;
+        second.slotName[0] = QStringLiteral("SHADOWED");
+        club.appendRestriction(1, other);
+        club.appendRestriction(1, first);
+        club.appendRestriction(1, second);
+        FileSet files;
+        club.open(files);
+        const auto found = files.findRestrictionOfDay(1, day);
+        QVERIFY(found);
+        QCOMPARE(found->first, 2);
+        QCOMPARE(found->second.slotName[0].trimmed(), QStringLiteral("OPEN"));
+        QVERIFY(!files.findRestrictionOfDay(1, 0));
+        QVERIFY(!files.findRestrictionOfDay(2, day));
+
+        // No cart record yet: zeros.
+        CartRecord carts = files.readCarts();
+        QCOMPARE(carts.addedCarts(1), qint16(0));
+        QCOMPARE(carts.addedCartsDay(2), 0);
+        carts.addedCarts(2) = 3;
+        carts.addedCartsDay(2) = day;
+        QVERIFY(!files.writeCarts(carts));
+        QCOMPARE(files.readCarts().addedCarts(2), qint16(3));
+        QCOMPARE(QFileInfo(club.filePath(FileSet::kCartsFile)).size(), 12);
+    }
+
+    void settingsWrittenAndReread()
+    {
+        TestClub club;
+        FileSet files;
+        club.open(files);
+        files.settings().course(2).cartsAvailable = 14;
+        QVERIFY(!files.writeSettings());
+        FileSet other;
+        club.open(other);
+        QCOMPARE(other.settings().course(2).cartsAvailable, qint16(14));
+        other.settings().clubName = QStringLiteral("CHANGED ELSEWHERE");
+        QVERIFY(!other.writeSettings());
+        files.rereadSettings();
+        QCOMPARE(files.settings().clubName.trimmed(), QStringLiteral("CHANGED ELSEWHERE"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileSet)
+#include "tst_fileset.moc"

@@ -1,0 +1,95 @@
+#include "support/testfiles.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cstring>
+
+void TestBytes::putI16(QByteArray& b, int offset, qint16 v)
+{
+    const auto u = static_cast<quint16>(v);
+    b[offset] = static_cast<char>(u & 0xFF);
+    b[offset + 1] = static_cast<char>(u >> 8);
+}
+
+void TestBytes::putI32(QByteArray& b, int offset, qint32 v)
+{
+    const auto u = static_cast<quint32>(v);
+    for (int i = 0; i < 4; ++i)
+        b[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+void TestBytes::putF32(QByteArray& b, int offset, float v)
+{
+    quint32 u;
+    std::memcpy(&u, &v, 4);
+    putI32(b, offset, static_cast<qint32>(u));
+}
+
+void TestBytes::putText(QByteArray& b, int offset, int width, const char* text)
+{
+    const int n = static_cast<int>(std::strlen(text));
+    for (int i = 0; i < width; ++i)
+        b[offset + i] = i < n ? text[i] : ' ';
+}
+
+TestClub::TestClub()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestClub::appendBytes(const QString& name, const QByteArray& bytes)
+{
+    QFile f(m_dir.filePath(name));
+    QVERIFY(f.open(QIODevice::Append));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void TestClub::writeSettings(const SettingsRecord& settings)
+{
+    QFile f(m_dir.filePath(FileSet::kSettingsFile));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(RecordCodec::encode(settings));
+}
+
+void TestClub::appendMember(const MemberRecord& member)
+{
+    appendBytes(FileSet::kMembersFile, RecordCodec::encode(member));
+}
+
+void TestClub::appendBooking(int course, const TeeTimeRecord& booking)
+{
+    appendBytes(FileSet::teeFileName(course), RecordCodec::encode(booking));
+}
+
+void TestClub::appendRestriction(int course, const RestrictionRecord& record)
+{
+    appendBytes(FileSet::restrictionFileName(course), RecordCodec::encode(record));
+}
+
+void TestClub::open(FileSet& files) const
+{
+    const FileError error = files.OpenFileSet(m_dir.path());
+    QVERIFY2(!error, qPrintable(error.message() + u' ' + error.path));
+}
+
+MemberRecord TestClub::member(qint16 code, const QString& lastName, const QString& firstName, qint16 memberClass)
+{
+    MemberRecord m;
+    m.memberCode = code;
+    m.lastName = lastName;
+    m.firstName = firstName;
+    m.memberClass = memberClass;
+    return m;
+}
+
+TeeTimeRecord TestClub::booking(qint32 day, int teeTime, int players, qint16 memberCode, const QString& name1)
+{
+    TeeTimeRecord b;
+    b.day = day;
+    b.teeTime = static_cast<qint16>(teeTime);
+    b.players = static_cast<qint16>(players);
+    b.memberCode = memberCode;
+    b.name1 = name1;
+    return b;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/fileset.h"
+#include "data/records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// Helpers shared by the tests: byte builders that put values at literal
+// offsets (independent of the record codec), and a club folder on disk.
+namespace TestBytes {
+void putI16(QByteArray& b, int offset, qint16 v);
+void putI32(QByteArray& b, int offset, qint32 v);
+void putF32(QByteArray& b, int offset, float v);
+// Latin-1 text, blank-filled to `width`.
+void putText(QByteArray& b, int offset, int width, const char* text);
+} // namespace TestBytes
+
+// A fresh program folder in a temporary directory, with helpers to write
+// records straight into its files before the file set opens them.
+class TestClub
+{
+public:
+    TestClub();
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+    // Writes the settings record (the file set's settings file).
+    void writeSettings(const SettingsRecord& settings);
+    void appendMember(const MemberRecord& member);
+    void appendBooking(int course, const TeeTimeRecord& booking);
+    void appendRestriction(int course, const RestrictionRecord& record);
+
+    // Opens the file set of this folder; fails the test on an error.
+    void open(FileSet& files) const;
+
+    static MemberRecord member(qint16 code, const QString& lastName, const QString& firstName = QString(),
+                               qint16 memberClass = 0);
+    static TeeTimeRecord booking(qint32 day, int teeTime, int players, qint16 memberCode = 999,
+                                 const QString& name1 = QString());
+
+private:
+    void appendBytes(const QString& name, const QByteArray& bytes);
+    QTemporaryDir m_dir;
+};
