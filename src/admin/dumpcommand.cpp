@@ -41,19 +41,6 @@ QString JsonString(const QString& value)
     return out + u'"';
 }
 
-// Text as an operator would read it: the padding (blanks, zero bytes) removed.
-QString TrimPadding(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto pad = [](QChar c) { return c == u' ' || c == u'\0'; };
-    while (begin < end && pad(text[begin]))
-        ++begin;
-    while (end > begin && pad(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 QString JsonFloat(float v)
 {
     if (!std::isfinite(v))
@@ -74,7 +61,7 @@ public:
     {
         if (name.isEmpty())
             return;
-        QString shown = TrimPadding(value);
+        QString shown = TrimBlanks(value);
         if (name == u"smtpPassword" && !shown.isEmpty())
             shown = QStringLiteral("********");
         add(name, JsonString(shown));
@@ -91,7 +78,7 @@ public:
     {
         QStringList items;
         for (const QString& v : values)
-            items.append(JsonString(TrimPadding(v)));
+            items.append(JsonString(TrimBlanks(v)));
         add(name, u'[' + items.join(u',') + u']');
     }
     template <std::size_t N>

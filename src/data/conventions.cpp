@@ -38,13 +38,21 @@ bool IsAsciiDigit(QChar ch)
 
 } // namespace
 
+namespace {
+// Fields are padded with blanks; a field never written holds zero bytes.
+bool IsPadding(QChar ch)
+{
+    return ch == u' ' || ch == u'\0';
+}
+} // namespace
+
 QString TrimBlanks(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
+    while (begin < end && IsPadding(text[begin]))
         ++begin;
-    while (end > begin && text[end - 1] == u' ')
+    while (end > begin && IsPadding(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin).toString();
 }
@@ -52,7 +60,7 @@ QString TrimBlanks(QStringView text)
 QString TrimTrailingBlanks(QStringView text)
 {
     qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
+    while (end > 0 && IsPadding(text[end - 1]))
         --end;
     return text.first(end).toString();
 }

@@ -9,7 +9,8 @@
 // How dates, times, member classes and counts are written in the files and on
 // the screens. Every other part of the program converts through these.
 
-// Trim leading and trailing blanks (spaces only, as the files pad with spaces).
+// Trim leading and trailing blanks. Zero bytes count as blanks too: they are
+// what a field never written holds.
 QString TrimBlanks(QStringView text);
 QString TrimTrailingBlanks(QStringView text);
 

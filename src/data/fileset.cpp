@@ -34,9 +34,7 @@ QString FileSet::DataDirectoryOf(const QString& hostDirectory)
 {
     // Blanks and zero bytes mean "not set". (Unix paths begin with '/' or '.',
     // so the usual "sorts below 1" emptiness test cannot be used here.)
-    QString dir = hostDirectory;
-    dir.replace(QChar(u'\0'), QChar(u' '));
-    dir = TrimBlanks(dir);
+    QString dir = TrimBlanks(hostDirectory);
     if (dir.isEmpty())
         return {};
     dir.replace(u'\\', u'/');

@@ -2,25 +2,131 @@
 
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "mainscreen/accesscodedialog.h"
+#include "mainscreen/calendar.h"
+#include "ui/pictures.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 
-QLabel* MakePanel(QWidget* parent, const QString& name, const QRect& twips)
+// Design positions are in twips; 15 twips make a pixel at 96 dpi.
+QRect Twips(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+QLabel* MakePanel(QWidget* parent, const QString& name, const QRect& geometry)
 {
     auto* panel = new QLabel(parent);
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    panel->setGeometry(geometry);
     return panel;
 }
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QFont CalendarFont()
+{
+    // Nine points, spaced so the weekday columns line up over the day buttons.
+    QFont font(QStringLiteral("Liberation Mono"), 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    return font;
+}
+
+} // namespace
+
+// The drawing surface of the calendar ("pxcal"): the month title and the
+// weekday header drawn as text; the day buttons are its children.
+class CalendarArea : public QWidget
+{
+public:
+    explicit CalendarArea(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("pxcal"));
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0, 96, 48));
+        p.setColor(QPalette::WindowText, Qt::white);
+        setPalette(p);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    void setTitle(const QString& title)
+    {
+        m_title = title;
+        update();
+    }
+    QString title() const { return m_title; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(CalendarFont());
+        p.setPen(palette().color(QPalette::WindowText));
+        const int lineHeight = p.fontMetrics().height();
+        const int left = 240 / 15 - 4 * 8 + 12;
+        p.drawText(left, lineHeight + p.fontMetrics().ascent(), m_title);
+        p.drawText(left, 2 * lineHeight + p.fontMetrics().ascent() + 2,
+                   QStringLiteral("   SUN  MON  TUE  WED  THU  FRI  SAT   "));
+    }
+
+private:
+    QString m_title;
+};
+
+namespace {
+
+// The club's emblem beside the calendar.
+class LogoPicture : public QWidget
+{
+public:
+    explicit LogoPicture(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("picLogo")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+        const qreal side = std::min(r.width(), r.height());
+        const QRectF disc(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+        p.setPen(QPen(QColor(0, 70, 35), 2));
+        p.setBrush(QColor(40, 150, 70));
+        p.drawEllipse(disc);
+        p.setBrush(QColor(235, 245, 235));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(disc.center().x() - side * 0.12, disc.bottom() - side * 0.3, side * 0.24, side * 0.1));
+        p.setPen(QPen(QColor(60, 40, 20), 2));
+        const QPointF foot(disc.center().x(), disc.bottom() - side * 0.25);
+        const QPointF top(disc.center().x(), disc.top() + side * 0.15);
+        p.drawLine(foot, top);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(210, 30, 30));
+        p.drawPolygon(QPolygonF({top, top + QPointF(side * 0.28, side * 0.09), top + QPointF(0, side * 0.18)}));
+    }
+};
 
 } // namespace
 
@@ -30,6 +136,16 @@ MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m
     setWindowTitle(QStringLiteral("Quorvel Brindlee"));
     buildScreen();
     buildMenus();
+    // The screen sees these keys before any of its controls.
+    const auto shortcut = [this](QKeySequence key, auto slot) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(Qt::Key_F7, [this] { findChild<QPushButton*>(QStringLiteral("cmmo1"))->click(); });
+    shortcut(Qt::Key_F8, [this] { findChild<QPushButton*>(QStringLiteral("cmmo2"))->click(); });
+    shortcut(Qt::Key_F5, [this] { findChild<QPushButton*>(QStringLiteral("cmyr2"))->click(); });
+    shortcut(Qt::Key_F6, [this] { findChild<QPushButton*>(QStringLiteral("cmyr1"))->click(); });
 }
 
 MainScreen::~MainScreen() = default;
@@ -37,42 +153,186 @@ MainScreen::~MainScreen() = default;
 void MainScreen::buildScreen()
 {
     auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("skdBackground"));
-    central->setFixedSize(9840 / 15, 4500 / 15);
+    central->setObjectName(QStringLiteral("skdForm"));
+    central->resize(9840 / 15, 4320 / 15);
+    central->setMinimumSize(9840 / 15 / 2, 4320 / 15 / 2);
     setCentralWidget(central);
-    m_clubPanel = MakePanel(central, QStringLiteral("pan3"), {5040, 120, 4680, 375});
+
+    m_calendar = new CalendarArea(central);
+    m_calendar->setGeometry(Twips(120, 90, 4770, 3795));
+    m_calendar->installEventFilter(this);
+    for (int i = 0; i < 37; ++i) {
+        const int row = i / 7;
+        const int column = i % 7;
+        auto* button = MakeButton(m_calendar, QStringLiteral("cmd2_%1").arg(i), QString(),
+                                  Twips(240 + 600 * column, 720 + 480 * row, 615, 375));
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, i] { dayClicked(i); });
+        m_dayButtons[static_cast<size_t>(i)] = button;
+    }
+
+    const auto nav = [&](const QString& name, const QString& caption, int top, auto step) {
+        QPushButton* b = MakeButton(central, name, caption, Twips(4995, top, 495, 495));
+        connect(b, &QPushButton::clicked, this, [this, step] {
+            if (m_year == 0)
+                showMonth(Today().dayNumber / 420, MonthOf(Today().dayNumber));
+            int year = m_year;
+            int month = m_month;
+            step(year, month);
+            showMonth(year, month);
+            m_calendar->setFocus();
+        });
+    };
+    nav(QStringLiteral("cmyr2"), QStringLiteral("<<"), 810, [](int& y, int&) { StepYear(y, -1); });
+    nav(QStringLiteral("cmmo2"), QStringLiteral("<"), 1365, [](int& y, int& m) { StepMonth(y, m, -1); });
+    nav(QStringLiteral("cmmo1"), QStringLiteral(">"), 1920, [](int& y, int& m) { StepMonth(y, m, 1); });
+    nav(QStringLiteral("cmyr1"), QStringLiteral(">>"), 2475, [](int& y, int&) { StepYear(y, 1); });
+
+    m_clubPanel = MakePanel(central, QStringLiteral("pan3"), Twips(5640, 90, 4080, 420));
     m_clubPanel->setAlignment(Qt::AlignCenter);
-    m_course1Panel = MakePanel(central, QStringLiteral("pan4"), {5040, 555, 2310, 315});
+    QFont clubFont = m_clubPanel->font();
+    clubFont.setPointSize(10);
+    clubFont.setBold(true);
+    m_clubPanel->setFont(clubFont);
+    m_course1Panel = MakePanel(central, QStringLiteral("pan4"), Twips(5640, 570, 2010, 345));
     m_course1Panel->setAlignment(Qt::AlignCenter);
-    m_course2Panel = MakePanel(central, QStringLiteral("pan5"), {7410, 555, 2310, 315});
+    m_course2Panel = MakePanel(central, QStringLiteral("pan5"), Twips(7710, 570, 2010, 345));
     m_course2Panel->setAlignment(Qt::AlignCenter);
-    m_statusLine = MakePanel(central, QStringLiteral("Panel3D5"), {0, 4185, 9840, 315});
+
+    auto* memberPanel = new QGroupBox(QStringLiteral(" Enter Your Membership Number"), central);
+    memberPanel->setObjectName(QStringLiteral("fraMember"));
+    memberPanel->setGeometry(Twips(5640, 1005, 4080, 780));
+    m_memberBox = new QLineEdit(memberPanel);
+    m_memberBox->setObjectName(QStringLiteral("Text2"));
+    m_memberBox->setGeometry(Twips(1020, 330, 2040, 330));
+    m_memberBox->setAlignment(Qt::AlignCenter);
+    m_memberBox->setContextMenuPolicy(Qt::NoContextMenu);
+    m_memberBox->setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_memberBox->installEventFilter(this);
+
+    auto* dayPanel = new QGroupBox(QStringLiteral(" Or Type a Day"), central);
+    dayPanel->setObjectName(QStringLiteral("fraDay"));
+    dayPanel->setGeometry(Twips(5640, 1875, 1950, 1290));
+    m_dayEntry = new QLineEdit(dayPanel);
+    m_dayEntry->setObjectName(QStringLiteral("dayEntry"));
+    m_dayEntry->setGeometry(Twips(547, 420, 855, 345));
+    m_dayEntry->setAlignment(Qt::AlignCenter);
+    m_dayEntry->setMaxLength(2);
+    m_dayEntry->setContextMenuPolicy(Qt::NoContextMenu);
+    m_dayEntry->installEventFilter(this);
+    auto* dayHint = new QLabel(QStringLiteral("and press Enter"), dayPanel);
+    dayHint->setObjectName(QStringLiteral("lblDay"));
+    dayHint->setAlignment(Qt::AlignCenter);
+    dayHint->setGeometry(Twips(60, 840, 1830, 300));
+
+    auto* logo = new LogoPicture(central);
+    logo->setGeometry(Twips(7710, 1875, 2010, 1290));
+
+    buildPictureButtons(central);
+
+    m_statusLine = MakePanel(central, QStringLiteral("Panel3D5"), Twips(0, 3990, 9840, 330));
+    resize(9840 / 15, 4320 / 15 + menuBar()->sizeHint().height());
+}
+
+void MainScreen::buildPictureButtons(QWidget* central)
+{
+    const auto picture = [&](const QString& name, Pictures::Kind kind, int index, const QString& toolTip) {
+        QPushButton* b = MakeButton(central, name, QString(), Twips(5640 + 693 * index, 3270, 615, 615));
+        b->setIcon(Pictures::icon(kind));
+        b->setIconSize(QSize(30, 30));
+        b->setToolTip(toolTip);
+        return b;
+    };
+    m_accessButton = picture(QStringLiteral("cmd5"), Pictures::Kind::AccessKey, 0, QStringLiteral("Access code"));
+    m_teeDefaultsButton =
+        picture(QStringLiteral("cmd6"), Pictures::Kind::TeeTimeDefaults, 1, QStringLiteral("Tee-time defaults"));
+    m_programDefaultsButton =
+        picture(QStringLiteral("cmd7"), Pictures::Kind::ProgramDefaults, 2, QStringLiteral("Program defaults"));
+    m_restrictButton =
+        picture(QStringLiteral("cmd8"), Pictures::Kind::RestrictTimes, 3, QStringLiteral("Restricted times"));
+    m_helpButton = picture(QStringLiteral("cmd9"), Pictures::Kind::Help, 4, QStringLiteral("Help"));
+    m_saveFilesButton = picture(QStringLiteral("cmd10"), Pictures::Kind::SaveFiles, 5, QStringLiteral("Save files"));
+    connect(m_accessButton, &QPushButton::clicked, this, &MainScreen::openAccessDialog);
+    m_unavailable << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton << m_helpButton
+                  << m_saveFilesButton;
 }
 
 void MainScreen::buildMenus()
 {
-    QAction* exitAction = menuBar()->addAction(QStringLiteral("E&xit"));
-    exitAction->setObjectName(QStringLiteral("gtot"));
-    connect(exitAction, &QAction::triggered, this, &MainScreen::exitCommand);
+    QMenuBar* bar = menuBar();
+    const auto item = [this](QMenu* menu, const QString& name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        m_unavailable << a;
+        return a;
+    };
+
+    m_membersMenu = bar->addMenu(QStringLiteral("&Members"));
+    m_membersMenu->setObjectName(QStringLiteral("mnuMembers"));
+    item(m_membersMenu, QStringLiteral("mnuAddMembers"), QStringLiteral("&Add Members"));
+    item(m_membersMenu, QStringLiteral("mnuEditMembers"), QStringLiteral("&Edit Members"));
+    item(m_membersMenu, QStringLiteral("mnuSendEmail"), QStringLiteral("&Send Email"));
+    QMenu* display = m_membersMenu->addMenu(QStringLiteral("&Display/Print"));
+    display->setObjectName(QStringLiteral("mnuDisplayPrint"));
+    item(display, QStringLiteral("mnuListing"), QStringLiteral("&Membership Listing"));
+    item(display, QStringLiteral("mnuLabels"), QStringLiteral("&Labels"));
+
+    m_setupMenu = bar->addMenu(QStringLiteral("&Setup"));
+    m_setupMenu->setObjectName(QStringLiteral("mnuSetup"));
+    QMenu* defaults = m_setupMenu->addMenu(QStringLiteral("&Default Settings"));
+    defaults->setObjectName(QStringLiteral("mnuDefaults"));
+    item(defaults, QStringLiteral("mnuProgramDefaults"), QStringLiteral("&Program Defaults"));
+    item(defaults, QStringLiteral("mnuTeeTimeDefaults"), QStringLiteral("&Tee-time Defaults"));
+    QMenu* statistics = m_setupMenu->addMenu(QStringLiteral("&Statistics"));
+    statistics->setObjectName(QStringLiteral("mnuStatistics"));
+    item(statistics, QStringLiteral("mnuStatisticsShow"), QStringLiteral("&Display/Print"));
+    item(statistics, QStringLiteral("mnuStatisticsClear"), QStringLiteral("&Clear Statistics"));
+    QMenu* purge = m_setupMenu->addMenu(QStringLiteral("P&urge Files"));
+    purge->setObjectName(QStringLiteral("mnuPurge"));
+    item(purge, QStringLiteral("mnuPurgeMembers"), QStringLiteral("&Member Records"));
+    item(purge, QStringLiteral("mnuPurgeRestrictions"), QStringLiteral("&RestrictedTimes"));
+    item(purge, QStringLiteral("mnuPurgeTeeTimes"), QStringLiteral("&Tee Times"));
+    item(m_setupMenu, QStringLiteral("mnuAbout"), QStringLiteral("&About Brindlee"));
+
+    m_restrictAction = bar->addAction(QStringLiteral("&Restrict Times"));
+    m_restrictAction->setObjectName(QStringLiteral("mnuRestrict"));
+    m_unavailable << m_restrictAction;
+
+    m_backupMenu = bar->addMenu(QStringLiteral("&Backup"));
+    m_backupMenu->setObjectName(QStringLiteral("mnuBackup"));
+    item(m_backupMenu, QStringLiteral("mnuSaveFiles"), QStringLiteral("&Save Files"));
+    item(m_backupMenu, QStringLiteral("mnuRestoreFiles"), QStringLiteral("&Restore Files"));
+
+    QAction* help = bar->addAction(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    m_unavailable << help;
+
+    m_accessAction = bar->addAction(QStringLiteral("&Access"));
+    m_accessAction->setObjectName(QStringLiteral("mnuAccess"));
+    connect(m_accessAction, &QAction::triggered, this, &MainScreen::openAccessDialog);
+
+    m_exitAction = bar->addAction(QStringLiteral("E&xit"));
+    m_exitAction->setObjectName(QStringLiteral("gtot"));
+    connect(m_exitAction, &QAction::triggered, this, &MainScreen::exitCommand);
 }
 
 void MainScreen::load()
 {
-    // Centre on the screen while in the normal state.
     if (windowState() == Qt::WindowNoState) {
-        adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
             move(area.x() + qRound((area.width() - width()) / 2.0), area.y() + qRound((area.height() - height()) / 2.0));
         }
     }
-    if (const FileError error = m_files.OpenFileSet(QDir::currentPath())) {
-        if (error.kind == FileError::Kind::WrongPath)
-            toolkit().warn(error.message());
-        else
-            toolkit().warn(error.message());
-    }
+    if (const FileError error = m_files.OpenFileSet(QDir::currentPath()))
+        toolkit().warn(error.message());
+    m_locked = IsCodeSet(m_files.settings().accessCode);
     applySettingsToScreen();
+    m_year = 0;
+    drawCalendar();
+    m_loaded = true;
+    updateCommandStates();
+    activated();
 }
 
 void MainScreen::applySettingsToScreen()
@@ -82,6 +342,242 @@ void MainScreen::applySettingsToScreen()
     m_course1Panel->setText(TrimTrailingBlanks(s.courseName1));
     m_course2Panel->setText(TrimTrailingBlanks(s.courseName2));
 }
+
+// Calendar -----------------------------------------------------------------------
+
+void MainScreen::showMonth(int year, int month)
+{
+    m_year = year;
+    m_month = month;
+    drawCalendar();
+}
+
+void MainScreen::drawCalendar()
+{
+    if (m_year == 0) {
+        const qint32 today = Today().dayNumber;
+        m_year = YearOf(today);
+        m_month = MonthOf(today);
+    }
+    const CalendarMonth month = BuildCalendarMonth(m_year, m_month);
+    m_calendar->setTitle(month.titleLine);
+    for (size_t i = 0; i < m_dayButtons.size(); ++i) {
+        const int day = month.captions[i];
+        m_dayButtons[i]->setText(day ? QString::number(day) : QString());
+        m_dayButtons[i]->setEnabled(day != 0);
+    }
+}
+
+void MainScreen::clickDay(int day)
+{
+    for (size_t i = 0; i < m_dayButtons.size(); ++i) {
+        if (m_dayButtons[i]->text() == QString::number(day)) {
+            m_dayButtons[i]->click();
+            return;
+        }
+    }
+}
+
+void MainScreen::clearMemberBox()
+{
+    m_memberBox->clear();
+    m_memberTag.clear();
+    m_memberTyped.clear();
+}
+
+void MainScreen::dayClicked(int buttonIndex)
+{
+    const int day = NumericValue(m_dayButtons[static_cast<size_t>(buttonIndex)]->text());
+    const qint32 member = NumericValue(m_memberTag);
+    m_memberTyped.clear();
+
+    const DayChoice choice = ChooseDay(m_files, member, m_year, m_month, day);
+    if (choice.beep)
+        Beep();
+    switch (choice.outcome) {
+    case DayChoice::Outcome::NeedMember:
+        toolkit().warn(choice.message);
+        m_memberBox->setFocus();
+        return;
+    case DayChoice::Outcome::MemberNotFound:
+        toolkit().warn(choice.message);
+        clearMemberBox();
+        m_memberBox->setFocus();
+        return;
+    case DayChoice::Outcome::Ignored:
+        return;
+    case DayChoice::Outcome::NoRecords:
+    case DayChoice::Outcome::OutsideLeadTime:
+        toolkit().warn(choice.message);
+        return;
+    case DayChoice::Outcome::Open:
+        break;
+    }
+    m_modeTag = u' ' + QString::number(choice.chosen);
+    // The next drawing shows the current month again.
+    m_year = 0;
+    m_month = 0;
+    drawCalendar();
+    emit teeSheetRequested(choice.chosen);
+    if (m_openTeeSheet)
+        m_openTeeSheet(choice.chosen);
+}
+
+void MainScreen::typedDayEntered()
+{
+    const QString typed = TrimBlanks(m_dayEntry->text());
+    m_dayEntry->clear();
+    if (typed.isEmpty())
+        return;
+    for (QPushButton* button : m_dayButtons) {
+        if (button->isEnabled() && TrimBlanks(button->text()) == QString::number(NumericValue(typed))) {
+            button->click();
+            return;
+        }
+    }
+    Beep();
+}
+
+void MainScreen::memberBoxKey(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        m_dayButtons[18]->setFocus();
+        return;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && text.at(0).unicode() >= '0' && text.at(0).unicode() <= '9') {
+        // The first digit after a day click starts a new number.
+        if (m_memberTyped.isEmpty())
+            m_memberBox->clear();
+        m_memberTyped += text;
+        m_memberTag = m_memberTyped;
+        m_memberBox->setText(m_memberBox->text() + u'*');
+    }
+}
+
+// Events ---------------------------------------------------------------------------
+
+bool MainScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool navigation = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                                key->key() == Qt::Key_Escape || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+        if (watched == m_memberBox && !navigation) {
+            memberBoxKey(key);
+            return true;
+        }
+        if (watched == m_dayEntry && !navigation) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                typedDayEntered();
+                return true;
+            }
+            if (key->key() == Qt::Key_Backspace)
+                return false;
+            const QString text = key->text();
+            if (text.size() != 1 || text.at(0).unicode() < '0' || text.at(0).unicode() > '9') {
+                Beep();
+                return true;
+            }
+            return false;
+        }
+        if (const auto* button = qobject_cast<QPushButton*>(watched);
+            button && button->parent() == m_calendar && !navigation) {
+            // Digits typed on a day button start the typed day; other keys are
+            // filtered as a numeric box would filter them.
+            const QString text = key->text();
+            const FilteredKey filtered = FilterKey(text.isEmpty() ? QChar() : text.at(0), 1);
+            if (filtered.beep) {
+                Beep();
+                return true;
+            }
+            if (filtered.key && filtered.key->isDigit()) {
+                m_dayEntry->setFocus();
+                m_dayEntry->setText(*filtered.key);
+                return true;
+            }
+            if (filtered.key && *filtered.key == u'\t') {
+                focusNextChild();
+                return true;
+            }
+            return false;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainScreen::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+}
+
+void MainScreen::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activated();
+}
+
+void MainScreen::activated()
+{
+    if (!m_loaded || m_ending)
+        return;
+    if (isVisible())
+        m_memberBox->setFocus();
+    if (!IsCodeSet(m_files.settings().accessCode)) {
+        m_accessAction->setVisible(false);
+        setLocked(false);
+    } else {
+        m_accessAction->setVisible(true);
+    }
+    applyDesktopSetting(m_files.settings().hideDesktop == u"Y");
+}
+
+void MainScreen::applyDesktopSetting(bool hide)
+{
+    // The club-house kiosk: the calendar fills the display and stays on top, so
+    // members cannot reach the desktop behind it.
+    if (hide == m_kiosk)
+        return;
+    m_kiosk = hide;
+    setWindowFlag(Qt::WindowStaysOnTopHint, hide);
+    if (hide)
+        showFullScreen();
+    else
+        showNormal();
+}
+
+void MainScreen::setLocked(bool locked)
+{
+    m_locked = locked;
+    updateCommandStates();
+}
+
+void MainScreen::updateCommandStates()
+{
+    const bool open = !m_locked;
+    m_membersMenu->setEnabled(open);
+    m_setupMenu->setEnabled(open);
+    m_backupMenu->setEnabled(open);
+    m_restrictAction->setEnabled(open && !m_unavailable.contains(m_restrictAction));
+    m_exitAction->setEnabled(open);
+    for (QPushButton* b : {m_teeDefaultsButton, m_programDefaultsButton, m_restrictButton, m_saveFilesButton})
+        b->setEnabled(open && !m_unavailable.contains(b));
+    m_helpButton->setEnabled(!m_unavailable.contains(m_helpButton));
+    for (QObject* o : std::as_const(m_unavailable)) {
+        if (auto* a = qobject_cast<QAction*>(o))
+            a->setEnabled(false);
+    }
+}
+
+void MainScreen::openAccessDialog()
+{
+    auto* dialog = new AccessCodeDialog(m_files.settings(), this);
+    connect(dialog, &AccessCodeDialog::unlocked, this, [this] { setLocked(false); });
+    dialog->show();
+}
+
+// Leaving ----------------------------------------------------------------------------
 
 void MainScreen::exitCommand()
 {
@@ -93,9 +589,10 @@ void MainScreen::endall()
     if (m_ending)
         return;
     m_ending = true;
+    applyDesktopSetting(false);
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
-        if (w != this)
+        if (w != this && w->isVisible())
             w->close();
     }
     m_files.CloseAll();

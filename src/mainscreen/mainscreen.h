@@ -2,11 +2,20 @@
 
 #include <QMainWindow>
 
-class FileSet;
-class QLabel;
+#include <array>
+#include <functional>
 
-// The main screen ("skd"): it opens the data files, stays loaded for the whole
-// run, and is the one way out of the program (endall).
+class FileSet;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class CalendarArea;
+
+// The main screen ("skd"): the month calendar, the menus and picture buttons
+// that open every other screen, and the one way out of the program (endall).
+// It opens the data files at load and stays loaded for the whole run.
 class MainScreen : public QMainWindow
 {
     Q_OBJECT
@@ -18,24 +27,96 @@ public:
     // Opens the file set and fills the screen from the settings. Failures are
     // shown to the user; the screen opens anyway.
     void load();
-    // Ends the program: closes every screen and every file.
+    // Ends the program: restores the desktop, closes every screen and every file.
     void endall();
 
     FileSet& files() { return m_files; }
 
+    // Calendar ---------------------------------------------------------------
+    void showMonth(int year, int month);
+    int shownYear() const { return m_year; }
+    int shownMonth() const { return m_month; }
+    // Presses the day button with caption `day` of the shown month.
+    void clickDay(int day);
+
+    // The member number typed into the member box (its tag), and clearing it.
+    QString memberNumberTag() const { return m_memberTag; }
+    void clearMemberBox();
+
+    // The one-word job a screen opened from here reads: "A", "E", "C", "L", ...
+    // or the chosen day number with a leading blank.
+    QString modeTag() const { return m_modeTag; }
+    void setModeTag(const QString& tag) { m_modeTag = tag; }
+
+    // Lock of the operator functions (access code, member entry).
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked);
+    bool isKiosk() const { return m_kiosk; }
+
+    // Opens the tee sheet of a day; the reservation screen installs itself here.
+    void setTeeSheetOpener(std::function<void(qint32 day)> opener) { m_openTeeSheet = std::move(opener); }
+
+    // Re-reads the names and switches shown on the screen from the settings,
+    // after a settings screen saved them.
+    void applySettingsToScreen();
+
+signals:
+    // A day passed every check and the tee sheet of `day` is to be shown.
+    void teeSheetRequested(qint32 day);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildScreen();
     void buildMenus();
-    void applySettingsToScreen();
+    void buildPictureButtons(QWidget* central);
+    void drawCalendar();
+    void dayClicked(int buttonIndex);
+    void typedDayEntered();
+    void memberBoxKey(QKeyEvent* key);
+    void activated();
+    void applyDesktopSetting(bool hide);
+    void openAccessDialog();
     void exitCommand();
+    void updateCommandStates();
 
     FileSet& m_files;
+    bool m_loaded = false;
+    bool m_ending = false;
+    bool m_locked = false;
+    bool m_kiosk = false;
+    int m_year = 0;
+    int m_month = 0;
+    QString m_modeTag;
+    QString m_memberTag;   // digits of the member box as last typed
+    QString m_memberTyped; // digits typed since the last day click
+    std::function<void(qint32)> m_openTeeSheet;
+
+    CalendarArea* m_calendar = nullptr;
+    std::array<QPushButton*, 37> m_dayButtons{};
+    QLineEdit* m_memberBox = nullptr;
+    QLineEdit* m_dayEntry = nullptr;
     QLabel* m_clubPanel = nullptr;
     QLabel* m_course1Panel = nullptr;
     QLabel* m_course2Panel = nullptr;
     QLabel* m_statusLine = nullptr;
-    bool m_ending = false;
+
+    // Commands: the ones the lock reaches, and those waiting for their screen.
+    QMenu* m_membersMenu = nullptr;
+    QMenu* m_setupMenu = nullptr;
+    QMenu* m_backupMenu = nullptr;
+    QAction* m_restrictAction = nullptr;
+    QAction* m_accessAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QPushButton* m_accessButton = nullptr;
+    QPushButton* m_teeDefaultsButton = nullptr;
+    QPushButton* m_programDefaultsButton = nullptr;
+    QPushButton* m_restrictButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    QPushButton* m_saveFilesButton = nullptr;
+    QList<QObject*> m_unavailable; // commands whose screen the program does not have
 };

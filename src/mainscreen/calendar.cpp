@@ -1,0 +1,129 @@
+#include "mainscreen/calendar.h"
+
+#include "data/conventions.h"
+#include "data/fileset.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<int, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+} // namespace
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    if (month == 2 && IsLeapYear(year))
+        return 29;
+    return kMonthDays[static_cast<size_t>(month - 1)];
+}
+
+QString MonthName(int month)
+{
+    static const std::array<const char*, 12> names = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
+                                                      "MAY",     "JUNE",     "JULY",      "AUGUST",
+                                                      "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    if (month < 1 || month > 12)
+        return {};
+    return QLatin1String(names[static_cast<size_t>(month - 1)]);
+}
+
+CalendarMonth BuildCalendarMonth(int year, int month)
+{
+    CalendarMonth m;
+    m.year = year;
+    m.month = month;
+    // Days from 1 January 1899, a Sunday.
+    long long total = 0;
+    for (int y = kFirstCalendarYear; y < year; ++y)
+        total += IsLeapYear(y) ? 2 : 1;
+    for (int k = 1; k < month; ++k)
+        total += kMonthDays[static_cast<size_t>(k - 1)];
+    m.days = kMonthDays[static_cast<size_t>(month - 1)];
+    if (IsLeapYear(year)) {
+        if (month > 2)
+            total += 1;
+        if (month == 2)
+            m.days = 29;
+    }
+    m.firstWeekday = static_cast<int>(total % 7);
+
+    const QString title = MonthName(month) + u' ' + u' ' + QString::number(year);
+    // Centred in 37 columns; a half goes to the even neighbour.
+    const int blanks = static_cast<int>(std::nearbyint((37 - title.size()) / 2.0));
+    m.titleLine = QString(std::max(blanks, 0), u' ') + title;
+
+    for (int d = 1; d <= m.days; ++d)
+        m.captions[static_cast<size_t>(m.firstWeekday + d - 1)] = d;
+    return m;
+}
+
+void StepMonth(int& year, int& month, int delta)
+{
+    month += delta;
+    while (month > 12) {
+        month -= 12;
+        ++year;
+    }
+    while (month < 1) {
+        month += 12;
+        --year;
+    }
+    if (year > kLastCalendarYear) {
+        year = kLastCalendarYear;
+        month = 12;
+    } else if (year < kFirstCalendarYear) {
+        year = kFirstCalendarYear;
+        month = 1;
+    }
+}
+
+void StepYear(int& year, int delta)
+{
+    year = std::clamp(year + delta, kFirstCalendarYear, kLastCalendarYear);
+}
+
+DayChoice ChooseDay(const FileSet& files, qint32 member, int year, int month, int day)
+{
+    const SettingsRecord& s = files.settings();
+    DayChoice c;
+    if (s.entryMode == u"M") {
+        if (member == 0) {
+            c.outcome = DayChoice::Outcome::NeedMember;
+            c.message = QStringLiteral("Enter Your Membership Number");
+            return c;
+        }
+        if (member < 0 || member > 32767 || !files.FindMemberByCode(static_cast<qint16>(member))) {
+            c.outcome = DayChoice::Outcome::MemberNotFound;
+            c.message = QStringLiteral("Membership Number Not Found");
+            return c;
+        }
+    }
+    if (day <= 0)
+        return c;
+    c.chosen = MakeDayNumber(year, month, day);
+    const qint32 today = Today().dayNumber;
+    c.beep = true;
+    if (c.chosen <= today - 2) {
+        c.outcome = DayChoice::Outcome::NoRecords;
+        c.message = QStringLiteral("No Records Available");
+        return c;
+    }
+    const CourseSettings& course = s.course(1);
+    if (c.chosen < today + course.minLeadDays || c.chosen > today + course.maxLeadDays) {
+        c.outcome = DayChoice::Outcome::OutsideLeadTime;
+        c.message = QStringLiteral("Exceeds Allowed Lead Times");
+        return c;
+    }
+    c.beep = false;
+    c.outcome = DayChoice::Outcome::Open;
+    return c;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class FileSet;
+
+// Month arithmetic of the main screen's calendar.
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+QString MonthName(int month);
+
+// The calendar shows years from 1899 (the first year its weekday count knows)
+// to 9999 (the last year a date text can carry); the year buttons stop there.
+constexpr int kFirstCalendarYear = 1899;
+constexpr int kLastCalendarYear = 9999;
+
+struct CalendarMonth
+{
+    int year = 0;
+    int month = 0;
+    int firstWeekday = 0; // 0 = Sunday
+    int days = 0;
+    QString titleLine;                 // the title, centred in 37 columns by leading blanks
+    std::array<int, 37> captions{};    // day number of each button, 0 = empty
+};
+
+CalendarMonth BuildCalendarMonth(int year, int month);
+
+// Moves the shown month or year, keeping inside the calendar's years.
+void StepMonth(int& year, int& month, int delta);
+void StepYear(int& year, int delta);
+
+// The checks a click on a calendar day runs before the tee sheet opens.
+struct DayChoice
+{
+    enum class Outcome {
+        Open,            // open the tee sheet of `chosen`
+        NeedMember,      // "Enter Your Membership Number"
+        MemberNotFound,  // "Membership Number Not Found"
+        Ignored,         // not a day
+        NoRecords,       // "No Records Available"
+        OutsideLeadTime, // "Exceeds Allowed Lead Times"
+    };
+    Outcome outcome = Outcome::Ignored;
+    qint32 chosen = 0;
+    QString message; // empty when nothing is shown
+    bool beep = false;
+};
+
+// `member` is the number typed into the member box (0 when none). Lead times
+// are the first course's and apply to both courses.
+DayChoice ChooseDay(const FileSet& files, qint32 member, int year, int month, int day);

@@ -1,0 +1,336 @@
+#include "data/clock.h"
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "mainscreen/accesscodedialog.h"
+#include "mainscreen/mainscreen.h"
+#include "support/testfiles.h"
+#include "ui/scriptedtoolkit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The main screen driven as a person would: clicks, keys and scripted answers.
+class TestMainScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        TestClub club;
+        FileSet files;
+        ScriptedToolkit person;
+        std::unique_ptr<MainScreen> screen;
+    };
+
+    static std::unique_ptr<Fixture> start(const QString& entryMode, const QString& accessCode = QString(),
+                                          int maxLead = 7)
+    {
+        auto f = std::make_unique<Fixture>();
+        SettingsRecord s;
+        s.entryMode = entryMode;
+        s.accessCode = accessCode;
+        s.clubName = QStringLiteral("PINE HOLLOW GOLF CLUB");
+        s.courseName1 = QStringLiteral("North");
+        s.courseName2 = QStringLiteral("South");
+        s.course(1).maxLeadDays = static_cast<qint16>(maxLead);
+        f->club.writeSettings(s);
+        f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
+        f->club.appendMember(TestClub::member(250, QStringLiteral("PALMER"), QStringLiteral("ARNOLD")));
+        QDir::setCurrent(f->club.path());
+        f->screen = std::make_unique<MainScreen>(f->files);
+        f->screen->load();
+        f->screen->show();
+        f->screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(f->screen.get()))
+            qWarning("main screen did not become active");
+        return f;
+    }
+
+    template <class T = QWidget>
+    static T* child(MainScreen& s, const QString& name)
+    {
+        T* w = s.findChild<T*>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+
+    static QAction* action(MainScreen& s, const QString& name) { return child<QAction>(s, name); }
+
+    static QStringList captions(MainScreen& s)
+    {
+        QStringList list;
+        for (int i = 0; i < 37; ++i)
+            list << child<QPushButton>(s, QStringLiteral("cmd2_%1").arg(i))->text();
+        return list;
+    }
+
+private slots:
+    void init() { Clock::setFixedDate(QDate(2012, 7, 12)); }
+    void cleanup() { Clock::setFixedDate(QDate()); }
+
+    void startsOnTheCurrentMonthWithTheClubsNames()
+    {
+        auto f = start(QStringLiteral("C"));
+        MainScreen& s = *f->screen;
+        QCOMPARE(s.windowTitle(), QStringLiteral("Quorvel Brindlee"));
+        QCOMPARE(child<QLabel>(s, QStringLiteral("pan3"))->text(), QStringLiteral("PINE HOLLOW GOLF CLUB"));
+        QCOMPARE(child<QLabel>(s, QStringLiteral("pan4"))->text(), QStringLiteral("North"));
+        QCOMPARE(child<QLabel>(s, QStringLiteral("pan5"))->text(), QStringLiteral("South"));
+        QCOMPARE(s.shownYear(), 2012);
+        QCOMPARE(s.shownMonth(), 7);
+        const QStringList c = captions(s);
+        QCOMPARE(c.at(0), QStringLiteral("1"));
+        QCOMPARE(c.at(30), QStringLiteral("31"));
+        for (int i = 31; i < 37; ++i) {
+            QVERIFY(c.at(i).isEmpty());
+            QVERIFY(!child<QPushButton>(s, QStringLiteral("cmd2_%1").arg(i))->isEnabled());
+        }
+        QVERIFY(f->person.prompts().isEmpty());
+    }
+
+    void navigatesByButtonAndKey()
+    {
+        auto f = start(QStringLiteral("C"));
+        MainScreen& s = *f->screen;
+        QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmmo1")), Qt::LeftButton);
+        QCOMPARE(s.shownMonth(), 8);
+        QCOMPARE(captions(s).at(3), QStringLiteral("1")); // 1 August 2012 was a Wednesday
+        QTest::keyClick(&s, Qt::Key_F8);
+        QTest::keyClick(&s, Qt::Key_F8);
+        QCOMPARE(s.shownMonth(), 6);
+        QTest::keyClick(&s, Qt::Key_F6);
+        QCOMPARE(s.shownYear(), 2013);
+        QTest::keyClick(&s, Qt::Key_F5);
+        QTest::keyClick(&s, Qt::Key_F5);
+        QCOMPARE(s.shownYear(), 2011);
+        QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmyr1")), Qt::LeftButton);
+        QTest::keyClick(&s, Qt::Key_F7);
+        QCOMPARE(s.shownYear(), 2012);
+        QCOMPARE(s.shownMonth(), 7);
+        // Navigation works while the member box has the focus, too.
+        child<QLineEdit>(s, QStringLiteral("Text2"))->setFocus();
+        QTest::keyClick(child<QLineEdit>(s, QStringLiteral("Text2")), Qt::Key_F7);
+        QCOMPARE(s.shownMonth(), 8);
+    }
+
+    void memberBoxShowsStarsAndKeepsDigits()
+    {
+        auto f = start(QStringLiteral("M"));
+        MainScreen& s = *f->screen;
+        auto* box = child<QLineEdit>(s, QStringLiteral("Text2"));
+        QTest::keyClicks(box, QStringLiteral("2a5-0"));
+        QCOMPARE(box->text(), QStringLiteral("***"));
+        QCOMPARE(s.memberNumberTag(), QStringLiteral("250"));
+        QTest::keyClick(box, Qt::Key_Backspace); // swallowed
+        QCOMPARE(s.memberNumberTag(), QStringLiteral("250"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(s, QStringLiteral("cmd2_18")));
+    }
+
+    void refusedDayClicks()
+    {
+        auto f = start(QStringLiteral("M"));
+        MainScreen& s = *f->screen;
+        QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
+        auto* box = child<QLineEdit>(s, QStringLiteral("Text2"));
+
+        s.clickDay(12);
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Enter Your Membership Number"));
+        QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Attention"));
+
+        QTest::keyClicks(box, QStringLiteral("4321"));
+        s.clickDay(12);
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Membership Number Not Found"));
+        QVERIFY(box->text().isEmpty());
+        QVERIFY(s.memberNumberTag().isEmpty());
+
+        QTest::keyClicks(box, QStringLiteral("250"));
+        s.clickDay(10);
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("No Records Available"));
+        s.clickDay(11);
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Exceeds Allowed Lead Times"));
+        s.clickDay(20);
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Exceeds Allowed Lead Times"));
+        QCOMPARE(f->person.beeps(), 3);
+        QCOMPARE(opened.count(), 0);
+
+        // The number survives a refused choice: the next click uses it.
+        const int prompts = f->person.prompts().size();
+        s.clickDay(19);
+        QCOMPARE(f->person.prompts().size(), prompts);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toInt(), MakeDayNumber(2012, 7, 19));
+        QCOMPARE(s.modeTag(), u' ' + QString::number(MakeDayNumber(2012, 7, 19)));
+    }
+
+    void openingADayReturnsToTheCurrentMonth()
+    {
+        auto f = start(QStringLiteral("C"), QString(), 60);
+        MainScreen& s = *f->screen;
+        QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
+        QTest::keyClick(&s, Qt::Key_F7);
+        s.clickDay(3);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toInt(), MakeDayNumber(2012, 8, 3));
+        QCOMPARE(s.shownMonth(), 7);
+    }
+
+    void typedDayOpensThatDay()
+    {
+        auto f = start(QStringLiteral("C"), QString(), 30);
+        MainScreen& s = *f->screen;
+        QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
+        auto* entry = child<QLineEdit>(s, QStringLiteral("dayEntry"));
+        QTest::keyClicks(entry, QStringLiteral("2x0"));
+        QTest::keyClick(entry, Qt::Key_Return);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toInt(), MakeDayNumber(2012, 7, 20));
+        QVERIFY(entry->text().isEmpty());
+        // A digit typed on a day button goes to the typed day.
+        auto* day = child<QPushButton>(s, QStringLiteral("cmd2_4"));
+        day->setFocus();
+        QTest::keyClick(day, Qt::Key_1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(opened.at(1).at(0).toInt(), MakeDayNumber(2012, 7, 14));
+        // A day the month does not have beeps.
+        QTest::keyClicks(entry, QStringLiteral("35"));
+        QTest::keyClick(entry, Qt::Key_Return);
+        QCOMPARE(opened.count(), 2);
+        QVERIFY(f->person.beeps() >= 2);
+    }
+
+    void memberEntryIsLockedUntilTheCodeIsGiven()
+    {
+        auto f = start(QStringLiteral("M"), QStringLiteral("4711"));
+        MainScreen& s = *f->screen;
+        QVERIFY(s.isLocked());
+        QVERIFY(!child<QMenu>(s, QStringLiteral("mnuMembers"))->isEnabled());
+        QVERIFY(!child<QMenu>(s, QStringLiteral("mnuSetup"))->isEnabled());
+        QVERIFY(!child<QMenu>(s, QStringLiteral("mnuBackup"))->isEnabled());
+        QVERIFY(!action(s, QStringLiteral("gtot"))->isEnabled());
+        QVERIFY(action(s, QStringLiteral("mnuAccess"))->isVisible());
+        QVERIFY(action(s, QStringLiteral("mnuAccess"))->isEnabled());
+        QVERIFY(child<QPushButton>(s, QStringLiteral("cmd5"))->isEnabled());
+        QVERIFY(child<QWidget>(s, QStringLiteral("Text2"))->isEnabled());
+        QVERIFY(child<QWidget>(s, QStringLiteral("cmd2_3"))->isEnabled());
+
+        // A wrong code: told so, box emptied, still locked.
+        QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmd5")), Qt::LeftButton);
+        auto* dialog = s.findChild<QDialog*>(QStringLiteral("keyc"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Enter Access Code"));
+        auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        QTest::keyClicks(code, QStringLiteral("4712"));
+        QCOMPARE(code->text(), QStringLiteral("****"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmd2")), Qt::LeftButton);
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Wrong Password. Please Try Again"));
+        QVERIFY(code->text().isEmpty());
+        QVERIFY(s.isLocked());
+
+        // The right code unlocks and closes the dialog.
+        QTest::keyClicks(code, QStringLiteral("4711"));
+        QTest::keyClick(code, Qt::Key_Return);
+        QVERIFY(!s.isLocked());
+        QVERIFY(action(s, QStringLiteral("gtot"))->isEnabled());
+        QVERIFY(child<QMenu>(s, QStringLiteral("mnuMembers"))->isEnabled());
+        QTRY_VERIFY(!s.findChild<QDialog*>(QStringLiteral("keyc")));
+    }
+
+    void codesCompareTrimmedAndInUpperCase()
+    {
+        QVERIFY(AccessCodeDialog::Matches(QStringLiteral(" ab12 "), QStringLiteral("AB12    ")));
+        QVERIFY(!AccessCodeDialog::Matches(QStringLiteral("AB1"), QStringLiteral("AB12")));
+    }
+
+    void operatorEntryNeverLocksAndHidesAccess()
+    {
+        auto f = start(QStringLiteral("C"));
+        MainScreen& s = *f->screen;
+        QVERIFY(!s.isLocked());
+        QVERIFY(!action(s, QStringLiteral("mnuAccess"))->isVisible());
+        QVERIFY(action(s, QStringLiteral("gtot"))->isEnabled());
+        // The access button still opens the dialog; an empty entry then unlocks.
+        QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmd5")), Qt::LeftButton);
+        auto* dialog = s.findChild<QDialog*>(QStringLiteral("keyc"));
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmd2")), Qt::LeftButton);
+        QVERIFY(f->person.prompts().isEmpty());
+        QVERIFY(!s.isLocked());
+    }
+
+    void closeBoxEndsTheProgramEvenWhenLocked()
+    {
+        auto f = start(QStringLiteral("M"), QStringLiteral("4711"));
+        MainScreen& s = *f->screen;
+        QVERIFY(s.isLocked());
+        QVERIFY(f->files.memberCount() > 0);
+        s.close();
+        QVERIFY(!s.isVisible());
+        QCOMPARE(f->files.memberCount(), 0); // every file closed
+        QVERIFY(f->person.prompts().isEmpty());
+    }
+
+    void exitEndsThroughEndall()
+    {
+        auto f = start(QStringLiteral("C"));
+        MainScreen& s = *f->screen;
+        SettingsRecord& settings = f->files.settings();
+        settings.station = 1;
+        action(s, QStringLiteral("gtot"))->trigger();
+        QVERIFY(!s.isVisible());
+        QCOMPARE(f->files.memberCount(), 0);
+        QVERIFY(f->person.prompts().isEmpty());
+    }
+
+    void wrongPathIsShownAndTheScreenOpensAnyway()
+    {
+        TestClub club;
+        SettingsRecord s;
+        s.hostDirectory = QStringLiteral("no-such-folder\\");
+        s.courseName1 = QStringLiteral("North");
+        club.writeSettings(s);
+        QDir::setCurrent(club.path());
+        ScriptedToolkit person;
+        FileSet files;
+        MainScreen screen(files);
+        screen.load();
+        QCOMPARE(person.promptTexts(), QStringList{QStringLiteral("Wrong Path! Enter New Path in Default Settings")});
+        QCOMPARE(person.lastPrompt().icon, Toolkit::Icon::Warning);
+        QCOMPARE(person.lastPrompt().title, QStringLiteral("Attention"));
+        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("pan4"))->text(), QStringLiteral("North"));
+    }
+
+    void kioskRunsFullScreenAndEndsRestored()
+    {
+        auto f = std::make_unique<Fixture>();
+        SettingsRecord s;
+        s.entryMode = QStringLiteral("M");
+        s.hideDesktop = QStringLiteral("Y");
+        f->club.writeSettings(s);
+        QDir::setCurrent(f->club.path());
+        f->screen = std::make_unique<MainScreen>(f->files);
+        f->screen->load();
+        MainScreen& screen = *f->screen;
+        QVERIFY(screen.isKiosk());
+        QVERIFY(screen.windowState() & Qt::WindowFullScreen);
+        QVERIFY(screen.windowFlags() & Qt::WindowStaysOnTopHint);
+        screen.endall();
+        QVERIFY(!screen.isKiosk());
+        QVERIFY(!(screen.windowFlags() & Qt::WindowStaysOnTopHint));
+    }
+};
+
+QTEST_MAIN(TestMainScreen)
+#include "tst_mainscreen.moc"
