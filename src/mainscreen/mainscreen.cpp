@@ -4,6 +4,7 @@
 #include "data/fileset.h"
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/calendar.h"
+#include "members/membershipscreen.h"
 #include "ui/pictures.h"
 #include "ui/toolkit.h"
 
@@ -269,8 +270,16 @@ void MainScreen::buildMenus()
 
     m_membersMenu = bar->addMenu(QStringLiteral("&Members"));
     m_membersMenu->setObjectName(QStringLiteral("mnuMembers"));
-    item(m_membersMenu, QStringLiteral("mnuAddMembers"), QStringLiteral("&Add Members"));
-    item(m_membersMenu, QStringLiteral("mnuEditMembers"), QStringLiteral("&Edit Members"));
+    const auto command = [this](QMenu* menu, const QString& name, const QString& caption, auto slot) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    command(m_membersMenu, QStringLiteral("mnuAddMembers"), QStringLiteral("&Add Members"),
+            [this] { openMembership(QStringLiteral("A")); });
+    command(m_membersMenu, QStringLiteral("mnuEditMembers"), QStringLiteral("&Edit Members"),
+            [this] { openMembership(QStringLiteral("E")); });
     item(m_membersMenu, QStringLiteral("mnuSendEmail"), QStringLiteral("&Send Email"));
     QMenu* display = m_membersMenu->addMenu(QStringLiteral("&Display/Print"));
     display->setObjectName(QStringLiteral("mnuDisplayPrint"));
@@ -575,6 +584,23 @@ void MainScreen::openAccessDialog()
     auto* dialog = new AccessCodeDialog(m_files.settings(), this);
     connect(dialog, &AccessCodeDialog::unlocked, this, [this] { setLocked(false); });
     dialog->show();
+}
+
+// Other screens ------------------------------------------------------------------------
+
+void MainScreen::openMembership(const QString& modeTag)
+{
+    // One membership screen at a time; asking again brings it forward.
+    if (m_membership) {
+        m_membership->raise();
+        m_membership->activateWindow();
+        return;
+    }
+    m_modeTag = modeTag;
+    const auto mode = modeTag == u"E" ? MembershipScreen::Mode::Edit : MembershipScreen::Mode::Add;
+    m_membership = new MembershipScreen(m_files, mode, this);
+    connect(m_membership, &QObject::destroyed, this, [this] { m_modeTag.clear(); });
+    m_membership->show();
 }
 
 // Leaving ----------------------------------------------------------------------------

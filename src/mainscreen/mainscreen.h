@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -12,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class CalendarArea;
+class MembershipScreen;
 
 // The main screen ("skd"): the month calendar, the menus and picture buttons
 // that open every other screen, and the one way out of the program (endall).
@@ -81,6 +83,7 @@ private:
     void activated();
     void applyDesktopSetting(bool hide);
     void openAccessDialog();
+    void openMembership(const QString& modeTag);
     void exitCommand();
     void updateCommandStates();
 
@@ -118,5 +121,6 @@ private:
     QPushButton* m_restrictButton = nullptr;
     QPushButton* m_helpButton = nullptr;
     QPushButton* m_saveFilesButton = nullptr;
+    QPointer<MembershipScreen> m_membership;
     QList<QObject*> m_unavailable; // commands whose screen the program does not have
 };

@@ -1,0 +1,66 @@
+#include "ui/keyfilter.h"
+
+#include "data/conventions.h"
+#include "ui/toolkit.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+void FocusNext(QWidget* from)
+{
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && w->window() == from->window()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+KeyFilter::KeyFilter(QLineEdit* box, int mode) : QObject(box), m_mode(mode) {}
+
+KeyFilter* KeyFilter::install(QLineEdit* box, int mode)
+{
+    auto* filter = new KeyFilter(box, mode);
+    box->installEventFilter(filter);
+    return filter;
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    QChar typed;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        typed = u'\r';
+        break;
+    case Qt::Key_Tab:
+        typed = u'\t';
+        break;
+    case Qt::Key_Backspace:
+        typed = u'\b';
+        break;
+    default:
+        if (key->text().isEmpty() || key->text().at(0).unicode() < 32)
+            return false; // arrows, Delete, Home: editing keys, not characters
+        typed = key->text().at(0);
+    }
+    const FilteredKey result = FilterKey(typed, m_mode);
+    if (result.beep)
+        Beep();
+    if (!result.key)
+        return true;
+    if (*result.key == typed)
+        return false;
+    auto* box = static_cast<QLineEdit*>(watched);
+    if (*result.key == u'\t') {
+        FocusNext(box);
+        return true;
+    }
+    box->insert(QString(*result.key));
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QLineEdit;
+class QWidget;
+
+// Moves the focus to the next control in tab order, as Tab would.
+void FocusNext(QWidget* from);
+
+// Runs every character typed into an entry box through FilterKey: refused keys
+// beep, letters may turn into capitals, Enter moves on like Tab. Keys held with
+// Ctrl or Alt (menu accelerators, copy and paste) pass untouched.
+class KeyFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    static KeyFilter* install(QLineEdit* box, int mode);
+    int mode() const { return m_mode; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeyFilter(QLineEdit* box, int mode);
+    int m_mode;
+};

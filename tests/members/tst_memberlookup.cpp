@@ -1,0 +1,146 @@
+#include "data/fileset.h"
+#include "members/membercodes.h"
+#include "members/memberlookup.h"
+#include "support/testfiles.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+class TestMemberLookup : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestClub m_club;
+    FileSet m_files;
+
+    QStringList namesOf(const MemberLookupResult& r)
+    {
+        QStringList names;
+        for (const QString& line : r.lines)
+            names << line.section(u' ', 0, 0) + u'/' + QString::number(CodeOfLookupLine(line));
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
+        m_club.appendMember(TestClub::member(310, QStringLiteral("SMITHSON"), QStringLiteral("AL")));
+        m_club.appendMember(TestClub::member(120, QStringLiteral("ANDERSON"), QStringLiteral("BETH")));
+        m_club.appendMember(TestClub::member(4711, QStringLiteral("SMITHERS"), QStringLiteral("CARL")));
+        m_club.appendMember(TestClub::member(130, QStringLiteral("ANDERSEN"), QStringLiteral("DORA")));
+        m_club.appendMember(TestClub::member(140, QStringLiteral("AB"), QStringLiteral("ED")));
+        m_club.appendMember(TestClub::member(150, QStringLiteral("SMITH"), QStringLiteral("FAY")));
+        m_club.open(m_files);
+    }
+
+    void lineFormat()
+    {
+        const QString line = MemberLookupLine(TestClub::member(120, QStringLiteral("ANDERSON"), QStringLiteral("BETH")));
+        QCOMPARE(line, QStringLiteral("ANDERSON BETH        ") + QString(50, u' ') + QStringLiteral(" 120"));
+        QCOMPARE(CodeOfLookupLine(line), 120);
+        QCOMPARE(CodeOfLookupLine(MemberLookupLine(TestClub::member(32000, QStringLiteral("X")))), 32000);
+    }
+
+    void searches_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("beep");
+        QTest::newRow("code") << "4711" << QStringList{"SMITHERS/4711"} << 0 << false;
+        QTest::newRow("code with blanks") << " 130 " << QStringList{"ANDERSEN/130"} << 0 << false;
+        QTest::newRow("unknown code") << "555" << QStringList{} << -1 << true;
+        QTest::newRow("code beyond any member") << "99999" << QStringList{} << -1 << true;
+        QTest::newRow("shared key, index order") << "AND" << QStringList{"ANDERSEN/130", "ANDERSON/120"} << -1 << false;
+        QTest::newRow("cut to five letters") << "SMITHSON"
+                                             << QStringList{"SMITHERS/4711", "SMITHSON/310", "SMITH/150"} << -1
+                                             << false;
+        QTest::newRow("shorter name never matches") << "ABC" << QStringList{} << -1 << false;
+        QTest::newRow("short name") << "AB" << QStringList{"AB/140"} << -1 << false;
+        QTest::newRow("case matters") << "and" << QStringList{} << -1 << false;
+        QTest::newRow("negative number") << "-5" << QStringList{} << -1 << false;
+        QTest::newRow("zero searches names") << "0" << QStringList{} << -1 << false;
+    }
+    void searches()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        QFETCH(int, selected);
+        QFETCH(bool, beep);
+        const MemberLookupResult r = MemberLookup(m_files, text);
+        QCOMPARE(namesOf(r), found);
+        QCOMPARE(r.selected, selected);
+        QCOMPARE(r.beep, beep);
+    }
+
+    void everyoneInKeyOrder()
+    {
+        const MemberLookupResult r = MemberLookup(m_files, QStringLiteral("XX"));
+        // Equal keys come in the order the index sort's gap passes leave them
+        // (worked through by hand for the seven records above).
+        QCOMPARE(namesOf(r), (QStringList{"AB/140", "ANDERSEN/130", "ANDERSON/120", "GUESTS/999", "SMITHERS/4711",
+                                          "SMITHSON/310", "SMITH/150"}));
+    }
+
+    void proposedCodes()
+    {
+        QRandomGenerator random(3);
+        m_files.settings().codeSelection = QStringLiteral("M");
+        m_files.settings().codeDigits = 3;
+        QCOMPARE(ProposeMemberCode(m_files, random).outcome, CodeProposal::Outcome::NotDrawn);
+
+        m_files.settings().codeSelection = QStringLiteral("A");
+        m_files.settings().codeDigits = 4;
+        for (int i = 0; i < 50; ++i) {
+            const CodeProposal p = ProposeMemberCode(m_files, random);
+            QCOMPARE(p.outcome, CodeProposal::Outcome::Proposed);
+            QVERIFY(p.code >= 1000 && p.code <= 9999);
+            QVERIFY(p.code != 4711);
+        }
+    }
+
+    void fullRangeEndsWithNoCode()
+    {
+        TestClub club;
+        SettingsRecord s;
+        s.codeSelection = QStringLiteral("A");
+        s.codeDigits = 3;
+        club.writeSettings(s);
+        for (int code = 100; code <= 999; ++code) {
+            if (code != 517)
+                club.appendMember(TestClub::member(static_cast<qint16>(code), u"M" + QString::number(code)));
+        }
+        FileSet files;
+        club.open(files);
+        QRandomGenerator random(9);
+        const CodeProposal last = ProposeMemberCode(files, random);
+        QCOMPARE(last.outcome, CodeProposal::Outcome::Proposed);
+        QCOMPARE(last.code, qint16(517)); // the only free one
+        QVERIFY(files.AddMember(TestClub::member(517, QStringLiteral("LAST"))) > 0);
+        QCOMPARE(ProposeMemberCode(files, random).outcome, CodeProposal::Outcome::NoneFree);
+    }
+
+    void checkedCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("own");
+        QTest::addColumn<int>("result");
+        QTest::newRow("too small") << 50 << 0 << int(CodeCheck::TooSmall);
+        QTest::newRow("in use") << 310 << 0 << int(CodeCheck::InUse);
+        QTest::newRow("own code") << 310 << 310 << int(CodeCheck::Ok);
+        QTest::newRow("free") << 1234 << 0 << int(CodeCheck::Ok);
+        QTest::newRow("beyond the file's numbers") << 40000 << 0 << int(CodeCheck::TooLarge);
+    }
+    void checkedCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(int, own);
+        QFETCH(int, result);
+        QCOMPARE(int(CheckMemberCode(m_files, code, static_cast<qint16>(own))), result);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMemberLookup)
+#include "tst_memberlookup.moc"

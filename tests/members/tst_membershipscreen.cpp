@@ -1,0 +1,231 @@
+#include "data/fileset.h"
+#include "data/randomsource.h"
+#include "members/memberlookup.h"
+#include "members/membershipscreen.h"
+#include "support/testfiles.h"
+#include "ui/scriptedtoolkit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+class TestMembershipScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        TestClub club;
+        FileSet files;
+        ScriptedToolkit person;
+        QPointer<MembershipScreen> screen;
+        ~Fixture()
+        {
+            delete screen.data();
+        }
+        QLineEdit* box(int i) { return screen->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(i)); }
+        QComboBox* list() { return screen->findChild<QComboBox*>(QStringLiteral("Combo1_3")); }
+        void leave(QLineEdit* b)
+        {
+            // Leaving a box is what checks it.
+            b->setFocus();
+            screen->findChild<QComboBox*>(QStringLiteral("Combo1_1"))->setFocus();
+        }
+        void type(int i, const QString& text)
+        {
+            box(i)->setFocus();
+            box(i)->clear();
+            QTest::keyClicks(box(i), text);
+        }
+    };
+
+    static std::unique_ptr<Fixture> open(MembershipScreen::Mode mode, const QString& codeSelection = QStringLiteral("A"),
+                                         int digits = 3)
+    {
+        auto f = std::make_unique<Fixture>();
+        SettingsRecord s;
+        s.codeSelection = codeSelection;
+        s.codeDigits = static_cast<qint16>(digits);
+        f->club.writeSettings(s);
+        f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
+        MemberRecord brown = TestClub::member(345, QStringLiteral("BROWN"), QStringLiteral("ANN"), 1);
+        brown.reservationsMade = 12;
+        brown.street = QStringLiteral("1 MAIN ST");
+        f->club.appendMember(brown);
+        f->club.appendMember(TestClub::member(346, QStringLiteral("BRODIE"), QStringLiteral("BOB")));
+        f->club.open(f->files);
+        SeedRandomSource(11);
+        f->screen = new MembershipScreen(f->files, mode);
+        f->screen->show();
+        QApplication::setActiveWindow(f->screen);
+        return f;
+    }
+
+private slots:
+    void addWithDrawnCodes()
+    {
+        auto f = open(MembershipScreen::Mode::Add);
+        QCOMPARE(f->screen->windowTitle(), QStringLiteral("Add Membership Record"));
+        QVERIFY(!f->box(15)->isVisible());
+        const int code = f->box(9)->text().toInt();
+        QVERIFY(code >= 100 && code <= 999);
+        f->type(0, QStringLiteral("palmer"));
+        QCOMPARE(f->box(0)->text(), QStringLiteral("PALMER")); // capitals as typed
+        f->type(1, QStringLiteral("arnold"));
+        f->type(3, QStringLiteral("  arnie@example.com  "));
+        f->screen->findChild<QComboBox*>(QStringLiteral("Combo1_1"))->setCurrentIndex(3);
+        QTest::mouseClick(f->screen->findChild<QPushButton*>(QStringLiteral("Cmd1")), Qt::LeftButton);
+
+        const auto found = f->files.FindMemberByCode(static_cast<qint16>(code));
+        QVERIFY(found);
+        QCOMPARE(found->recordNumber, 4);
+        QCOMPARE(found->record.lastName, QStringLiteral("PALMER         "));
+        QCOMPARE(found->record.firstName.trimmed(), QStringLiteral("ARNOLD"));
+        QCOMPARE(found->record.email.trimmed(), QStringLiteral("arnie@example.com"));
+        QCOMPARE(found->record.memberClass, qint16(3));
+        QCOMPARE(found->record.raw.mid(387, 8), QByteArray(8, ' ')); // reserved text cleared
+        QCOMPARE(MemberLookup(f->files, QStringLiteral("PAL")).lines.size(), 1);
+        // The form is empty again and the next code already proposed.
+        QVERIFY(f->box(0)->text().isEmpty());
+        QVERIFY(!f->box(9)->text().isEmpty());
+        QVERIFY(f->box(9)->text().toInt() != code);
+        QVERIFY(f->person.prompts().isEmpty());
+    }
+
+    void addWithTypedCodes()
+    {
+        auto f = open(MembershipScreen::Mode::Add, QStringLiteral("M"));
+        QVERIFY(f->box(9)->text().isEmpty());
+        f->type(9, QStringLiteral("50"));
+        f->leave(f->box(9));
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number must be 100 or over"));
+        QVERIFY(f->box(9)->text().isEmpty());
+        f->type(9, QStringLiteral("345"));
+        f->leave(f->box(9));
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number in Use!"));
+        QVERIFY(f->box(9)->text().isEmpty());
+        f->type(9, QStringLiteral("40000"));
+        f->leave(f->box(9));
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number must be 32767 or under"));
+        // Four digits with three-digit codes selected: the digits only shape drawn codes.
+        f->type(9, QStringLiteral("1234"));
+        f->leave(f->box(9));
+        QCOMPARE(f->box(9)->text(), QStringLiteral("1234"));
+        QCOMPARE(f->person.prompts().size(), 3);
+
+        QVERIFY(!f->screen->save());
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Enter a Member Name!"));
+        f->type(0, QStringLiteral("AVERYVERYLONGLASTNAME"));
+        QCOMPARE(f->box(0)->text().size(), 15);
+        QVERIFY(f->screen->save());
+        QCOMPARE(f->files.FindMemberByCode(1234)->record.lastName, QStringLiteral("AVERYVERYLONGLA"));
+        // With typed codes nothing is proposed after a save.
+        QVERIFY(f->box(9)->text().isEmpty());
+        f->type(0, QStringLiteral("NOCODE"));
+        QVERIFY(!f->screen->save());
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Enter a Member Code!"));
+    }
+
+    void typedCodeInUseIsRefusedEvenWithDrawnCodes()
+    {
+        auto f = open(MembershipScreen::Mode::Add);
+        f->type(9, QStringLiteral("346"));
+        f->type(0, QStringLiteral("TWIN"));
+        QVERIFY(!f->screen->save());
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number in Use!"));
+        QCOMPARE(f->files.memberCount(), 3);
+    }
+
+    void noFreeCodeLeavesTheBoxToTheOperator()
+    {
+        auto f = std::make_unique<Fixture>();
+        SettingsRecord s;
+        s.codeSelection = QStringLiteral("A");
+        s.codeDigits = 3;
+        f->club.writeSettings(s);
+        for (int code = 100; code <= 999; ++code)
+            f->club.appendMember(TestClub::member(static_cast<qint16>(code), u"M" + QString::number(code)));
+        f->club.open(f->files);
+        f->screen = new MembershipScreen(f->files, MembershipScreen::Mode::Add);
+        QCOMPARE(f->person.prompts().size(), 1);
+        QVERIFY(f->person.lastPrompt().text.contains(QStringLiteral("Enter a code of 100 or over")));
+        QVERIFY(f->box(9)->text().isEmpty());
+    }
+
+    void editRenamesAndKeepsIndexesTrue()
+    {
+        auto f = open(MembershipScreen::Mode::Edit);
+        QCOMPARE(f->screen->windowTitle(), QStringLiteral("Edit Membership Record"));
+        QVERIFY(!f->screen->save());
+        QVERIFY(f->person.lastPrompt().text.contains(QStringLiteral("Choose a member")));
+        QCOMPARE(f->files.readMember(2).lastName.trimmed(), QStringLiteral("BROWN"));
+
+        f->type(15, QStringLiteral("bro"));
+        f->leave(f->box(15));
+        QCOMPARE(f->list()->count(), 2);
+        f->screen->chooseListLine(f->list()->findText(QStringLiteral("BROWN"), Qt::MatchStartsWith));
+        QCOMPARE(f->box(0)->text(), QStringLiteral("BROWN"));
+        QCOMPARE(f->box(2)->text(), QStringLiteral("1 MAIN ST"));
+        QCOMPARE(f->box(9)->text(), QStringLiteral("345"));
+        QCOMPARE(f->screen->findChild<QLabel*>(QStringLiteral("pnlReservations"))->text(), QStringLiteral("12"));
+        QVERIFY(f->box(5)->text().isEmpty());
+
+        f->type(0, QStringLiteral("SMITH"));
+        QVERIFY(f->screen->save());
+        const MemberRecord saved = f->files.readMember(2);
+        QCOMPARE(saved.lastName.trimmed(), QStringLiteral("SMITH"));
+        QCOMPARE(saved.reservationsMade, qint16(12)); // untouched by the form
+        QCOMPARE(saved.street.trimmed(), QStringLiteral("1 MAIN ST"));
+        QCOMPARE(MemberLookup(f->files, QStringLiteral("SMI")).lines.size(), 1);
+        QCOMPARE(MemberLookup(f->files, QStringLiteral("BRO")).lines.size(), 1); // only BRODIE now
+        QVERIFY(f->files.FindMemberByCode(346));
+    }
+
+    void editCodeInUseRestoresTheChosenCode()
+    {
+        auto f = open(MembershipScreen::Mode::Edit);
+        f->type(15, QStringLiteral("345"));
+        f->leave(f->box(15)); // a code search chooses its member at once
+        QCOMPARE(f->box(0)->text(), QStringLiteral("BROWN"));
+        f->type(9, QStringLiteral("346"));
+        f->leave(f->box(9));
+        QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number in Use!"));
+        QCOMPARE(f->box(9)->text(), QStringLiteral("345"));
+        QVERIFY(f->screen->save());
+        QCOMPARE(f->files.readMember(2).memberCode, qint16(345));
+
+        // A free code is taken, and afterwards it is the member's own.
+        f->type(9, QStringLiteral("777"));
+        f->leave(f->box(9));
+        QVERIFY(f->screen->save());
+        QVERIFY(!f->files.FindMemberByCode(345));
+        QCOMPARE(f->files.FindMemberByCode(777)->recordNumber, 2);
+        f->leave(f->box(9));
+        QCOMPARE(f->box(9)->text(), QStringLiteral("777"));
+        QVERIFY(f->screen->save());
+    }
+
+    void leavingWithChangesAsksOnce()
+    {
+        auto f = open(MembershipScreen::Mode::Add);
+        f->type(0, QStringLiteral("NEWMAN"));
+        f->person.answerNext(Toolkit::Answer::Yes);
+        f->screen->close();
+        QCOMPARE(f->person.prompts().size(), 1);
+        QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Save Entries?"));
+        QVERIFY(f->person.lastPrompt().text.isEmpty());
+        QCOMPARE(MemberLookup(f->files, QStringLiteral("NEW")).lines.size(), 1);
+
+        auto g = open(MembershipScreen::Mode::Add);
+        g->screen->close(); // nothing typed: nothing asked
+        QVERIFY(g->person.prompts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMembershipScreen)
+#include "tst_membershipscreen.moc"
