@@ -14,6 +14,16 @@ const std::vector<AdminCommand>& AdminCommands()
          QStringLiteral("check the data files of a program folder without changing them; exits 1 when "
                         "problems are found"),
          &RunCheck},
+        {QStringLiteral("sheet"),
+         QStringLiteral(
+             "sheet --course 1|2 --date MM-DD-YY [--entry-mode M|C] [--member CODE] [--dir PROGRAM_FOLDER]"),
+         QStringLiteral(
+             "print the tee sheet of a course and day as the reservation screen shows it (time, mark, "
+             "players, carts, name), then its counters; entry mode defaults to the club's setting, "
+             "member to the guest entry. It runs the screen's own build: on a weekday set for random "
+             "order the day's tee times are re-timed and written back to the booking file, just as "
+             "the screen does"),
+         &RunSheet},
     };
     return commands;
 }

@@ -20,6 +20,7 @@ const std::vector<AdminCommand>& AdminCommands();
 
 int RunDump(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunSheet(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // Shared option handling: removes "--dir DIR" from args and returns DIR
 // (the current folder when absent). Sets `ok` false on a dangling option.

@@ -1,0 +1,135 @@
+#include "admin/admincommands.h"
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "teesheet/sheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: brindlee-admin sheet --course 1|2 --date MM-DD-YY [--entry-mode M|C] [--member CODE] "
+    "[--dir PROGRAM_FOLDER]\n";
+
+QString RowLine(const SheetRow& row)
+{
+    const QString line = QStringLiteral("%1 %2 %3 %4  %5")
+                             .arg(row.time, -5)
+                             .arg(row.mark, -1)
+                             .arg(row.players, 3)
+                             .arg(row.carts, 4)
+                             .arg(row.name);
+    return TrimTrailingBlanks(line);
+}
+
+void PrintSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& view, QTextStream& out)
+{
+    QString courseName = files.settings().courseName(sheet.course);
+    // A club that never named its course has zero bytes there.
+    courseName.replace(QChar(u'\0'), QChar(u' '));
+    courseName = TrimBlanks(courseName);
+    out << "Course " << sheet.course << (courseName.isEmpty() ? QString() : QStringLiteral(": ") + courseName)
+        << "\n"
+        << LongDateText(sheet.day) << " - " << (view.entryMode == u"M" ? "member entry" : "operator entry")
+        << ", member " << view.memberCode << "\n\n"
+        << RowLine({SheetRowKind::Open, 0, QStringLiteral("Time"), QStringLiteral("X"), QStringLiteral("No."),
+                    QStringLiteral("Crt."), QStringLiteral("Name")})
+        << "\n";
+    for (const SheetRow& row : sheet.rows)
+        out << RowLine(row) << "\n";
+
+    const SheetState& s = sheet.state;
+    out << "\nslots: " << s.slotCount << "\n"
+        << "active: " << s.activeCount << "\n"
+        << "cancelled: " << s.cancellationCount << "\n"
+        << "member has booking: " << (s.memberHasBooking ? "yes" : "no") << "\n"
+        << "AM twosomes: " << s.amTwosomes << "\n"
+        << "PM twosomes: " << s.pmTwosomes << "\n"
+        << "carts booked: " << s.cartsBooked << "\n"
+        << "event carts: " << s.eventCarts << "\n"
+        << "total players: " << sheet.playersTotal << "\n"
+        << "total carts: " << sheet.cartsTotal << "\n"
+        << "re-timed: " << sheet.retimedRecords << "\n";
+    for (const QString& step : sheet.skippedSteps)
+        out << "skipped: " << step << "\n";
+}
+
+} // namespace
+
+int RunSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QStringList args = arguments;
+    bool ok = true;
+    const QString dir = TakeDirOption(args, ok);
+    const QString courseText = TakeOption(args, QStringLiteral("--course"), QString(), ok);
+    const QString dateText = TakeOption(args, QStringLiteral("--date"), QString(), ok);
+    const QString modeText = TakeOption(args, QStringLiteral("--entry-mode"), QString(), ok);
+    const QString memberText = TakeOption(args, QStringLiteral("--member"), QString(), ok);
+    if (!ok || !args.isEmpty() || courseText.isEmpty() || dateText.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    if (courseText != u"1" && courseText != u"2") {
+        err << "brindlee-admin: the course is 1 or 2, not '" << courseText << "'\n" << kUsage;
+        return 2;
+    }
+    // Strict: the day-number arithmetic would quietly turn 13-45-08 into a date of the next year.
+    static const QRegularExpression datePattern(QStringLiteral("^(\\d\\d)-(\\d\\d)-\\d\\d$"));
+    const QRegularExpressionMatch date = datePattern.match(dateText);
+    const qint32 day = date.hasMatch() ? DateTextToDayNumber(dateText) : 0;
+    if (!date.hasMatch() || MonthOf(day) != date.captured(1).toInt() ||
+        DayOf(day) != date.captured(2).toInt() || !DayNumberToDate(day).isValid()) {
+        err << "brindlee-admin: '" << dateText << "' is not a date of the form MM-DD-YY\n";
+        return 2;
+    }
+    if (!modeText.isEmpty() && modeText != u"M" && modeText != u"C") {
+        err << "brindlee-admin: the entry mode is M or C, not '" << modeText << "'\n" << kUsage;
+        return 2;
+    }
+    static const QRegularExpression codePattern(QStringLiteral("^\\d{1,5}$"));
+    const std::optional<qint16> member =
+        codePattern.match(memberText).hasMatch() ? NumericValue16(memberText) : std::nullopt;
+    if (!memberText.isEmpty() && !member) {
+        err << "brindlee-admin: '" << memberText << "' is not a member code\n";
+        return 2;
+    }
+
+    const QFileInfo dirInfo(dir);
+    if (!dirInfo.isDir()) {
+        err << "brindlee-admin: " << dir << " is not a folder\n";
+        return 2;
+    }
+    // Opening a folder without settings would create a new, empty club there.
+    if (!QFileInfo::exists(QDir(dir).filePath(FileSet::kSettingsFile))) {
+        err << "brindlee-admin: " << dir << " holds no " << FileSet::kSettingsFile
+            << "; it is not a Brindlee program folder\n";
+        return 2;
+    }
+
+    FileSet files;
+    if (const FileError e = files.OpenFileSet(dir)) {
+        err << "brindlee-admin: cannot open the data files: " << TrimBlanks(e.message()) << " (" << e.path
+            << ")\n";
+        return 1;
+    }
+
+    SheetView view;
+    // Without an entry mode the club's own setting decides; a club that never
+    // chose one is treated as operator entry.
+    view.entryMode = modeText.isEmpty() ? TrimBlanks(files.settings().entryMode) : modeText;
+    if (view.entryMode != u"M")
+        view.entryMode = QStringLiteral("C");
+    // As the reservation screen opens in operator entry: the guest entry.
+    view.memberCode = member ? *member : files.settings().guestNumber;
+
+    const TeeSheet sheet = shtime(files, courseText.toInt(), day, view);
+    PrintSheet(sheet, files, view, out);
+    if (sheet.error) {
+        err << "brindlee-admin: the sheet stopped early:" << FileError::errorNumberText(sheet.error.code)
+            << " (" << sheet.error.path << ")\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,353 @@
+#include "teesheet/sheet.h"
+
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "data/indexes.h"
+
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+// A course whose times were never set plays 06:00 to 17:59.
+constexpr qint16 kDefaultStart = 360;
+constexpr qint16 kDefaultEnd = 1079;
+constexpr double kDefaultInterval = 7.5;
+// Twosomes at or before noon count against the morning limit.
+constexpr int kNoon = 720;
+
+// Nearest integer, a half going to the even neighbour (367.5 -> 368, 382.5 -> 382).
+double RoundHalfEven(double x)
+{
+    const double whole = std::floor(x);
+    const double fraction = x - whole;
+    if (fraction > 0.5)
+        return whole + 1;
+    if (fraction < 0.5)
+        return whole;
+    return std::fmod(whole, 2.0) == 0.0 ? whole : whole + 1;
+}
+
+// The rounded value as the 16-bit number the sheet keeps; none when it does
+// not fit, which makes the step that needed it fail.
+std::optional<qint16> Round16(double x)
+{
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const double r = RoundHalfEven(x);
+    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(r);
+}
+
+// Adds to a 16-bit counter; a sum that does not fit leaves the counter as it was.
+bool Add16(qint16& counter, int amount)
+{
+    const int sum = int(counter) + amount;
+    if (sum < std::numeric_limits<qint16>::min() || sum > std::numeric_limits<qint16>::max())
+        return false;
+    counter = static_cast<qint16>(sum);
+    return true;
+}
+
+// The parts without their blanks, joined by single blanks. Empty parts are
+// left out, so a group of two does not end in a run of blanks and a missing
+// middle name does not leave a double blank.
+QString JoinNames(std::initializer_list<QString> parts)
+{
+    QStringList kept;
+    for (QString part : parts) {
+        // Zero bytes are how some files leave a name empty.
+        part.replace(QChar(u'\0'), QChar(u' '));
+        part = TrimBlanks(part);
+        if (!part.isEmpty())
+            kept << part;
+    }
+    return kept.join(u' ');
+}
+
+struct Listed
+{
+    SheetEntry entry;
+    TeeTimeRecord booking;
+};
+
+class SheetBuilder
+{
+public:
+    SheetBuilder(FileSet& files, int course, qint32 day, const SheetView& view)
+        : m_files(files), m_course(course == 2 ? 2 : 1), m_view(view), m_settings(files.settings()),
+          m_courseSettings(m_settings.course(m_course))
+    {
+        m_sheet.course = m_course;
+        m_sheet.day = day;
+    }
+
+    TeeSheet build()
+    {
+        findEventDay();
+        m_sheet.weekday = WeekdayOf(m_sheet.day);
+        if (m_sheet.weekday >= 0)
+            m_sheet.dayFlag = m_courseSettings.sortDays[static_cast<size_t>(m_sheet.weekday)];
+        if (const auto member = m_files.FindMemberByCode(m_view.memberCode))
+            m_sheet.memberClass = member->record.memberClass;
+        setUpTimes();
+        if (!collect())
+            return m_sheet;
+        sortEntries();
+        if (m_sheet.dayFlag == u"R" && !retime())
+            return m_sheet;
+        buildRows();
+        return m_sheet;
+    }
+
+private:
+    void skip(const QString& what) { m_sheet.skippedSteps << what; }
+
+    void findEventDay()
+    {
+        const auto found = m_files.findRestrictionOfDay(m_course, m_sheet.day);
+        if (!found)
+            return;
+        m_sheet.event = found->second;
+        const RestrictionRecord& event = *m_sheet.event;
+        for (int j = 0; j < RestrictionRecord::kSlots; ++j) {
+            // A slot without a start time is empty, whatever else it still holds.
+            if (event.slotStart[j] <= 0)
+                continue;
+            if (!Add16(m_sheet.state.eventCarts, event.slotCarts[j]))
+                skip(QStringLiteral("event carts of slot %1 (%2) overflow").arg(j).arg(event.slotCarts[j]));
+        }
+    }
+
+    void setUpTimes()
+    {
+        if (m_courseSettings.startTime == 0) {
+            // Kept in the in-memory settings; the file gets them with its next write.
+            m_courseSettings.startTime = kDefaultStart;
+            m_courseSettings.endTime = kDefaultEnd;
+        }
+        m_start = m_courseSettings.startTime;
+        m_end = m_courseSettings.endTime;
+        // A stored interval of 0 or less (or a garbage float) means "not set".
+        m_interval =
+            m_courseSettings.teeInterval > 0 ? double(m_courseSettings.teeInterval) : kDefaultInterval;
+
+        if (const auto n = Round16((double(m_end) - m_start) / m_interval))
+            m_sheet.state.slotCount = *n;
+        else
+            skip(QStringLiteral("slot count (%1 - %2) / %3 does not fit")
+                     .arg(m_end)
+                     .arg(m_start)
+                     .arg(m_interval));
+
+        if (const auto rounded = Round16(m_start / m_interval))
+            m_firstTime = Round16(*rounded * m_interval);
+        if (!m_firstTime)
+            skip(QStringLiteral("first tee time from %1 and interval %2 does not fit")
+                     .arg(m_start)
+                     .arg(m_interval));
+    }
+
+    bool collect()
+    {
+        SheetState& state = m_sheet.state;
+        const qint64 count = m_files.teeCount(m_course);
+        if (count <= 0)
+            return true;
+        const bool byTime = m_sheet.dayFlag == u"I";
+        const qint16 guest = m_settings.guestNumber;
+        for (const qint32 number : m_files.bookingsOfDay(m_course, m_sheet.day)) {
+            if (number < 1 || number > count) {
+                // The index names a record the file no longer holds (the file
+                // was rewritten elsewhere); nothing read from it can be trusted.
+                m_sheet.error = FileError::other(kBadRecordNumber, m_files.teeFile(m_course).path());
+                return false;
+            }
+            const TeeTimeRecord booking = m_files.readBooking(m_course, number);
+            if (booking.day != m_sheet.day) {
+                // Another day's booking under this number: showing it, or
+                // re-timing it, would damage someone else's reservation.
+                skip(QStringLiteral("record %1 no longer belongs to this day").arg(number));
+                continue;
+            }
+            if (booking.isCancelled()) {
+                Add16(state.cancellationCount, 1);
+                m_sheet.cancelledRecords.push_back(number);
+                continue;
+            }
+            if (booking.memberCode == m_view.memberCode && booking.memberCode != guest)
+                state.memberHasBooking = true;
+            if (booking.players == 2)
+                Add16(booking.teeTime <= kNoon ? state.amTwosomes : state.pmTwosomes, 1);
+            if (!Add16(state.cartsBooked, booking.carts))
+                skip(QStringLiteral("carts of record %1 (%2) overflow").arg(number).arg(booking.carts));
+            // The sheet has room for one booking per slot; the rest of the day
+            // still counts above but is neither listed nor shown.
+            if (static_cast<qint64>(m_listed.size()) < state.slotCount)
+                m_listed.push_back({{byTime ? booking.teeTime : booking.sortKey, number}, booking});
+        }
+        return true;
+    }
+
+    void sortEntries()
+    {
+        IndexSort(m_listed, [](const Listed& l) { return l.entry.key; });
+        SheetState& state = m_sheet.state;
+        state.entries.reserve(m_listed.size());
+        for (const Listed& l : m_listed)
+            state.entries.push_back(l.entry);
+        state.activeCount = static_cast<qint16>(m_listed.size());
+    }
+
+    // Random-order day: the bookings take the day's times in list order.
+    bool retime()
+    {
+        if (!m_firstTime)
+            return true;
+        for (std::size_t k = 0; k < m_listed.size(); ++k) {
+            const auto time = Round16(*m_firstTime + double(k) * m_interval + 0.1);
+            if (!time || *time >= m_end)
+                break;
+            Listed& l = m_listed[k];
+            // Writing an unchanged record again would only cost a disk flush.
+            if (l.booking.teeTime == *time)
+                continue;
+            const qint16 before = l.booking.teeTime;
+            l.booking.teeTime = *time;
+            if (const FileError e = m_files.RewriteBooking(m_course, l.entry.recordNumber, l.booking)) {
+                m_sheet.error = e;
+                return false;
+            }
+            ++m_sheet.retimedRecords;
+            // The twosome limits must see the time the booking now has, or the
+            // first build of the day would count it on the wrong side of noon.
+            if (l.booking.players == 2 && (before <= kNoon) != (*time <= kNoon)) {
+                SheetState& state = m_sheet.state;
+                qint16& from = before <= kNoon ? state.amTwosomes : state.pmTwosomes;
+                qint16& to = *time <= kNoon ? state.amTwosomes : state.pmTwosomes;
+                if (Add16(from, -1))
+                    Add16(to, 1);
+            }
+        }
+        return true;
+    }
+
+    void buildRows()
+    {
+        if (!m_firstTime)
+            return;
+        double first = *m_firstTime;
+        double step = m_interval;
+        if (m_courseSettings.alternateGuests == u"Y" && m_view.entryMode == u"M") {
+            // Members and guests take turns: each sees every other time.
+            if (m_view.memberCode == m_settings.guestNumber) {
+                if (const auto shifted = Round16(first + m_interval))
+                    first = *shifted;
+                else
+                    skip(QStringLiteral("guest offset overflows"));
+            }
+            step = 2 * m_interval;
+        }
+
+        // The first booking of the list at each time is the one shown there.
+        std::unordered_map<qint16, std::size_t> firstAt;
+        for (std::size_t i = 0; i < m_listed.size(); ++i)
+            firstAt.try_emplace(m_listed[i].booking.teeTime, i);
+
+        const int limit = m_sheet.dayFlag == u"R" ? m_sheet.state.activeCount : m_sheet.state.slotCount;
+        for (int r = 1; r <= limit; ++r) {
+            const auto time = Round16(first + (r - 1) * step + 0.1);
+            if (!time) {
+                skip(QStringLiteral("row %1 falls outside the time range").arg(r));
+                break;
+            }
+            if (r >= 2 && *time >= m_end)
+                break;
+            const auto found = firstAt.find(*time);
+            if (found != firstAt.end())
+                addReservationRow(m_listed[found->second]);
+            else
+                addOpenRow(*time);
+        }
+    }
+
+    void addReservationRow(const Listed& l)
+    {
+        const TeeTimeRecord& b = l.booking;
+        SheetRow row;
+        row.kind = SheetRowKind::Reservation;
+        row.minutes = b.teeTime;
+        row.time = MinutesToTimeText(b.teeTime);
+        row.players = b.players == 0 ? QString() : QString::number(b.players);
+        row.carts = b.carts == 0 ? QStringLiteral(" ") : QString::number(b.carts);
+        row.name = b.memberCode == m_settings.guestNumber
+                       ? JoinNames({b.name1, b.name2, b.name3, b.name4})
+                       : JoinNames({b.name1, b.firstName, b.name2, b.name3, b.name4});
+        row.recordNumber = l.entry.recordNumber;
+        row.booking = b;
+        m_sheet.playersTotal += b.players;
+        m_sheet.cartsTotal += b.carts;
+        m_sheet.rows.push_back(std::move(row));
+    }
+
+    void addOpenRow(qint16 time)
+    {
+        SheetRow row;
+        row.minutes = time;
+        row.time = MinutesToTimeText(time);
+        if (m_sheet.event) {
+            const RestrictionRecord& event = *m_sheet.event;
+            for (int j = 0; j < RestrictionRecord::kSlots; ++j) {
+                if (event.slotStart[j] <= 0 || time < event.slotStart[j] || time >= event.slotEnd[j])
+                    continue;
+                row.kind = SheetRowKind::Event;
+                row.mark = QStringLiteral("T");
+                row.players = QString::number(event.slotPlayers[j]);
+                row.carts = QString::number(event.slotCarts[j]);
+                row.name = TrimTrailingBlanks(event.slotName[j]);
+                row.slot = j;
+                m_sheet.rows.push_back(std::move(row));
+                return;
+            }
+        }
+        qint16 from = 0;
+        qint16 to = 0;
+        clschk(m_settings, m_course, m_sheet.weekday, m_sheet.memberClass, from, to);
+        if (from <= time && time < to) {
+            row.kind = SheetRowKind::Restricted;
+            row.mark = QStringLiteral("R");
+        }
+        m_sheet.rows.push_back(std::move(row));
+    }
+
+    FileSet& m_files;
+    const int m_course;
+    const SheetView m_view;
+    SettingsRecord& m_settings;
+    CourseSettings& m_courseSettings;
+    TeeSheet m_sheet;
+
+    qint16 m_start = 0;
+    qint16 m_end = 0;
+    double m_interval = kDefaultInterval;
+    std::optional<qint16> m_firstTime;
+    std::vector<Listed> m_listed;
+};
+
+} // namespace
+
+TeeSheet shtime(FileSet& files, int course, qint32 day, const SheetView& view)
+{
+    return SheetBuilder(files, course, day, view).build();
+}
+
+void clschk(const SettingsRecord& settings, int course, int px, int clas, qint16& ow, qint16& ow1)
+{
+    if (px < 0 || px > 6 || clas < 0 || clas > 5)
+        return;
+    const auto& weekday = settings.classRestrictions(course)[static_cast<size_t>(px)];
+    ow = weekday[static_cast<size_t>(2 * clas)];
+    ow1 = weekday[static_cast<size_t>(2 * clas + 1)];
+}
