@@ -135,6 +135,25 @@ void FileSet::rereadSettings()
     m_settings = RecordCodec::decode<SettingsRecord>(m_settingsFile.read(1));
 }
 
+FileError FileSet::updateSettings(const std::function<void(SettingsRecord&)>& change)
+{
+    RecordFile::Lock lock(m_settingsFile);
+    // Settings the program keeps only in memory until the next write (the
+    // default tee times of a course never set) survive the fresh read.
+    const CourseSettings course1 = m_settings.course1;
+    const CourseSettings course2 = m_settings.course2;
+    rereadSettings();
+    for (int c : {1, 2}) {
+        const CourseSettings& before = c == 1 ? course1 : course2;
+        if (m_settings.course(c).startTime == 0 && before.startTime != 0) {
+            m_settings.course(c).startTime = before.startTime;
+            m_settings.course(c).endTime = before.endTime;
+        }
+    }
+    change(m_settings);
+    return writeSettings();
+}
+
 // Members ----------------------------------------------------------------------
 
 MemberRecord FileSet::readMember(qint32 recordNumber) const

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     FileError writeSettings();
     // Replaces the in-memory settings with the file's record.
     void rereadSettings();
+    // Changes the settings record as one step across workstations: under the
+    // file's lock, the record is read afresh, changed and written, so counts
+    // another workstation added meanwhile are kept.
+    FileError updateSettings(const std::function<void(SettingsRecord&)>& change);
 
     // Members ----------------------------------------------------------------
     qint64 memberCount() const { return m_members.count(); }
@@ -94,6 +99,7 @@ public:
     std::optional<std::pair<qint32, RestrictionRecord>> findRestrictionOfDay(int course, qint32 day) const;
     FileError writeRestriction(int course, qint32 recordNumber, const RestrictionRecord& record);
     qint32 appendRestriction(int course, const RestrictionRecord& record, FileError* error = nullptr);
+    RecordFile& cartFile() { return m_carts; }
     CartRecord readCarts() const;
     FileError writeCarts(const CartRecord& record);
 

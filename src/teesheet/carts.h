@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+class FileSet;
+struct SheetState;
+
+// Carts of a course: the figure still free on a day, and carts put into
+// service for today.
+
+// cartsAvailable + carts added today - carts booked - carts of the day's events.
+// Carts added count only on today's sheet; the figure may go below zero.
+int CartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state);
+
+// Members may take at most this many carts with a tee time.
+constexpr int kMemberCartLimit = 2;
+
+struct AddCartResult
+{
+    bool added = false; // false: the sheet is not today's ("Not Current Date")
+    qint16 addedToday = 0;
+};
+// Puts one more cart of the course into service for today. A count kept for an
+// earlier day starts again from zero.
+AddCartResult AddCart(FileSet& files, int course, qint32 sheetDay);
