@@ -394,6 +394,17 @@ void MainScreen::clearMemberBox()
     m_memberTyped.clear();
 }
 
+void MainScreen::setMemberNumber(const QString& digits)
+{
+    clearMemberBox();
+    for (QChar ch : digits) {
+        if (ch.unicode() >= '0' && ch.unicode() <= '9')
+            m_memberTag += ch;
+    }
+    m_memberTyped = m_memberTag;
+    m_memberBox->setText(QString(m_memberTag.size(), u'*'));
+}
+
 void MainScreen::dayClicked(int buttonIndex)
 {
     const int day = NumericValue(m_dayButtons[static_cast<size_t>(buttonIndex)]->text());

@@ -44,6 +44,8 @@ public:
     // The member number typed into the member box (its tag), and clearing it.
     QString memberNumberTag() const { return m_memberTag; }
     void clearMemberBox();
+    // Puts a member number into the box, as if typed.
+    void setMemberNumber(const QString& digits);
 
     // The one-word job a screen opened from here reads: "A", "E", "C", "L", ...
     // or the chosen day number with a leading blank.
