@@ -18,6 +18,10 @@ public:
     // The same at a given pointer position (global pixels).
     void showTextAt(const QString& text, const QPoint& pointer);
     QString text() const;
+    QLabel* label() const { return m_label; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     NoteWindow();

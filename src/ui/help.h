@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QTextBrowser;
+
+// Context help: the program's help file holds one topic per number; a screen
+// opens its topic in the help window "Main", which belongs to no screen.
+
+// Opens topic `topic` of the help file. A missing file gives the warning
+// "HTML Help Class" naming its full path; other failures (an unreadable file,
+// an unknown topic) are ignored.
+void ShowHelpTopic(int topic);
+// Closes every help window (at program exit).
+void CloseHelp();
+
+namespace Help {
+
+inline const QString kFileName = QStringLiteral("brindlee-help.html");
+inline const QString kWindowName = QStringLiteral("Main");
+inline const QString kWarningTitle = QStringLiteral("HTML Help Class");
+
+// The help file in use: the one beside the program unless a test chose another.
+QString FilePath();
+// Uses `path` as the help file; an empty path goes back to the one beside the program.
+void SetFilePath(const QString& path);
+
+// The topic numbers the help text holds, in the order they stand.
+QList<int> Topics(const QString& helpText);
+// A page showing topic `topic` of the help text, with the text's styles;
+// empty when the text has no such topic.
+QString TopicPage(const QString& helpText, int topic);
+
+// The open help window, or nullptr.
+QTextBrowser* Window();
+
+} // namespace Help

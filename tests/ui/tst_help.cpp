@@ -1,0 +1,158 @@
+#include "ui/help.h"
+#include "ui/scriptedtoolkit.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+const QList<int> kTopicsInUse{10, 30, 50, 60, 80, 100, 110, 140, 150, 290, 300};
+
+QString ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QWidget* TopLevelNamed(const QString& name)
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Help::SetFilePath(QStringLiteral(BRINDLEE_HELP_SOURCE)); }
+    void cleanup()
+    {
+        CloseHelp();
+        QTRY_VERIFY(!Help::Window());
+    }
+
+    void missingFileNamesItsFullPath()
+    {
+        ScriptedToolkit toolkit;
+        // Nothing beside this test program: the default place is empty.
+        Help::SetFilePath(QString());
+        const QString expected =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brindlee-help.html"));
+        QCOMPARE(Help::FilePath(), expected);
+        QVERIFY(!QFile::exists(expected));
+
+        ShowHelpTopic(10);
+        QCOMPARE(toolkit.prompts().size(), 1);
+        const Toolkit::Prompt prompt = toolkit.lastPrompt();
+        QCOMPARE(prompt.icon, Toolkit::Icon::Warning);
+        QCOMPARE(prompt.title, QStringLiteral("HTML Help Class"));
+        QCOMPARE(prompt.text,
+                 QStringLiteral("The file ") + expected +
+                     QStringLiteral(" does not exist.\nPlease make sure the correct path and file "
+                                    "name have been specified."));
+        QVERIFY(!Help::Window());
+        QVERIFY(!TopLevelNamed(QStringLiteral("Main")));
+    }
+
+    void everyTopicInUseIsWritten()
+    {
+        const QString text = ReadAll(QStringLiteral(BRINDLEE_HELP_SOURCE));
+        QCOMPARE(Help::Topics(text), kTopicsInUse);
+    }
+
+    void opensTheTopic_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("10") << 10 << QStringLiteral("The month calendar");
+        QTest::newRow("30") << 30 << QStringLiteral("Membership data");
+        QTest::newRow("50") << 50 << QStringLiteral("Membership listing and labels");
+        QTest::newRow("60") << 60 << QStringLiteral("Backup and restore");
+        QTest::newRow("80") << 80 << QStringLiteral("Member purge");
+        QTest::newRow("100") << 100 << QStringLiteral("Restricted times, tournaments and leagues");
+        QTest::newRow("110") << 110 << QStringLiteral("Tee-time defaults");
+        QTest::newRow("140") << 140 << QStringLiteral("The tee sheet");
+        QTest::newRow("150") << 150 << QStringLiteral("Booking tee times");
+        QTest::newRow("290") << 290 << QStringLiteral("Program defaults");
+        QTest::newRow("300") << 300 << QStringLiteral("Membership mailing");
+    }
+    void opensTheTopic()
+    {
+        QFETCH(int, topic);
+        QFETCH(QString, heading);
+        ScriptedToolkit toolkit;
+        ShowHelpTopic(topic);
+        QTextBrowser* window = Help::Window();
+        QVERIFY(window);
+        QCOMPARE(window, TopLevelNamed(QStringLiteral("Main")));
+        QVERIFY(!window->parentWidget());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Brindlee Help - ") + heading);
+        const QString shown = window->toPlainText();
+        QVERIFY(shown.startsWith(heading));
+        // One topic only, and a real one.
+        QCOMPARE(shown.count(QStringLiteral("See also:")), 1);
+        QVERIFY2(shown.size() > 700, qPrintable(QString::number(shown.size())));
+        QVERIFY(toolkit.prompts().isEmpty());
+    }
+
+    void oneWindowFollowsTheLinks()
+    {
+        ScriptedToolkit toolkit;
+        ShowHelpTopic(10);
+        QTextBrowser* window = Help::Window();
+        ShowHelpTopic(150);
+        QCOMPARE(Help::Window(), window);
+        QVERIFY(window->toPlainText().startsWith(QStringLiteral("Booking tee times")));
+
+        emit window->anchorClicked(QUrl(QStringLiteral("#topic-140")));
+        QVERIFY(window->toPlainText().startsWith(QStringLiteral("The tee sheet")));
+        const QUrl outside(QStringLiteral("https://www.brindlee.example/"));
+        emit window->anchorClicked(outside);
+        QCOMPARE(toolkit.openedUrls(), QList<QUrl>{outside});
+        QVERIFY(window->toPlainText().startsWith(QStringLiteral("The tee sheet")));
+    }
+
+    void unknownTopicIsIgnored()
+    {
+        ScriptedToolkit toolkit;
+        ShowHelpTopic(999);
+        QVERIFY(!Help::Window());
+        QVERIFY(toolkit.prompts().isEmpty());
+        ShowHelpTopic(30);
+        ShowHelpTopic(999); // an open window keeps its topic
+        QVERIFY(Help::Window()->toPlainText().startsWith(QStringLiteral("Membership data")));
+    }
+
+    void closeHelpClosesTheWindow()
+    {
+        ShowHelpTopic(10);
+        QVERIFY(TopLevelNamed(QStringLiteral("Main")));
+        CloseHelp();
+        QVERIFY(!TopLevelNamed(QStringLiteral("Main")));
+        QTRY_VERIFY(!Help::Window());
+        CloseHelp(); // nothing open: nothing happens
+    }
+
+    void helpShipsBesideTheProgram()
+    {
+        const QString shipped =
+            QDir(QStringLiteral(BRINDLEE_PROGRAM_DIR)).filePath(QStringLiteral("brindlee-help.html"));
+        QVERIFY2(QFile::exists(shipped), qPrintable(shipped));
+        QCOMPARE(ReadAll(shipped), ReadAll(QStringLiteral(BRINDLEE_HELP_SOURCE)));
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"
