@@ -5,11 +5,17 @@
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/calendar.h"
 #include "members/membershipscreen.h"
+#include "teesheet/reservationscreen.h"
+#include "ui/aboutwindow.h"
+#include "ui/help.h"
 #include "ui/pictures.h"
+#include "ui/scaling.h"
+#include "ui/statustips.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -147,6 +153,7 @@ MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m
     shortcut(Qt::Key_F8, [this] { findChild<QPushButton*>(QStringLiteral("cmmo2"))->click(); });
     shortcut(Qt::Key_F5, [this] { findChild<QPushButton*>(QStringLiteral("cmyr2"))->click(); });
     shortcut(Qt::Key_F6, [this] { findChild<QPushButton*>(QStringLiteral("cmyr1"))->click(); });
+    shortcut(Qt::Key_F1, [] { ShowHelpTopic(10); });
 }
 
 MainScreen::~MainScreen() = default;
@@ -158,6 +165,7 @@ void MainScreen::buildScreen()
     central->resize(9840 / 15, 4320 / 15);
     central->setMinimumSize(9840 / 15 / 2, 4320 / 15 / 2);
     setCentralWidget(central);
+    FormScaler::attach(central);
 
     m_calendar = new CalendarArea(central);
     m_calendar->setGeometry(Twips(120, 90, 4770, 3795));
@@ -254,8 +262,8 @@ void MainScreen::buildPictureButtons(QWidget* central)
     m_helpButton = picture(QStringLiteral("cmd9"), Pictures::Kind::Help, 4, QStringLiteral("Help"));
     m_saveFilesButton = picture(QStringLiteral("cmd10"), Pictures::Kind::SaveFiles, 5, QStringLiteral("Save files"));
     connect(m_accessButton, &QPushButton::clicked, this, &MainScreen::openAccessDialog);
-    m_unavailable << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton << m_helpButton
-                  << m_saveFilesButton;
+    connect(m_helpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(10); });
+    m_unavailable << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton << m_saveFilesButton;
 }
 
 void MainScreen::buildMenus()
@@ -301,7 +309,7 @@ void MainScreen::buildMenus()
     item(purge, QStringLiteral("mnuPurgeMembers"), QStringLiteral("&Member Records"));
     item(purge, QStringLiteral("mnuPurgeRestrictions"), QStringLiteral("&RestrictedTimes"));
     item(purge, QStringLiteral("mnuPurgeTeeTimes"), QStringLiteral("&Tee Times"));
-    item(m_setupMenu, QStringLiteral("mnuAbout"), QStringLiteral("&About Brindlee"));
+    command(m_setupMenu, QStringLiteral("mnuAbout"), QStringLiteral("&About Brindlee"), [] { AboutWindow::showAbout(); });
 
     m_restrictAction = bar->addAction(QStringLiteral("&Restrict Times"));
     m_restrictAction->setObjectName(QStringLiteral("mnuRestrict"));
@@ -314,7 +322,7 @@ void MainScreen::buildMenus()
 
     QAction* help = bar->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    m_unavailable << help;
+    connect(help, &QAction::triggered, this, [] { ShowHelpTopic(10); });
 
     m_accessAction = bar->addAction(QStringLiteral("&Access"));
     m_accessAction->setObjectName(QStringLiteral("mnuAccess"));
@@ -337,11 +345,50 @@ void MainScreen::load()
         toolkit().warn(error.message());
     m_locked = IsCodeSet(m_files.settings().accessCode);
     applySettingsToScreen();
+    setUpTips();
     m_year = 0;
     drawCalendar();
     m_loaded = true;
     updateCommandStates();
     activated();
+}
+
+void MainScreen::setUpTips()
+{
+    if (m_tips)
+        return;
+    m_tips = new StatusTips(this, m_statusLine, m_files.settings());
+    const std::array<const char*, 13> texts = {
+        "",
+        " Click or press [F7] for following month",
+        " Click or press [F8] for previous month",
+        " Click or press [F5] for previous year",
+        " Click or press [F6] for following year",
+        " Click on day to access tee-time screen",
+        " Displays help screen. Also may press [F1]or right-click on form",
+        " Access code entry",
+        " Displays screen for reserving tournaments and restricting tee-times",
+        " Displays screen for entering tee-time default settings ",
+        " Displays screen for entering program default settings",
+        " Allows saving or restoring files. If networked, USE ONLY ON SERVER",
+        " Enter your membership number and click on the date. Number not required in Operator mode"};
+    for (int tip = 1; tip < static_cast<int>(texts.size()); ++tip)
+        m_tips->setText(tip, QLatin1String(texts[static_cast<size_t>(tip)]));
+    m_tips->watch(centralWidget(), 0);
+    m_tips->watch(m_calendar, 0);
+    m_tips->watch(findChild<QWidget*>(QStringLiteral("cmmo1")), 1);
+    m_tips->watch(findChild<QWidget*>(QStringLiteral("cmmo2")), 2);
+    m_tips->watch(findChild<QWidget*>(QStringLiteral("cmyr2")), 3);
+    m_tips->watch(findChild<QWidget*>(QStringLiteral("cmyr1")), 4);
+    for (QPushButton* day : m_dayButtons)
+        m_tips->watch(day, 5);
+    m_tips->watch(m_helpButton, 6);
+    m_tips->watch(m_accessButton, 7);
+    m_tips->watch(m_restrictButton, 8);
+    m_tips->watch(m_teeDefaultsButton, 9);
+    m_tips->watch(m_programDefaultsButton, 10);
+    m_tips->watch(m_saveFilesButton, 11);
+    m_tips->watch(m_memberBox, 12);
 }
 
 void MainScreen::applySettingsToScreen()
@@ -439,8 +486,9 @@ void MainScreen::dayClicked(int buttonIndex)
     m_month = 0;
     drawCalendar();
     emit teeSheetRequested(choice.chosen);
-    if (m_openTeeSheet)
-        m_openTeeSheet(choice.chosen);
+    if (m_reservation)
+        m_reservation->close();
+    m_reservation = new ReservationScreen(m_files, *this);
 }
 
 void MainScreen::typedDayEntered()
@@ -528,6 +576,10 @@ bool MainScreen::eventFilter(QObject* watched, QEvent* event)
 
 void MainScreen::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The right mouse button asks for help: on the calendar, how to book.
+    const QWidget* under = childAt(mapFromGlobal(event->globalPos()));
+    const bool onCalendar = under && (under == m_calendar || m_calendar->isAncestorOf(under));
+    ShowHelpTopic(onCalendar ? 150 : 10);
     event->accept();
 }
 
@@ -627,6 +679,7 @@ void MainScreen::endall()
         return;
     m_ending = true;
     applyDesktopSetting(false);
+    CloseHelp();
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
         if (w != this && w->isVisible())

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include <array>
-#include <functional>
 
 class FileSet;
 class QAction;
@@ -14,6 +13,8 @@ class QMenu;
 class QPushButton;
 class CalendarArea;
 class MembershipScreen;
+class ReservationScreen;
+class StatusTips;
 
 // The main screen ("skd"): the month calendar, the menus and picture buttons
 // that open every other screen, and the one way out of the program (endall).
@@ -57,9 +58,6 @@ public:
     void setLocked(bool locked);
     bool isKiosk() const { return m_kiosk; }
 
-    // Opens the tee sheet of a day; the reservation screen installs itself here.
-    void setTeeSheetOpener(std::function<void(qint32 day)> opener) { m_openTeeSheet = std::move(opener); }
-
     // Re-reads the names and switches shown on the screen from the settings,
     // after a settings screen saved them.
     void applySettingsToScreen();
@@ -88,6 +86,7 @@ private:
     void openMembership(const QString& modeTag);
     void exitCommand();
     void updateCommandStates();
+    void setUpTips();
 
     FileSet& m_files;
     bool m_loaded = false;
@@ -99,7 +98,6 @@ private:
     QString m_modeTag;
     QString m_memberTag;   // digits of the member box as last typed
     QString m_memberTyped; // digits typed since the last day click
-    std::function<void(qint32)> m_openTeeSheet;
 
     CalendarArea* m_calendar = nullptr;
     std::array<QPushButton*, 37> m_dayButtons{};
@@ -124,5 +122,7 @@ private:
     QPushButton* m_helpButton = nullptr;
     QPushButton* m_saveFilesButton = nullptr;
     QPointer<MembershipScreen> m_membership;
+    QPointer<ReservationScreen> m_reservation;
+    StatusTips* m_tips = nullptr;
     QList<QObject*> m_unavailable; // commands whose screen the program does not have
 };

@@ -5,10 +5,14 @@
 #include "data/randomsource.h"
 #include "members/membercodes.h"
 #include "members/memberlookup.h"
+#include "ui/help.h"
 #include "ui/keyfilter.h"
+#include "ui/scaling.h"
+#include "ui/statustips.h"
 #include "ui/toolkit.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -131,6 +135,23 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
     box(15)->installEventFilter(this);
     connect(m_memberList, &QComboBox::activated, this, &MembershipScreen::chooseListLine);
     connect(m_classList, &QComboBox::activated, this, [this] { m_changed = false; });
+
+    auto* tips = new StatusTips(this, m_statusLine, m_files.settings());
+    tips->setText(1, QStringLiteral(" Enter name and (optionally) address of member"));
+    tips->setText(2, QStringLiteral(" Enter up to 4 letters of last name or member code"));
+    tips->setText(3, QStringLiteral(" Manual or random PIN entry. See system default settings"));
+    tips->setText(4, QStringLiteral(" Identifies class (juniors,seniors, etc.) for printouts and tee-times"));
+    tips->setText(5, QStringLiteral("Saves membership data and clears entries for next member"));
+    tips->setText(6, QStringLiteral(" "));
+    tips->watch(this, 0);
+    tips->watch(frame, 6);
+    for (int i : {0, 1, 2, 4, 5, 6, 7, 8})
+        tips->watch(box(i), 1);
+    tips->watch(box(15), 2);
+    tips->watch(box(9), 3);
+    tips->watch(findChild<QWidget*>(QStringLiteral("lblClass")), 4);
+    tips->watch(saveButton, 5);
+    FormScaler::attach(this);
 
     // Load.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -359,6 +380,12 @@ bool MembershipScreen::eventFilter(QObject* watched, QEvent* event)
         m_checkingCode = false;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MembershipScreen::contextMenuEvent(QContextMenuEvent* event)
+{
+    ShowHelpTopic(30);
+    event->accept();
 }
 
 void MembershipScreen::keyPressEvent(QKeyEvent* event)

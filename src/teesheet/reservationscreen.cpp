@@ -5,13 +5,17 @@
 #include "mainscreen/mainscreen.h"
 #include "members/memberlookup.h"
 #include "teesheet/carts.h"
+#include "ui/help.h"
 #include "ui/keyfilter.h"
 #include "ui/pictures.h"
+#include "ui/scaling.h"
+#include "ui/statustips.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -53,7 +57,7 @@ void SetCell(QTableWidget* grid, int row, int column, const QString& text)
 } // namespace
 
 ReservationScreen::ReservationScreen(FileSet& files, MainScreen& mainScreen)
-    : QWidget(nullptr, Qt::Window), m_files(files), m_main(mainScreen)
+    : QWidget(&mainScreen, Qt::Window), m_files(files), m_main(mainScreen)
 {
     setObjectName(QStringLiteral("rsv"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -232,6 +236,45 @@ void ReservationScreen::buildScreen()
 
     for (QLineEdit* box : {m_text1[0], m_text1[1], m_text1[2]})
         box->installEventFilter(this);
+    FormScaler::attach(this);
+}
+
+void ReservationScreen::setUpTips()
+{
+    auto* tips = new StatusTips(this, m_statusLine, m_files.settings(), true);
+    enum Tip { Grid = 1, Time, Numbers, LastNames, Guests, Save, Delete, Calendar, Member, Print, AddCart };
+    tips->setText(Grid, QStringLiteral(" To Add or Edit a tee-time click on the row showing the desired time"));
+    tips->setText(Numbers, QStringLiteral(" Enter number in group and (optionally,) carts"));
+    tips->setText(LastNames, QStringLiteral(" Enter last names of players"));
+    tips->setText(Guests, QStringLiteral(" Enter guest's name, credit card or phone number"));
+    tips->setText(Save, QStringLiteral(" Click or press [F1]. Adds or replaces information in the listing "));
+    tips->setText(Delete, QStringLiteral(" Click or press [F2]. Deletes a tee-time. Can only delete your own times"));
+    tips->setText(Calendar, QStringLiteral(" Click or press [F3]. Displays calendar for new selection"));
+    tips->setText(Member, QStringLiteral("Select member or guest if adding a new tee-time"));
+    tips->setText(Print, QStringLiteral(" Click or press [F5]. Prints current-date start times."));
+    tips->setText(AddCart, QStringLiteral(" Increments the cart balance by one"));
+    tips->setTextProvider([this](int tip) {
+        if (tip != Time)
+            return QString();
+        return m_text1[0]->text().isEmpty() ? QStringLiteral(" Click on list for tee-time!")
+                                            : QStringLiteral(" Press [DEL] to remove time!");
+    });
+    tips->watch(this, 0);
+    for (QTableWidget* grid : m_grids)
+        tips->watch(grid, Grid);
+    tips->watch(m_text1[0], Time);
+    tips->watch(m_text1[1], Numbers);
+    tips->watch(m_text1[2], Numbers);
+    for (int i = 3; i <= 5; ++i)
+        tips->watch(m_text1[static_cast<size_t>(i)], LastNames);
+    for (QLineEdit* box : m_text2)
+        tips->watch(box, Guests);
+    tips->watch(m_saveButton, Save);
+    tips->watch(m_deleteButton, Delete);
+    tips->watch(m_calendarButton, Calendar);
+    tips->watch(m_memberBox, Member);
+    tips->watch(m_printButton, Print);
+    tips->watch(m_addCart, AddCart);
 }
 
 bool ReservationScreen::isMemberEntry() const
@@ -296,6 +339,7 @@ void ReservationScreen::open()
     resetGrid(1);
     resetGrid(2);
     m_changed = false;
+    setUpTips();
     show();
     m_grids[0]->setFocus();
     build(1);
@@ -727,6 +771,9 @@ bool ReservationScreen::eventFilter(QObject* watched, QEvent* event)
 
 void ReservationScreen::contextMenuEvent(QContextMenuEvent* event)
 {
+    const QWidget* under = childAt(mapFromGlobal(event->globalPos()));
+    const bool onGrid = under && m_grids[0]->isAncestorOf(under);
+    ShowHelpTopic(onGrid ? 140 : 150);
     event->accept();
 }
 

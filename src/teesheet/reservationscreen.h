@@ -49,6 +49,7 @@ protected:
 private:
     static std::size_t slot(int course) { return course == 2 ? 1 : 0; }
     void buildScreen();
+    void setUpTips();
     void open();
     void setCurrentCourse(int course);
     void resetGrid(int course);

@@ -196,12 +196,19 @@ private slots:
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).toInt(), MakeDayNumber(2012, 7, 20));
         QVERIFY(entry->text().isEmpty());
+        // The tee sheet took the calendar's place; closing it brings the calendar back.
+        QWidget* sheet = s.findChild<QWidget*>(QStringLiteral("rsv"));
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(!s.isVisible());
+        sheet->close();
+        QVERIFY(s.isVisible());
         // A digit typed on a day button goes to the typed day.
         auto* day = child<QPushButton>(s, QStringLiteral("cmd2_4"));
         day->setFocus();
         QTest::keyClick(day, Qt::Key_1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(entry->text(), QStringLiteral("1"));
+        QTest::keyClick(entry, Qt::Key_4);
+        QTest::keyClick(entry, Qt::Key_Return);
         QCOMPARE(opened.count(), 2);
         QCOMPARE(opened.at(1).at(0).toInt(), MakeDayNumber(2012, 7, 14));
         // A day the month does not have beeps.
