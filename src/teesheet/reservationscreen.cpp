@@ -99,9 +99,9 @@ void ReservationScreen::buildScreen()
         grid->setTabKeyNavigation(false);
         grid->installEventFilter(this);
         connect(grid, &QTableWidget::cellClicked, this, [this, c](int row) { clickRow(c, row + 1); });
-        connect(grid, &QTableWidget::currentCellChanged, this, [this, grid](int row) {
+        connect(grid, &QTableWidget::currentCellChanged, this, [this, grid](int row, int, int previousRow) {
             // Moving through a grid offers its time.
-            if (grid->hasFocus() && row >= 0)
+            if (grid->hasFocus() && row >= 0 && row != previousRow)
                 m_text1[0]->setText(Cell(grid, row, kTimeColumn));
         });
         m_grids[slot(c)] = grid;
