@@ -6,31 +6,29 @@
 // --quick  one short season and two repetitions: proves the program works.
 // --keep   leave the generated club folder in place (its path is printed).
 
-#include "datagen.h"
-#include "sqlitepeer.h"
-#include "summaryreporter.h"
-
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "data/indexes.h"
 #include "data/recordcodec.h"
+#include "datagen.h"
 #include "members/memberlookup.h"
+#include "sqlitepeer.h"
+#include "summaryreporter.h"
 #include "teesheet/sheet.h"
 
 #include <QElapsedTimer>
-#include <QStringList>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <cstdlib>
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -42,9 +40,9 @@ struct Club
     ClubDataSummary summary;
     FileSet files;
     SqlitePeer sqlite;
-    PlayingDay sheetDay; // the last season's busiest Saturday
-    qint32 appendDay = 0; // a week before the last season ends: where new bookings go
-    qint16 memberViewCode = 0; // a lady member: weekend mornings are restricted for her class
+    PlayingDay sheetDay;                // the last season's busiest Saturday
+    qint32 appendDay = 0;               // a week before the last season ends: where new bookings go
+    qint16 memberViewCode = 0;          // a lady member: weekend mornings are restricted for her class
     std::vector<qint32> rewriteNumbers; // bookings of the sheet day, course 1
     qint64 appended = 0;
 };
@@ -77,20 +75,27 @@ QString Check(Club& club)
     const ClubDataSummary& s = club.summary;
     FileSet& files = club.files;
     if (files.memberCount() != s.members)
-        return QStringLiteral("member file holds %1 records, %2 written").arg(files.memberCount()).arg(s.members);
+        return QStringLiteral("member file holds %1 records, %2 written")
+            .arg(files.memberCount())
+            .arg(s.members);
     for (int c = 1; c <= 2; ++c) {
         const auto i = static_cast<size_t>(c - 1);
-        if (files.teeCount(c) != s.bookings[i] || static_cast<qint64>(files.teeIndex(c).size()) != s.bookings[i])
+        if (files.teeCount(c) != s.bookings[i] ||
+            static_cast<qint64>(files.teeIndex(c).size()) != s.bookings[i])
             return QStringLiteral("course %1: %2 bookings in the file, %3 in the index, %4 written")
                 .arg(c)
                 .arg(files.teeCount(c))
                 .arg(files.teeIndex(c).size())
                 .arg(s.bookings[i]);
         const TeeIndex& index = files.teeIndex(c);
-        if (!std::is_sorted(index.begin(), index.end(), [](const TeeEntry& a, const TeeEntry& b) { return a.day < b.day; }))
+        if (!std::is_sorted(index.begin(), index.end(),
+                            [](const TeeEntry& a, const TeeEntry& b) { return a.day < b.day; }))
             return QStringLiteral("course %1: the booking index is not in day order").arg(c);
         if (files.restrictionCount(c) != s.eventDays[i])
-            return QStringLiteral("course %1: %2 event dates, %3 written").arg(c).arg(files.restrictionCount(c)).arg(s.eventDays[i]);
+            return QStringLiteral("course %1: %2 event dates, %3 written")
+                .arg(c)
+                .arg(files.restrictionCount(c))
+                .arg(s.eventDays[i]);
         const QByteArray first = files.teeFile(c).read(1);
         if (RecordCodec::encode(RecordCodec::decode<TeeTimeRecord>(first)) != first)
             return QStringLiteral("course %1: the first booking does not read back byte for byte").arg(c);
@@ -110,9 +115,11 @@ QString Check(Club& club)
                 .arg(numbers.size())
                 .arg(day.active[i] + day.cancelled[i]);
         const TeeSheet sheet = shtime(files, c, day.day, {QStringLiteral("C"), FileSet::kGuestCode});
-        if (sheet.error || sheet.state.activeCount != day.active[i] || sheet.state.cancellationCount != day.cancelled[i] ||
-            sheet.rows.empty() || sheet.event.has_value() != day.event[i])
-            return QStringLiteral("course %1: the sheet shows %2 active and %3 cancelled bookings, %4 and %5 written")
+        if (sheet.error || sheet.state.activeCount != day.active[i] ||
+            sheet.state.cancellationCount != day.cancelled[i] || sheet.rows.empty() ||
+            sheet.event.has_value() != day.event[i])
+            return QStringLiteral(
+                       "course %1: the sheet shows %2 active and %3 cancelled bookings, %4 and %5 written")
                 .arg(c)
                 .arg(sheet.state.activeCount)
                 .arg(sheet.state.cancellationCount)
@@ -129,7 +136,11 @@ QString Check(Club& club)
         auto keys = [](const std::vector<TeeTimeRecord>& records) {
             QStringList list;
             for (const TeeTimeRecord& r : records)
-                list << QStringLiteral("%1 %2 %3 %4 %5").arg(r.teeTime).arg(r.memberCode).arg(r.players).arg(r.status, r.name1);
+                list << QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(r.teeTime)
+                            .arg(r.memberCode)
+                            .arg(r.players)
+                            .arg(r.status, r.name1);
             list.sort();
             return list;
         };
@@ -137,7 +148,8 @@ QString Check(Club& club)
         for (const qint32 n : numbers)
             ours.push_back(files.readBooking(c, n));
         if (keys(ours) != keys(peer))
-            return QStringLiteral("course %1: SQLite and the files hold different bookings on the sheet day").arg(c);
+            return QStringLiteral("course %1: SQLite and the files hold different bookings on the sheet day")
+                .arg(c);
     }
     return {};
 }
@@ -166,8 +178,13 @@ QString SetUp(Club& club)
             .arg(options.firstYear)
             .arg(options.seed)
             .arg(double(generated) / 1000.0, 0, 'f', 1));
-    auto size = [&](const QString& name) { return Megabytes(QFileInfo(path + u'/' + name).size()); };
-    Say(QStringLiteral("  %1  %2 members (guest included)  %3").arg(FileSet::kMembersFile, -11).arg(s.members).arg(size(FileSet::kMembersFile)));
+    auto size = [&](const QString& name) {
+        return Megabytes(QFileInfo(path + u'/' + name).size());
+    };
+    Say(QStringLiteral("  %1  %2 members (guest included)  %3")
+            .arg(FileSet::kMembersFile, -11)
+            .arg(s.members)
+            .arg(size(FileSet::kMembersFile)));
     for (int c = 1; c <= 2; ++c) {
         const auto i = static_cast<size_t>(c - 1);
         Say(QStringLiteral("  %1  %2 bookings, %3 cancelled  %4")
@@ -175,7 +192,9 @@ QString SetUp(Club& club)
                 .arg(s.bookings[i])
                 .arg(s.cancelled[i])
                 .arg(size(FileSet::teeFileName(c))));
-        Say(QStringLiteral("  %1  %2 event dates").arg(FileSet::restrictionFileName(c), -11).arg(s.eventDays[i]));
+        Say(QStringLiteral("  %1  %2 event dates")
+                .arg(FileSet::restrictionFileName(c), -11)
+                .arg(s.eventDays[i]));
     }
     Say(QStringLiteral("  all files  %1").arg(Megabytes(s.bytes)));
 
@@ -197,11 +216,15 @@ QString SetUp(Club& club)
     // The busiest Saturday; of equally busy ones the nearest to midsummer.
     const PlayingDay* busiest = nullptr;
     const auto middle = static_cast<std::ptrdiff_t>(s.lastSeason.size() / 2);
-    auto load = [](const PlayingDay& d) { return d.active[0] + d.active[1]; };
-    auto distance = [&](const PlayingDay& d) { return std::abs(&d - s.lastSeason.data() - middle); };
+    auto load = [](const PlayingDay& d) {
+        return d.active[0] + d.active[1];
+    };
+    auto distance = [&](const PlayingDay& d) {
+        return std::abs(&d - s.lastSeason.data() - middle);
+    };
     for (const PlayingDay& d : s.lastSeason) {
-        if (WeekdayOf(d.day) == 6 &&
-            (!busiest || load(d) > load(*busiest) || (load(d) == load(*busiest) && distance(d) < distance(*busiest))))
+        if (WeekdayOf(d.day) == 6 && (!busiest || load(d) > load(*busiest) ||
+                                      (load(d) == load(*busiest) && distance(d) < distance(*busiest))))
             busiest = &d;
     }
     if (!busiest || s.lastSeason.size() < 8)
@@ -216,7 +239,8 @@ QString SetUp(Club& club)
     }
     club.rewriteNumbers = club.files.bookingsOfDay(1, club.sheetDay.day);
     const PlayingDay& d = club.sheetDay;
-    Say(QStringLiteral("Sheet day %1: course 1 %2 active + %3 cancelled%4, course 2 %5 + %6%7; member view: member %8")
+    Say(QStringLiteral(
+            "Sheet day %1: course 1 %2 active + %3 cancelled%4, course 2 %5 + %6%7; member view: member %8")
             .arg(DayText(d.day))
             .arg(d.active[0])
             .arg(d.cancelled[0])
@@ -233,10 +257,10 @@ QString SetUp(Club& club)
 // flushed when written, so nothing is lost; the next read goes to the disk.
 bool EvictFromPageCache(const QString& folder)
 {
-    const QString names[] = {FileSet::kSettingsFile,           FileSet::kMembersFile,
-                             FileSet::teeFileName(1),          FileSet::teeFileName(2),
-                             FileSet::restrictionFileName(1), FileSet::restrictionFileName(2),
-                             FileSet::kCartsFile};
+    const QString names[] = {
+        FileSet::kSettingsFile,  FileSet::kMembersFile,           FileSet::teeFileName(1),
+        FileSet::teeFileName(2), FileSet::restrictionFileName(1), FileSet::restrictionFileName(2),
+        FileSet::kCartsFile};
     for (const QString& name : names) {
         const int fd = ::open(QFile::encodeName(folder + u'/' + name).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -328,17 +352,51 @@ void RegisterAll(Club& club)
         });
     }
 
-    Register(club, "FindMemberByCode", 10000, 10, [&files, codes = club.summary.memberCodes](benchmark::State& state) {
-        std::size_t next = 0;
-        for (auto _ : state) {
-            const auto found = files.FindMemberByCode(codes[next++ % codes.size()]);
-            if (!found) {
-                state.SkipWithError("a member's code was not found");
-                break;
-            }
-            benchmark::DoNotOptimize(found->record.lastName.data());
-        }
-    });
+    // A weekday set for random order: the first build of such a day writes
+    // every booking whose time changes back to the file, one flushed write
+    // each. Every iteration takes a Wednesday not built before.
+    std::vector<qint32> wednesdays;
+    for (const PlayingDay& d : club.summary.lastSeason) {
+        if (WeekdayOf(d.day) == 3)
+            wednesdays.push_back(d.day);
+    }
+    Register(club, "shtime/course1/randomOrderFirstBuild", 10, 3,
+             [&files, wednesdays, used = std::make_shared<std::size_t>(0)](benchmark::State& state) {
+                 std::size_t& next = *used;
+                 QString& flag = files.settings().course(1).sortDays[3];
+                 const QString kept = flag;
+                 flag = QStringLiteral("R");
+                 long long retimed = 0;
+                 for (auto _ : state) {
+                     if (next >= wednesdays.size()) {
+                         state.SkipWithError("no Wednesday left that was not built before");
+                         break;
+                     }
+                     const TeeSheet sheet =
+                         shtime(files, 1, wednesdays[next++], {QStringLiteral("C"), FileSet::kGuestCode});
+                     if (sheet.error || sheet.retimedRecords == 0) {
+                         state.SkipWithError("the day was not re-timed");
+                         break;
+                     }
+                     retimed += sheet.retimedRecords;
+                 }
+                 flag = kept;
+                 state.counters["rewritten"] =
+                     benchmark::Counter(double(retimed), benchmark::Counter::kAvgIterations);
+             });
+
+    Register(club, "FindMemberByCode", 10000, 10,
+             [&files, codes = club.summary.memberCodes](benchmark::State& state) {
+                 std::size_t next = 0;
+                 for (auto _ : state) {
+                     const auto found = files.FindMemberByCode(codes[next++ % codes.size()]);
+                     if (!found) {
+                         state.SkipWithError("a member's code was not found");
+                         break;
+                     }
+                     benchmark::DoNotOptimize(found->record.lastName.data());
+                 }
+             });
     for (const char* text : {"MemberLookup/SM", "MemberLookup/XX"}) {
         const QString typed = QString::fromLatin1(std::strchr(text, '/') + 1);
         Register(club, text, typed == u"XX" ? 20 : 200, 10, [&files, typed](benchmark::State& state) {
@@ -439,12 +497,16 @@ QString CheckAppends(Club& club)
             .arg(files.teeCount(1))
             .arg(index.size())
             .arg(expected);
-    if (!std::is_sorted(index.begin(), index.end(), [](const TeeEntry& a, const TeeEntry& b) { return a.day < b.day; }))
+    if (!std::is_sorted(index.begin(), index.end(),
+                        [](const TeeEntry& a, const TeeEntry& b) { return a.day < b.day; }))
         return QStringLiteral("the booking index is out of day order after the appends");
     const auto [first, last] = DayRange(index, club.appendDay);
-    const auto appendedThere = std::count_if(first, last, [&](const TeeEntry& e) { return e.recordNumber > club.summary.bookings[0]; });
+    const auto appendedThere = std::count_if(
+        first, last, [&](const TeeEntry& e) { return e.recordNumber > club.summary.bookings[0]; });
     if (appendedThere != club.appended)
-        return QStringLiteral("%1 of %2 appended bookings are listed on their day").arg(appendedThere).arg(club.appended);
+        return QStringLiteral("%1 of %2 appended bookings are listed on their day")
+            .arg(appendedThere)
+            .arg(club.appended);
     return {};
 }
 

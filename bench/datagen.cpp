@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -34,11 +33,7 @@ public:
     }
     int between(int low, int high) { return low + static_cast<int>(next() % quint64(high - low + 1)); }
     bool chance(int percent) { return between(1, 100) <= percent; }
-    template <class T, std::size_t N>
-    T pick(const T (&list)[N])
-    {
-        return list[next() % N];
-    }
+    template <class T, std::size_t N> T pick(const T (&list)[N]) { return list[next() % N]; }
 
 private:
     quint64 m_state;
@@ -47,32 +42,33 @@ private:
 // Surnames share their first letters the way a real membership does, so a
 // search for "SMI" or "JOHNS" finds several families.
 const char* const kLastNames[] = {
-    "SMITH",     "SMITHERS", "SMITHSON", "SMYTH",    "JOHNSON",  "JOHNSTON", "JOHNS",     "WILLIAMS",
-    "WILLIAMSON", "BROWN",   "BROWNING", "JONES",    "MILLER",   "MILLS",    "DAVIS",     "DAVIDSON",
-    "GARCIA",    "WILSON",   "ANDERSON", "ANDERSEN", "TAYLOR",   "THOMAS",   "THOMPSON",  "MOORE",
-    "MARTIN",    "MARTINEZ", "JACKSON",  "WHITE",    "HARRIS",   "HARRISON", "CLARK",     "CLARKE",
-    "LEWIS",     "ROBINSON", "WALKER",   "WALLACE",  "YOUNG",    "ALLEN",    "KING",      "KINGSTON",
-    "WRIGHT",    "SCOTT",    "HILL",     "HILLMAN",  "GREEN",    "GREENE",   "ADAMS",     "BAKER",
-    "NELSON",    "CARTER",   "MITCHELL", "ROBERTS",  "ROBERTSON", "TURNER",  "PHILLIPS",  "CAMPBELL",
-    "PARKER",    "EVANS",    "EDWARDS",  "COLLINS",  "STEWART",  "MORRIS",   "MORRISON",  "MURPHY",
-    "COOK",      "COOPER",   "REED",     "BAILEY",   "BELL",     "KELLY",    "HOWARD",    "WARD",
-    "COX",       "RICHARDSON", "WOOD",   "WATSON",   "BROOKS",   "BENNETT",  "GRAY",      "HUGHES",
-    "PRICE",     "SANDERS",  "MYERS",    "LONG",     "ROSS",     "FOSTER",   "POWELL",    "JENKINS",
-    "PERRY",     "RUSSELL",  "SULLIVAN", "FISHER",   "HENDERSON", "HAMILTON", "GRAHAM",   "MCDONALD",
-    "MCDONNELL", "O'BRIEN",  "O'NEILL",  "LEBLANC",  "MACKENZIE", "FERGUSON", "STEVENS",  "STEVENSON",
+    "SMITH",      "SMITHERS",   "SMITHSON", "SMYTH",    "JOHNSON",   "JOHNSTON", "JOHNS",    "WILLIAMS",
+    "WILLIAMSON", "BROWN",      "BROWNING", "JONES",    "MILLER",    "MILLS",    "DAVIS",    "DAVIDSON",
+    "GARCIA",     "WILSON",     "ANDERSON", "ANDERSEN", "TAYLOR",    "THOMAS",   "THOMPSON", "MOORE",
+    "MARTIN",     "MARTINEZ",   "JACKSON",  "WHITE",    "HARRIS",    "HARRISON", "CLARK",    "CLARKE",
+    "LEWIS",      "ROBINSON",   "WALKER",   "WALLACE",  "YOUNG",     "ALLEN",    "KING",     "KINGSTON",
+    "WRIGHT",     "SCOTT",      "HILL",     "HILLMAN",  "GREEN",     "GREENE",   "ADAMS",    "BAKER",
+    "NELSON",     "CARTER",     "MITCHELL", "ROBERTS",  "ROBERTSON", "TURNER",   "PHILLIPS", "CAMPBELL",
+    "PARKER",     "EVANS",      "EDWARDS",  "COLLINS",  "STEWART",   "MORRIS",   "MORRISON", "MURPHY",
+    "COOK",       "COOPER",     "REED",     "BAILEY",   "BELL",      "KELLY",    "HOWARD",   "WARD",
+    "COX",        "RICHARDSON", "WOOD",     "WATSON",   "BROOKS",    "BENNETT",  "GRAY",     "HUGHES",
+    "PRICE",      "SANDERS",    "MYERS",    "LONG",     "ROSS",      "FOSTER",   "POWELL",   "JENKINS",
+    "PERRY",      "RUSSELL",    "SULLIVAN", "FISHER",   "HENDERSON", "HAMILTON", "GRAHAM",   "MCDONALD",
+    "MCDONNELL",  "O'BRIEN",    "O'NEILL",  "LEBLANC",  "MACKENZIE", "FERGUSON", "STEVENS",  "STEVENSON",
 };
 const char* const kFirstNames[] = {
-    "JAMES",  "JOHN",    "ROBERT", "MICHAEL", "WILLIAM", "DAVID",    "RICHARD", "JOSEPH", "THOMAS", "CHARLES",
-    "DANIEL", "MATTHEW", "PAUL",   "MARK",    "DONALD",  "GEORGE",   "KENNETH", "STEVEN", "EDWARD", "BRIAN",
-    "RONALD", "ANTHONY", "KEVIN",  "JASON",   "GARY",    "TIMOTHY",  "JEFFREY", "FRANK",  "SCOTT",  "ERIC",
-    "MARY",   "PATRICIA", "LINDA", "BARBARA", "ELIZABETH", "JENNIFER", "MARIA", "SUSAN",  "MARGARET", "DOROTHY",
-    "LISA",   "NANCY",   "KAREN",  "BETTY",   "HELEN",   "SANDRA",   "DONNA",   "CAROL",  "RUTH",   "SHARON",
+    "JAMES",   "JOHN",   "ROBERT",   "MICHAEL", "WILLIAM",  "DAVID",  "RICHARD", "JOSEPH",    "THOMAS",
+    "CHARLES", "DANIEL", "MATTHEW",  "PAUL",    "MARK",     "DONALD", "GEORGE",  "KENNETH",   "STEVEN",
+    "EDWARD",  "BRIAN",  "RONALD",   "ANTHONY", "KEVIN",    "JASON",  "GARY",    "TIMOTHY",   "JEFFREY",
+    "FRANK",   "SCOTT",  "ERIC",     "MARY",    "PATRICIA", "LINDA",  "BARBARA", "ELIZABETH", "JENNIFER",
+    "MARIA",   "SUSAN",  "MARGARET", "DOROTHY", "LISA",     "NANCY",  "KAREN",   "BETTY",     "HELEN",
+    "SANDRA",  "DONNA",  "CAROL",    "RUTH",    "SHARON",
 };
 const char* const kStreets[] = {"MAPLE AVE",  "OAK ST",      "FAIRWAY DR", "LAKESHORE RD", "PINE CREST LN",
                                 "CEDAR BLVD", "ELM ST",      "LINKS WAY",  "BIRCH CT",     "HIGHLAND RD",
                                 "MEADOW LN",  "WILLOW BEND", "RIDGE RD",   "PARK AVE",     "CHURCH ST"};
-const char* const kCities[] = {"SPRINGFIELD, IL", "RIVERTON, WY", "LAKEVIEW, OR",  "FAIRFIELD, CT",
-                               "GREENVILLE, SC",  "KINGSTON, ON", "OAKVILLE, ON",  "MADISON, WI"};
+const char* const kCities[] = {"SPRINGFIELD, IL", "RIVERTON, WY", "LAKEVIEW, OR", "FAIRFIELD, CT",
+                               "GREENVILLE, SC",  "KINGSTON, ON", "OAKVILLE, ON", "MADISON, WI"};
 
 QString Latin(const char* text)
 {
@@ -185,7 +181,8 @@ QDate FirstWeekday(QDate from, int weekday)
 
 // Writes records after what a file holds, in chunks of whole records, and
 // makes them durable once at the end so later timed writes do not pay for them.
-QString AppendRecords(const QString& path, qint64 count, int length, const std::function<QByteArray(qint64)>& encode)
+QString AppendRecords(const QString& path, qint64 count, int length,
+                      const std::function<QByteArray(qint64)>& encode)
 {
     constexpr qint64 kChunk = 4096;
     QFile file(path);
@@ -243,8 +240,9 @@ public:
             if (QString e = writeBookings(c, teePaths[c]); !e.isEmpty())
                 return e;
             const auto& events = m_events[c].records();
-            if (QString e = AppendRecords(eventPaths[c], static_cast<qint64>(events.size()), RestrictionRecord::kLength,
-                                          [&events](qint64 i) { return RecordCodec::encode(events[size_t(i)]); });
+            if (QString e = AppendRecords(
+                    eventPaths[c], static_cast<qint64>(events.size()), RestrictionRecord::kLength,
+                    [&events](qint64 i) { return RecordCodec::encode(events[size_t(i)]); });
                 !e.isEmpty())
                 return e;
             m_summary.eventDays[c] = static_cast<qint64>(events.size());
@@ -261,8 +259,8 @@ public:
     }
 
 private:
-    static constexpr qint16 kStart = 360;  // 06:00
-    static constexpr qint16 kEnd = 1080;   // 18:00
+    static constexpr qint16 kStart = 360; // 06:00
+    static constexpr qint16 kEnd = 1080;  // 18:00
     static constexpr double kInterval = 8;
     static constexpr int kMaxLeadDays = 14;
 
@@ -279,14 +277,21 @@ private:
                 m.code = static_cast<qint16>(m_dice.between(1000, 9999));
             while (!codes.insert(m.code).second);
             const int roll = m_dice.between(1, 100);
-            m.memberClass = roll <= 55 ? 0 : roll <= 75 ? 1 : roll <= 82 ? 2 : roll <= 95 ? 3 : roll <= 98 ? 4 : 5;
+            m.memberClass = roll <= 55   ? 0
+                            : roll <= 75 ? 1
+                            : roll <= 82 ? 2
+                            : roll <= 95 ? 3
+                            : roll <= 98 ? 4
+                                         : 5;
             m_members.push_back(m);
         }
     }
 
     void planEvents(int year, const QDate& opening, const QDate& closing)
     {
-        auto inSeason = [&](const QDate& d) { return d >= opening && d <= closing; };
+        auto inSeason = [&](const QDate& d) {
+            return d >= opening && d <= closing;
+        };
         auto tournament = [&](int course, const QDate& d, const EventSlot& slot) {
             if (inSeason(d))
                 m_events[course - 1].add(DayOf(d), slot, 0, false);
@@ -305,8 +310,8 @@ private:
         series(2, 4, QDate(year, 5, 1), 18, {480, 600, 36, 18, "SENIORS LEAGUE"});
 
         // Tournaments, entered date by date during the season.
-        const char* const saturdays[] = {"MEMBER-GUEST", "CLUB CHAMPIONSHIP", "CHARITY SCRAMBLE", "FOURBALL CLASSIC",
-                                         "PRESIDENT'S CUP"};
+        const char* const saturdays[] = {"MEMBER-GUEST", "CLUB CHAMPIONSHIP", "CHARITY SCRAMBLE",
+                                         "FOURBALL CLASSIC", "PRESIDENT'S CUP"};
         int n = 0;
         for (QDate d = FirstWeekday(QDate(year, 5, 8), 6); d.month() <= 9; d = d.addDays(28))
             tournament(1, d, {420, 660, 80, 30, saturdays[n++ % 5]});
@@ -346,7 +351,8 @@ private:
                 break;
             bool taken = false;
             for (int j = 0; event && j < RestrictionRecord::kSlots; ++j)
-                taken = taken || (event->slotStart[j] > 0 && event->slotStart[j] <= t && t < event->slotEnd[j]);
+                taken =
+                    taken || (event->slotStart[j] > 0 && event->slotStart[j] <= t && t < event->slotEnd[j]);
             if (!taken)
                 rows.emplace_back(r, t);
         }
@@ -359,7 +365,8 @@ private:
         const bool weekend = date.dayOfWeek() >= 6;
         const int lo = m_options.minBookings;
         const int hi = m_options.maxBookings;
-        int target = weekend ? m_dice.between(lo + (hi - lo) * 3 / 5, hi) : m_dice.between(lo, lo + (hi - lo) * 7 / 10);
+        int target = weekend ? m_dice.between(lo + (hi - lo) * 3 / 5, hi)
+                             : m_dice.between(lo, lo + (hi - lo) * 7 / 10);
         if (c == 1)
             target = target * 85 / 100;
 
@@ -383,7 +390,8 @@ private:
             int lead = m_dice.between(0, b.member < 0 ? 7 : kMaxLeadDays);
             if (b.member >= 0)
                 lead = std::min(lead, m_dice.between(0, kMaxLeadDays));
-            b.madeAt = dayStart - qint64(lead) * 1440 + (lead == 0 ? m_dice.between(300, t - 10) : m_dice.between(360, 1260));
+            b.madeAt = dayStart - qint64(lead) * 1440 +
+                       (lead == 0 ? m_dice.between(300, t - 10) : m_dice.between(360, 1260));
             activeAt.push_back(m_planned[c].size());
             m_planned[c].push_back(b);
             count(c, b);
@@ -401,7 +409,8 @@ private:
                 t = later.teeTime;
                 before = later.madeAt;
             } else if (static_cast<int>(rows.size()) > target) {
-                t = rows[order[static_cast<size_t>(m_dice.between(target, static_cast<int>(rows.size()) - 1))].second]
+                t = rows[order[static_cast<size_t>(m_dice.between(target, static_cast<int>(rows.size()) - 1))]
+                             .second]
                         .second;
                 before = dayStart + t - 10;
             } else {
@@ -454,7 +463,8 @@ private:
             s.cancelledRounds[month] += b.players;
             return;
         }
-        const auto memberClass = static_cast<size_t>(b.member < 0 ? 5 : m_members[size_t(b.member)].memberClass);
+        const auto memberClass =
+            static_cast<size_t>(b.member < 0 ? 5 : m_members[size_t(b.member)].memberClass);
         s.classRounds[memberClass][month] += b.players;
         s.cartsBooked[month] += b.carts;
         if (b.member >= 0)
@@ -531,8 +541,9 @@ private:
         m_summary.bookings[c] = static_cast<qint64>(planned.size());
         m_summary.cancelled[c] =
             std::count_if(planned.begin(), planned.end(), [](const Planned& b) { return b.cancelled; });
-        return AppendRecords(path, static_cast<qint64>(planned.size()), TeeTimeRecord::kLength,
-                             [&](qint64 i) { return RecordCodec::encode(bookingRecord(planned[size_t(i)])); });
+        return AppendRecords(
+            path, static_cast<qint64>(planned.size()), TeeTimeRecord::kLength,
+            [&](qint64 i) { return RecordCodec::encode(bookingRecord(planned[size_t(i)])); });
     }
 
     void setUpSettings(SettingsRecord& s) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <vector>
 
@@ -18,7 +17,7 @@ struct ClubDataOptions
     quint32 seed = 20170318;
     int firstYear = 2017;
     int years = 10;
-    int members = 1500;   // besides the guest member
+    int members = 1500;    // besides the guest member
     int playingDays = 250; // per season, consecutive days from the opening day
     int minBookings = 40;  // active bookings per course and day, before event times are taken out
     int maxBookings = 90;
@@ -35,13 +34,13 @@ struct PlayingDay
 
 struct ClubDataSummary
 {
-    qint64 members = 0;                // records of the member file, the guest member included
-    std::array<qint64, 2> bookings{};  // records of each booking file, cancelled ones included
-    std::array<qint64, 2> cancelled{}; // of those, cancelled
-    std::array<qint64, 2> eventDays{}; // records of each restricted-time file
+    qint64 members = 0;                 // records of the member file, the guest member included
+    std::array<qint64, 2> bookings{};   // records of each booking file, cancelled ones included
+    std::array<qint64, 2> cancelled{};  // of those, cancelled
+    std::array<qint64, 2> eventDays{};  // records of each restricted-time file
     std::vector<PlayingDay> lastSeason; // the last season, in date order
-    std::vector<qint16> memberCodes;   // every member's code, in file order (the guest's first)
-    qint64 bytes = 0;                  // the data files together
+    std::vector<qint16> memberCodes;    // every member's code, in file order (the guest's first)
+    qint64 bytes = 0;                   // the data files together
 };
 
 // Writes the club into `folder` (an empty directory; it becomes the program

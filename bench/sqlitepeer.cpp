@@ -4,13 +4,13 @@
 #include "data/recordcodec.h"
 
 #include <QFile>
-
 #include <sqlite3.h>
 
 namespace {
 
-const char* const kColumns = "course, recno, memberCode, memberClass, day, teeTime, players, sortKey, firstName, "
-                             "name1, status, carts, name2, name3, name4, card1, card2";
+const char* const kColumns =
+    "course, recno, memberCode, memberClass, day, teeTime, players, sortKey, firstName, "
+    "name1, status, carts, name2, name3, name4, card1, card2";
 
 void BindText(sqlite3_stmt* statement, int column, const QString& text)
 {
@@ -57,8 +57,9 @@ QString SqlitePeer::open(const QString& path)
               "day INTEGER, teeTime INTEGER, players INTEGER, sortKey INTEGER, firstName TEXT, name1 TEXT, "
               "status TEXT, carts INTEGER, name2 TEXT, name3 TEXT, name4 TEXT, card1 TEXT, card2 TEXT)"))
         return lastError();
-    const QByteArray insert = QByteArray("INSERT INTO booking (") + kColumns +
-                              ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+    const QByteArray insert =
+        QByteArray("INSERT INTO booking (") + kColumns +
+        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
     const QByteArray query =
         QByteArray("SELECT ") + kColumns + " FROM booking WHERE course = ?1 AND day = ?2";
     if (sqlite3_prepare_v2(m_db, insert.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
@@ -102,16 +103,16 @@ QString SqlitePeer::load(FileSet& files)
         for (qint64 first = 1; first <= count; first += kChunk) {
             const QByteArray chunk = file.readRange(first, std::min(kChunk, count - first + 1));
             for (qint64 i = 0; i * TeeTimeRecord::kLength < chunk.size(); ++i) {
-                const auto booking =
-                    RecordCodec::decode<TeeTimeRecord>(chunk.mid(i * TeeTimeRecord::kLength, TeeTimeRecord::kLength));
+                const auto booking = RecordCodec::decode<TeeTimeRecord>(
+                    chunk.mid(i * TeeTimeRecord::kLength, TeeTimeRecord::kLength));
                 if (!bind(m_insert, course, first + i, booking))
                     return lastError();
             }
         }
     }
     // The index is built once after the load, as one would for a bulk import.
-    if (!exec("COMMIT") || !exec("CREATE INDEX booking_course_day ON booking (course, day)") || !exec("ANALYZE") ||
-        !exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+    if (!exec("COMMIT") || !exec("CREATE INDEX booking_course_day ON booking (course, day)") ||
+        !exec("ANALYZE") || !exec("PRAGMA wal_checkpoint(TRUNCATE)"))
         return lastError();
     return {};
 }

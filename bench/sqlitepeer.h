@@ -3,7 +3,6 @@
 #include "data/records.h"
 
 #include <QString>
-
 #include <vector>
 
 class FileSet;
@@ -26,7 +25,8 @@ public:
     // Copies every booking of both courses in one transaction; record numbers become `recno`.
     QString load(FileSet& files);
 
-    // The bookings of one course and day, cancelled ones included (in the index's order, which is record order).
+    // The bookings of one course and day, cancelled ones included (in the index's order, which is record
+    // order).
     std::vector<TeeTimeRecord> bookingsOfDay(int course, qint32 day);
     // One booking in its own transaction, as the program appends one record.
     bool insert(int course, qint64 recordNumber, const TeeTimeRecord& booking);

@@ -88,8 +88,9 @@ void SummaryReporter::Finalize()
     out << std::string(width + 58, '-') << "\n";
     for (const Line& line : m_lines) {
         const std::string runs = std::to_string(line.repetitions) + " x " + std::to_string(line.operations);
-        row(line.name.c_str(), runs.c_str(), Readable(line.medianSeconds * static_cast<double>(line.operations)),
-            Readable(line.medianSeconds), Readable(line.minSeconds));
+        row(line.name.c_str(), runs.c_str(),
+            Readable(line.medianSeconds * static_cast<double>(line.operations)), Readable(line.medianSeconds),
+            Readable(line.minSeconds));
     }
     for (const std::string& failure : m_failures)
         out << "FAILED " << failure << "\n";
