@@ -1,1 +1,550 @@
-int main() { return 0; }
+// brindlee-bench: how fast the desk operations are on ten years of a club's
+// data, with SQLite on the same bookings as the point of reference.
+//
+//   brindlee-bench [--quick] [--keep] [Google Benchmark flags]
+//
+// --quick  one short season and two repetitions: proves the program works.
+// --keep   leave the generated club folder in place (its path is printed).
+
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "data/indexes.h"
+#include "data/recordcodec.h"
+#include "datagen.h"
+#include "members/memberlookup.h"
+#include "sqlitepeer.h"
+#include "summaryreporter.h"
+#include "teesheet/sheet.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct Club
+{
+    bool quick = false;
+    QTemporaryDir dir;
+    ClubDataSummary summary;
+    FileSet files;
+    SqlitePeer sqlite;
+    PlayingDay sheetDay;                // the last season's busiest Saturday
+    qint32 appendDay = 0;               // a week before the last season ends: where new bookings go
+    qint16 memberViewCode = 0;          // a lady member: weekend mornings are restricted for her class
+    std::vector<qint32> rewriteNumbers; // bookings of the sheet day, course 1
+    qint64 appended = 0;
+};
+
+double MinOf(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+QString Megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + u" MB";
+}
+
+void Say(const QString& text)
+{
+    std::fputs(qPrintable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+QString DayText(qint32 day)
+{
+    return LongDateText(day) + u" (" + DayNumberToDateText(day) + u')';
+}
+
+// Everything the timings rest on is checked first: what the program reads back
+// from the folder must be what was written, and SQLite must hold the same.
+QString Check(Club& club)
+{
+    const ClubDataSummary& s = club.summary;
+    FileSet& files = club.files;
+    if (files.memberCount() != s.members)
+        return QStringLiteral("member file holds %1 records, %2 written")
+            .arg(files.memberCount())
+            .arg(s.members);
+    for (int c = 1; c <= 2; ++c) {
+        const auto i = static_cast<size_t>(c - 1);
+        if (files.teeCount(c) != s.bookings[i] ||
+            static_cast<qint64>(files.teeIndex(c).size()) != s.bookings[i])
+            return QStringLiteral("course %1: %2 bookings in the file, %3 in the index, %4 written")
+                .arg(c)
+                .arg(files.teeCount(c))
+                .arg(files.teeIndex(c).size())
+                .arg(s.bookings[i]);
+        const TeeIndex& index = files.teeIndex(c);
+        if (!std::is_sorted(index.begin(), index.end(),
+                            [](const TeeEntry& a, const TeeEntry& b) { return a.day < b.day; }))
+            return QStringLiteral("course %1: the booking index is not in day order").arg(c);
+        if (files.restrictionCount(c) != s.eventDays[i])
+            return QStringLiteral("course %1: %2 event dates, %3 written")
+                .arg(c)
+                .arg(files.restrictionCount(c))
+                .arg(s.eventDays[i]);
+        const QByteArray first = files.teeFile(c).read(1);
+        if (RecordCodec::encode(RecordCodec::decode<TeeTimeRecord>(first)) != first)
+            return QStringLiteral("course %1: the first booking does not read back byte for byte").arg(c);
+    }
+    for (const qint16 code : s.memberCodes) {
+        if (!files.FindMemberByCode(code))
+            return QStringLiteral("member %1 not found by code").arg(code);
+    }
+
+    const PlayingDay& day = club.sheetDay;
+    for (int c = 1; c <= 2; ++c) {
+        const auto i = static_cast<size_t>(c - 1);
+        const std::vector<qint32> numbers = files.bookingsOfDay(c, day.day);
+        if (static_cast<int>(numbers.size()) != day.active[i] + day.cancelled[i])
+            return QStringLiteral("course %1: %2 bookings on the sheet day, %3 written")
+                .arg(c)
+                .arg(numbers.size())
+                .arg(day.active[i] + day.cancelled[i]);
+        const TeeSheet sheet = shtime(files, c, day.day, {QStringLiteral("C"), FileSet::kGuestCode});
+        if (sheet.error || sheet.state.activeCount != day.active[i] ||
+            sheet.state.cancellationCount != day.cancelled[i] || sheet.rows.empty() ||
+            sheet.event.has_value() != day.event[i])
+            return QStringLiteral(
+                       "course %1: the sheet shows %2 active and %3 cancelled bookings, %4 and %5 written")
+                .arg(c)
+                .arg(sheet.state.activeCount)
+                .arg(sheet.state.cancellationCount)
+                .arg(day.active[i])
+                .arg(day.cancelled[i]);
+        const std::vector<TeeTimeRecord> peer = club.sqlite.bookingsOfDay(c, day.day);
+        if (peer.size() != numbers.size())
+            return QStringLiteral("course %1: SQLite finds %2 bookings on the sheet day, the files %3")
+                .arg(c)
+                .arg(peer.size())
+                .arg(numbers.size());
+        // The index keeps a day's bookings in the order its sort leaves them,
+        // SQLite in record order: compare them as sets.
+        auto keys = [](const std::vector<TeeTimeRecord>& records) {
+            QStringList list;
+            for (const TeeTimeRecord& r : records)
+                list << QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(r.teeTime)
+                            .arg(r.memberCode)
+                            .arg(r.players)
+                            .arg(r.status, r.name1);
+            list.sort();
+            return list;
+        };
+        std::vector<TeeTimeRecord> ours;
+        for (const qint32 n : numbers)
+            ours.push_back(files.readBooking(c, n));
+        if (keys(ours) != keys(peer))
+            return QStringLiteral("course %1: SQLite and the files hold different bookings on the sheet day")
+                .arg(c);
+    }
+    return {};
+}
+
+QString SetUp(Club& club)
+{
+    if (!club.dir.isValid())
+        return QStringLiteral("no temporary folder");
+    ClubDataOptions options;
+    if (club.quick) {
+        options.years = 1;
+        options.members = 300;
+        options.playingDays = 120;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (QString e = WriteClubData(club.dir.path(), options, club.summary); !e.isEmpty())
+        return e;
+    const qint64 generated = timer.elapsed();
+    const ClubDataSummary& s = club.summary;
+    const QString path = club.dir.path();
+    Say(QStringLiteral("Club folder %1 (%2 season%3 from %4, seed %5), written in %6 s:")
+            .arg(path)
+            .arg(options.years)
+            .arg(options.years == 1 ? QString() : QStringLiteral("s"))
+            .arg(options.firstYear)
+            .arg(options.seed)
+            .arg(double(generated) / 1000.0, 0, 'f', 1));
+    auto size = [&](const QString& name) {
+        return Megabytes(QFileInfo(path + u'/' + name).size());
+    };
+    Say(QStringLiteral("  %1  %2 members (guest included)  %3")
+            .arg(FileSet::kMembersFile, -11)
+            .arg(s.members)
+            .arg(size(FileSet::kMembersFile)));
+    for (int c = 1; c <= 2; ++c) {
+        const auto i = static_cast<size_t>(c - 1);
+        Say(QStringLiteral("  %1  %2 bookings, %3 cancelled  %4")
+                .arg(FileSet::teeFileName(c), -11)
+                .arg(s.bookings[i])
+                .arg(s.cancelled[i])
+                .arg(size(FileSet::teeFileName(c))));
+        Say(QStringLiteral("  %1  %2 event dates")
+                .arg(FileSet::restrictionFileName(c), -11)
+                .arg(s.eventDays[i]));
+    }
+    Say(QStringLiteral("  all files  %1").arg(Megabytes(s.bytes)));
+
+    if (const FileError e = club.files.OpenFileSet(path))
+        return QStringLiteral("open: %1 %2").arg(e.message(), e.path);
+
+    timer.restart();
+    const QString sqlitePath = path + u"/peer.sqlite";
+    if (QString e = club.sqlite.open(sqlitePath); !e.isEmpty())
+        return QStringLiteral("SQLite: %1").arg(e);
+    if (QString e = club.sqlite.load(club.files); !e.isEmpty())
+        return QStringLiteral("SQLite: %1").arg(e);
+    Say(QStringLiteral("SQLite peer %1: %2 bookings, index on (course, day), %3, loaded in %4 s")
+            .arg(sqlitePath)
+            .arg(s.bookings[0] + s.bookings[1])
+            .arg(Megabytes(QFileInfo(sqlitePath).size()))
+            .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+
+    // The busiest Saturday; of equally busy ones the nearest to midsummer.
+    const PlayingDay* busiest = nullptr;
+    const auto middle = static_cast<std::ptrdiff_t>(s.lastSeason.size() / 2);
+    auto load = [](const PlayingDay& d) {
+        return d.active[0] + d.active[1];
+    };
+    auto distance = [&](const PlayingDay& d) {
+        return std::abs(&d - s.lastSeason.data() - middle);
+    };
+    for (const PlayingDay& d : s.lastSeason) {
+        if (WeekdayOf(d.day) == 6 && (!busiest || load(d) > load(*busiest) ||
+                                      (load(d) == load(*busiest) && distance(d) < distance(*busiest))))
+            busiest = &d;
+    }
+    if (!busiest || s.lastSeason.size() < 8)
+        return QStringLiteral("the last season is too short");
+    club.sheetDay = *busiest;
+    club.appendDay = s.lastSeason[s.lastSeason.size() - 8].day;
+    for (const CodeEntry& entry : club.files.codeIndex()) {
+        if (club.files.readMember(entry.recordNumber).memberClass == 1) {
+            club.memberViewCode = entry.code;
+            break;
+        }
+    }
+    club.rewriteNumbers = club.files.bookingsOfDay(1, club.sheetDay.day);
+    const PlayingDay& d = club.sheetDay;
+    Say(QStringLiteral(
+            "Sheet day %1: course 1 %2 active + %3 cancelled%4, course 2 %5 + %6%7; member view: member %8")
+            .arg(DayText(d.day))
+            .arg(d.active[0])
+            .arg(d.cancelled[0])
+            .arg(d.event[0] ? QStringLiteral(", event") : QString())
+            .arg(d.active[1])
+            .arg(d.cancelled[1])
+            .arg(d.event[1] ? QStringLiteral(", event") : QString())
+            .arg(club.memberViewCode));
+    Say(QStringLiteral("New bookings go to %1\n").arg(DayText(club.appendDay)));
+    return Check(club);
+}
+
+// Asks the kernel to forget the cached pages of the club's files. They were
+// flushed when written, so nothing is lost; the next read goes to the disk.
+bool EvictFromPageCache(const QString& folder)
+{
+    const QString names[] = {
+        FileSet::kSettingsFile,  FileSet::kMembersFile,           FileSet::teeFileName(1),
+        FileSet::teeFileName(2), FileSet::restrictionFileName(1), FileSet::restrictionFileName(2),
+        FileSet::kCartsFile};
+    for (const QString& name : names) {
+        const int fd = ::open(QFile::encodeName(folder + u'/' + name).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool done = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+        ::close(fd);
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
+// Full runs repeat enough to give a stable median; quick runs only prove that
+// every operation runs.
+benchmark::internal::Benchmark* Register(Club& club, const char* name, int operations, int repetitions,
+                                         std::function<void(benchmark::State&)> body)
+{
+    return benchmark::RegisterBenchmark(name, std::move(body))
+        ->Iterations(club.quick ? std::max(1, operations / 50) : operations)
+        ->Repetitions(club.quick ? 2 : repetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", MinOf)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+void RegisterAll(Club& club)
+{
+    FileSet& files = club.files;
+    const QString path = club.dir.path();
+    const qint32 day = club.sheetDay.day;
+
+    Register(club, "OpenFileSet", 1, 10, [path](benchmark::State& state) {
+        for (auto _ : state) {
+            FileSet opened;
+            if (opened.OpenFileSet(path)) {
+                state.SkipWithError("OpenFileSet failed");
+                break;
+            }
+            benchmark::DoNotOptimize(opened.teeIndex(2).data());
+        }
+    });
+    // The first open of the morning: the files' pages are dropped from the
+    // page cache before each open, so the open reads them from the disk.
+    Register(club, "OpenFileSet/coldCache", 1, 10, [path](benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            const bool evicted = EvictFromPageCache(path);
+            state.ResumeTiming();
+            FileSet opened;
+            if (!evicted || opened.OpenFileSet(path)) {
+                state.SkipWithError("OpenFileSet failed, or the files could not be dropped from the cache");
+                break;
+            }
+            benchmark::DoNotOptimize(opened.teeIndex(2).data());
+        }
+    });
+    Register(club, "BuildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
+        for (auto _ : state)
+            files.BuildTeeIndex(1);
+    });
+    Register(club, "BuildMemberIndexes", 20, 10, [&files](benchmark::State& state) {
+        for (auto _ : state)
+            files.BuildMemberIndexes();
+    });
+
+    struct View
+    {
+        const char* name;
+        int course;
+        SheetView view;
+    };
+    const View views[] = {
+        {"shtime/course1/operator", 1, {QStringLiteral("C"), FileSet::kGuestCode}},
+        {"shtime/course2/operator", 2, {QStringLiteral("C"), FileSet::kGuestCode}},
+        {"shtime/course1/member", 1, {QStringLiteral("M"), club.memberViewCode}},
+        {"shtime/course2/member", 2, {QStringLiteral("M"), club.memberViewCode}},
+    };
+    for (const View& v : views) {
+        Register(club, v.name, 100, 10, [&files, v, day](benchmark::State& state) {
+            for (auto _ : state) {
+                const TeeSheet sheet = shtime(files, v.course, day, v.view);
+                if (sheet.error || sheet.rows.empty()) {
+                    state.SkipWithError("the sheet was not built");
+                    break;
+                }
+                benchmark::DoNotOptimize(sheet.rows.data());
+            }
+        });
+    }
+
+    // A weekday set for random order: the first build of such a day writes
+    // every booking whose time changes back to the file, one flushed write
+    // each. Every iteration takes a Wednesday not built before.
+    std::vector<qint32> wednesdays;
+    for (const PlayingDay& d : club.summary.lastSeason) {
+        if (WeekdayOf(d.day) == 3)
+            wednesdays.push_back(d.day);
+    }
+    Register(club, "shtime/course1/randomOrderFirstBuild", 10, 3,
+             [&files, wednesdays, used = std::make_shared<std::size_t>(0)](benchmark::State& state) {
+                 std::size_t& next = *used;
+                 QString& flag = files.settings().course(1).sortDays[3];
+                 const QString kept = flag;
+                 flag = QStringLiteral("R");
+                 long long retimed = 0;
+                 for (auto _ : state) {
+                     if (next >= wednesdays.size()) {
+                         state.SkipWithError("no Wednesday left that was not built before");
+                         break;
+                     }
+                     const TeeSheet sheet =
+                         shtime(files, 1, wednesdays[next++], {QStringLiteral("C"), FileSet::kGuestCode});
+                     if (sheet.error || sheet.retimedRecords == 0) {
+                         state.SkipWithError("the day was not re-timed");
+                         break;
+                     }
+                     retimed += sheet.retimedRecords;
+                 }
+                 flag = kept;
+                 state.counters["rewritten"] =
+                     benchmark::Counter(double(retimed), benchmark::Counter::kAvgIterations);
+             });
+
+    Register(club, "FindMemberByCode", 10000, 10,
+             [&files, codes = club.summary.memberCodes](benchmark::State& state) {
+                 std::size_t next = 0;
+                 for (auto _ : state) {
+                     const auto found = files.FindMemberByCode(codes[next++ % codes.size()]);
+                     if (!found) {
+                         state.SkipWithError("a member's code was not found");
+                         break;
+                     }
+                     benchmark::DoNotOptimize(found->record.lastName.data());
+                 }
+             });
+    for (const char* text : {"MemberLookup/SM", "MemberLookup/XX"}) {
+        const QString typed = QString::fromLatin1(std::strchr(text, '/') + 1);
+        Register(club, text, typed == u"XX" ? 20 : 200, 10, [&files, typed](benchmark::State& state) {
+            for (auto _ : state) {
+                const MemberLookupResult result = MemberLookup(files, typed);
+                if (result.lines.isEmpty()) {
+                    state.SkipWithError("no member listed");
+                    break;
+                }
+                benchmark::DoNotOptimize(result.lines.constData());
+            }
+        });
+    }
+
+    Register(club, "bookingsOfDay", 100000, 10, [&files, day](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(files.bookingsOfDay(1, day).data());
+    });
+    Register(club, "bookingsOfDay+readBooking", 2000, 10, [&files, day](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<TeeTimeRecord> records;
+            for (const qint32 n : files.bookingsOfDay(1, day))
+                records.push_back(files.readBooking(1, n));
+            benchmark::DoNotOptimize(records.data());
+        }
+    });
+    Register(club, "sqlite/bookingsOfDay", 2000, 10, [&club, day](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(club.sqlite.bookingsOfDay(1, day).data());
+    });
+
+    // The booking that goes in: a member's foursome with two carts.
+    TeeTimeRecord booking;
+    booking.memberCode = club.memberViewCode;
+    booking.memberClass = 1;
+    booking.day = club.appendDay;
+    booking.teeTime = 1064;
+    booking.players = 4;
+    booking.carts = 2;
+    booking.firstName = QStringLiteral("MARY");
+    booking.name1 = QStringLiteral("BENCHMARK");
+    booking.name2 = QStringLiteral("SMITH");
+    booking.name3 = QStringLiteral("JONES");
+    booking.name4 = QStringLiteral("BROWN");
+    const qint32 appendDay = club.appendDay;
+
+    // What every append pays besides the write: the index sort with one new entry.
+    Register(club, "SortTeeIndex/oneAppended", 10, 10, [&files, appendDay](benchmark::State& state) {
+        TeeIndex index;
+        for (auto _ : state) {
+            state.PauseTiming();
+            index = files.teeIndex(1);
+            index.push_back({static_cast<qint32>(index.size()) + 1, appendDay});
+            state.ResumeTiming();
+            SortTeeIndex(index);
+        }
+        benchmark::DoNotOptimize(index.data());
+    });
+    Register(club, "RewriteBooking", 50, 5, [&club](benchmark::State& state) {
+        const qint32 number = club.rewriteNumbers.front();
+        const TeeTimeRecord same = club.files.readBooking(1, number);
+        for (auto _ : state) {
+            if (club.files.RewriteBooking(1, number, same)) {
+                state.SkipWithError("RewriteBooking failed");
+                break;
+            }
+        }
+    });
+    Register(club, "AppendBooking", 50, 5, [&club, booking](benchmark::State& state) {
+        for (auto _ : state) {
+            if (club.files.AppendBooking(1, booking) == 0) {
+                state.SkipWithError("AppendBooking failed");
+                break;
+            }
+            ++club.appended;
+        }
+    });
+    Register(club, "sqlite/insert", 50, 5, [&club, booking](benchmark::State& state) {
+        qint64 number = club.summary.bookings[0];
+        for (auto _ : state) {
+            if (!club.sqlite.insert(1, ++number, booking)) {
+                state.SkipWithError("SQLite insert failed");
+                break;
+            }
+        }
+    });
+}
+
+// After the appends: every one is in the file and in the index, in day order.
+QString CheckAppends(Club& club)
+{
+    FileSet& files = club.files;
+    const qint64 expected = club.summary.bookings[0] + club.appended;
+    const TeeIndex& index = files.teeIndex(1);
+    if (files.teeCount(1) != expected || static_cast<qint64>(index.size()) != expected)
+        return QStringLiteral("after %1 appends the file holds %2 bookings and the index %3, %4 expected")
+            .arg(club.appended)
+            .arg(files.teeCount(1))
+            .arg(index.size())
+            .arg(expected);
+    if (!std::is_sorted(index.begin(), index.end(),
+                        [](const TeeEntry& a, const TeeEntry& b) { return a.day < b.day; }))
+        return QStringLiteral("the booking index is out of day order after the appends");
+    const auto [first, last] = DayRange(index, club.appendDay);
+    const auto appendedThere = std::count_if(
+        first, last, [&](const TeeEntry& e) { return e.recordNumber > club.summary.bookings[0]; });
+    if (appendedThere != club.appended)
+        return QStringLiteral("%1 of %2 appended bookings are listed on their day")
+            .arg(appendedThere)
+            .arg(club.appended);
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Club club;
+    std::vector<char*> args = {argv[0]};
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            club.quick = true;
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            keep = true;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+    club.dir.setAutoRemove(!keep);
+
+    if (const QString e = SetUp(club); !e.isEmpty()) {
+        std::fprintf(stderr, "brindlee-bench: %s\n", qPrintable(e));
+        return 1;
+    }
+    RegisterAll(club);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.failed())
+        return 1;
+    if (const QString e = CheckAppends(club); !e.isEmpty()) {
+        std::fprintf(stderr, "brindlee-bench: %s\n", qPrintable(e));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "sqlitepeer.h"
+
+#include "data/fileset.h"
+#include "data/recordcodec.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const kColumns =
+    "course, recno, memberCode, memberClass, day, teeTime, players, sortKey, firstName, "
+    "name1, status, carts, name2, name3, name4, card1, card2";
+
+void BindText(sqlite3_stmt* statement, int column, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, column, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString ColumnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+qint16 Column16(sqlite3_stmt* statement, int column)
+{
+    return static_cast<qint16>(sqlite3_column_int(statement, column));
+}
+
+} // namespace
+
+SqlitePeer::~SqlitePeer()
+{
+    sqlite3_finalize(m_insert);
+    sqlite3_finalize(m_dayQuery);
+    sqlite3_close(m_db);
+}
+
+QString SqlitePeer::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no database");
+}
+
+bool SqlitePeer::exec(const char* sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString SqlitePeer::open(const QString& path)
+{
+    if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
+        return lastError();
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
+        !exec("CREATE TABLE booking (course INTEGER, recno INTEGER, memberCode INTEGER, memberClass INTEGER, "
+              "day INTEGER, teeTime INTEGER, players INTEGER, sortKey INTEGER, firstName TEXT, name1 TEXT, "
+              "status TEXT, carts INTEGER, name2 TEXT, name3 TEXT, name4 TEXT, card1 TEXT, card2 TEXT)"))
+        return lastError();
+    const QByteArray insert =
+        QByteArray("INSERT INTO booking (") + kColumns +
+        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+    const QByteArray query =
+        QByteArray("SELECT ") + kColumns + " FROM booking WHERE course = ?1 AND day = ?2";
+    if (sqlite3_prepare_v2(m_db, insert.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
+        return lastError();
+    if (sqlite3_prepare_v2(m_db, query.constData(), -1, &m_dayQuery, nullptr) != SQLITE_OK)
+        return lastError();
+    return {};
+}
+
+bool SqlitePeer::bind(sqlite3_stmt* s, int course, qint64 recordNumber, const TeeTimeRecord& b)
+{
+    sqlite3_reset(s);
+    sqlite3_bind_int(s, 1, course);
+    sqlite3_bind_int64(s, 2, recordNumber);
+    sqlite3_bind_int(s, 3, b.memberCode);
+    sqlite3_bind_int(s, 4, b.memberClass);
+    sqlite3_bind_int(s, 5, b.day);
+    sqlite3_bind_int(s, 6, b.teeTime);
+    sqlite3_bind_int(s, 7, b.players);
+    sqlite3_bind_int(s, 8, b.sortKey);
+    BindText(s, 9, b.firstName);
+    BindText(s, 10, b.name1);
+    BindText(s, 11, b.status);
+    sqlite3_bind_int(s, 12, b.carts);
+    BindText(s, 13, b.name2);
+    BindText(s, 14, b.name3);
+    BindText(s, 15, b.name4);
+    BindText(s, 16, b.card1);
+    BindText(s, 17, b.card2);
+    return sqlite3_step(s) == SQLITE_DONE;
+}
+
+QString SqlitePeer::load(FileSet& files)
+{
+    if (!exec("BEGIN"))
+        return lastError();
+    for (int course = 1; course <= 2; ++course) {
+        const RecordFile& file = files.teeFile(course);
+        const qint64 count = file.count();
+        constexpr qint64 kChunk = 4096;
+        for (qint64 first = 1; first <= count; first += kChunk) {
+            const QByteArray chunk = file.readRange(first, std::min(kChunk, count - first + 1));
+            for (qint64 i = 0; i * TeeTimeRecord::kLength < chunk.size(); ++i) {
+                const auto booking = RecordCodec::decode<TeeTimeRecord>(
+                    chunk.mid(i * TeeTimeRecord::kLength, TeeTimeRecord::kLength));
+                if (!bind(m_insert, course, first + i, booking))
+                    return lastError();
+            }
+        }
+    }
+    // The index is built once after the load, as one would for a bulk import.
+    if (!exec("COMMIT") || !exec("CREATE INDEX booking_course_day ON booking (course, day)") ||
+        !exec("ANALYZE") || !exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+        return lastError();
+    return {};
+}
+
+std::vector<TeeTimeRecord> SqlitePeer::bookingsOfDay(int course, qint32 day)
+{
+    std::vector<TeeTimeRecord> found;
+    sqlite3_stmt* s = m_dayQuery;
+    sqlite3_reset(s);
+    sqlite3_bind_int(s, 1, course);
+    sqlite3_bind_int(s, 2, day);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        TeeTimeRecord b;
+        b.memberCode = Column16(s, 2);
+        b.memberClass = Column16(s, 3);
+        b.day = sqlite3_column_int(s, 4);
+        b.teeTime = Column16(s, 5);
+        b.players = Column16(s, 6);
+        b.sortKey = Column16(s, 7);
+        b.firstName = ColumnText(s, 8);
+        b.name1 = ColumnText(s, 9);
+        b.status = ColumnText(s, 10);
+        b.carts = Column16(s, 11);
+        b.name2 = ColumnText(s, 12);
+        b.name3 = ColumnText(s, 13);
+        b.name4 = ColumnText(s, 14);
+        b.card1 = ColumnText(s, 15);
+        b.card2 = ColumnText(s, 16);
+        found.push_back(std::move(b));
+    }
+    return found;
+}
+
+bool SqlitePeer::insert(int course, qint64 recordNumber, const TeeTimeRecord& booking)
+{
+    return bind(m_insert, course, recordNumber, booking);
+}
