@@ -164,7 +164,7 @@ QStringList AboutWindow::textLines()
             QStringLiteral("14 Links Road, Ashcombe"),
             QStringLiteral("support@brindlee.example"),
             QString(),
-            QStringLiteral("Copyright \u00A9 2025 Brindlee Software")};
+            QStringLiteral("Copyright \u00A9 2026 Brindlee Software")};
 }
 
 void AboutWindow::showAbout()
