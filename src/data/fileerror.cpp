@@ -10,5 +10,6 @@ QString FileError::message() const
     case Kind::Other:
         break;
     }
-    return errorNumberText(code);
+    // The code is written with a leading blank, as numbers are shown to users.
+    return QStringLiteral("Error Number  ") + QString::number(code);
 }

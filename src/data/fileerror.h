@@ -28,9 +28,9 @@ struct FileError
     static FileError wrongPath(const QString& path) { return {Kind::WrongPath, PathNotFound, path}; }
     static FileError other(int code, const QString& path) { return {Kind::Other, code, path}; }
 
-    // The text the program shows for this failure.
+    // The text the program shows for this failure (in a box titled "Attention").
     QString message() const;
-    // The title of the message box: "Attention", or " Error Number n" for boxes
-    // that carry their message in the title.
+    // The title of the boxes that carry their message in the title and have an
+    // empty text, as when a tee sheet cannot be read to the end.
     static QString errorNumberText(int code) { return QStringLiteral(" Error Number ") + QString::number(code); }
 };

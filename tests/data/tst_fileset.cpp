@@ -151,7 +151,7 @@ private slots:
         const FileError e = files.OpenFileSet(club.path());
         QCOMPARE(e.kind, FileError::Kind::Other);
         QCOMPARE(e.code, int(FileError::Overflow));
-        QCOMPARE(e.message(), QStringLiteral(" Error Number 6"));
+        QCOMPARE(e.message(), QStringLiteral("Error Number  6"));
     }
 
     void tooManyRestrictionRecordsIsReported()

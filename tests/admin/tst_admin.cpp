@@ -1,0 +1,152 @@
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "support/testfiles.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTest>
+
+// brindlee-admin run as a script would run it.
+class TestAdmin : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    static Run admin(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(BRINDLEE_ADMIN_PATH), args);
+        p.waitForFinished(30000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    static QList<QJsonObject> lines(const QString& out)
+    {
+        QList<QJsonObject> objects;
+        for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+            if (error.error != QJsonParseError::NoError)
+                qFatal("not JSON: %s", qPrintable(line));
+            objects.append(doc.object());
+        }
+        return objects;
+    }
+
+private slots:
+    void helpListsTheCommands()
+    {
+        const Run r = admin({QStringLiteral("--help")});
+        QCOMPARE(r.exitCode, 0);
+        for (const char* command : {"dump FILE", "check", "sheet"})
+            QVERIFY2(r.out.contains(QLatin1String(command)), command);
+        QCOMPARE(admin({QStringLiteral("frobnicate")}).exitCode, 2);
+    }
+
+    void dumpsEveryRecordAsJson()
+    {
+        TestClub club;
+        SettingsRecord s;
+        s.clubName = QStringLiteral("PINE HOLLOW");
+        s.smtpPassword = QStringLiteral("hunter2");
+        s.guestNumber = 999;
+        s.course(2).teeInterval = 7.5f;
+        s.course(1).sortDays.fill(QStringLiteral("I"));
+        club.writeSettings(s);
+        club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
+        club.appendMember(TestClub::member(250, QStringLiteral("PALMER \"AP\""), QStringLiteral("ARNOLD")));
+        FileSet files;
+        club.open(files);
+        TeeTimeRecord b = TestClub::booking(MakeDayNumber(2012, 7, 14), 480, 3, 250, QStringLiteral("PALMER"));
+        b.status = QStringLiteral("C");
+        files.AppendBooking(2, b);
+
+        QList<QJsonObject> members = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kMembersFile)}).out);
+        QCOMPARE(members.size(), 2);
+        QCOMPARE(members[1][u"record"].toInt(), 2);
+        QCOMPARE(members[1][u"lastName"].toString(), QStringLiteral("PALMER \"AP\""));
+        QCOMPARE(members[1][u"firstName"].toString(), QStringLiteral("ARNOLD"));
+        QCOMPARE(members[1][u"memberCode"].toInt(), 250);
+        QCOMPARE(members[0][u"memberClass"].toInt(), 5);
+        QVERIFY(!members[0].contains(QStringLiteral("reserved")));
+        QCOMPARE(members[0].keys().size(), 14); // the record number and the thirteen named fields
+
+        const QList<QJsonObject> bookings = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::teeFileName(2))}).out);
+        QCOMPARE(bookings.size(), 1);
+        QCOMPARE(bookings[0][u"day"].toInt(), MakeDayNumber(2012, 7, 14));
+        QCOMPARE(bookings[0][u"teeTime"].toInt(), 480);
+        QCOMPARE(bookings[0][u"status"].toString(), QStringLiteral("C"));
+
+        const QList<QJsonObject> settings = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kSettingsFile)}).out);
+        QCOMPARE(settings.size(), 1);
+        QCOMPARE(settings[0][u"clubName"].toString(), QStringLiteral("PINE HOLLOW"));
+        QCOMPARE(settings[0][u"guestNumber"].toInt(), 999);
+        QCOMPARE(settings[0][u"teeInterval2"].toDouble(), 7.5);
+        QCOMPARE(settings[0][u"sortDays1"].toArray().size(), 7);
+        QCOMPARE(settings[0][u"classRounds1"].toArray().size(), 6);
+        QCOMPARE(settings[0][u"classRestrictions2"].toArray().at(6).toArray().size(), 12);
+        // The mail password is never printed.
+        QVERIFY(!admin({QStringLiteral("dump"), club.filePath(FileSet::kSettingsFile)}).out.contains(u"hunter2"));
+
+        // A copy under the .bak name reads the same way; other names are refused.
+        QFile::copy(club.filePath(FileSet::kMembersFile), club.filePath(QStringLiteral("Players.bak")));
+        QCOMPARE(lines(admin({QStringLiteral("dump"), club.filePath(QStringLiteral("Players.bak"))}).out).size(), 2);
+        QFile::copy(club.filePath(FileSet::kMembersFile), club.filePath(QStringLiteral("other.txt")));
+        QCOMPARE(admin({QStringLiteral("dump"), club.filePath(QStringLiteral("other.txt"))}).exitCode, 2);
+        QCOMPARE(admin({QStringLiteral("dump"), club.filePath(QStringLiteral("absent.txt"))}).exitCode, 1);
+    }
+
+    void checkFindsProblems()
+    {
+        TestClub club;
+        {
+            FileSet files;
+            club.open(files);
+        }
+        Run r = admin({QStringLiteral("check"), QStringLiteral("--dir"), club.path()});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains(QStringLiteral("No problems found")));
+
+        club.appendMember(TestClub::member(250, QStringLiteral("PALMER")));
+        club.appendMember(TestClub::member(250, QStringLiteral("TWIN")));
+        club.appendMember(TestClub::member(0, QStringLiteral("NOCODE")));
+        club.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 2, 31), 480, 4));
+        club.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), 1500, 0));
+        RestrictionRecord event;
+        event.day = MakeDayNumber(2012, 7, 14);
+        club.appendRestriction(2, event);
+        club.appendRestriction(2, event);
+        QFile tail(club.filePath(FileSet::teeFileName(2)));
+        QVERIFY(tail.open(QIODevice::Append));
+        tail.write(QByteArray(10, 'x'));
+        tail.close();
+
+        r = admin({QStringLiteral("check"), QStringLiteral("--dir"), club.path()});
+        QCOMPARE(r.exitCode, 1);
+        for (const char* expected : {"share member code 250", "has member code 0", "which is no date",
+                                     "has tee time 1500", "has 0 players", "are both for 07-14-12",
+                                     "not a multiple of the record length"})
+            QVERIFY2(r.out.contains(QLatin1String(expected)), expected);
+    }
+
+    void missingFolderIsAClearError()
+    {
+        const Run r = admin({QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("/nonexistent/club")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains(QStringLiteral("/nonexistent/club")));
+        QCOMPARE(admin({QStringLiteral("check"), QStringLiteral("--dir")}).exitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdmin)
+#include "tst_admin.moc"
