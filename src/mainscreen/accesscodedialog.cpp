@@ -2,6 +2,7 @@
 
 #include "data/conventions.h"
 #include "data/records.h"
+#include "ui/placement.h"
 #include "ui/toolkit.h"
 
 #include <QFrame>
@@ -10,15 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-
-namespace {
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-} // namespace
 
 AccessCodeDialog::AccessCodeDialog(const SettingsRecord& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings)
@@ -61,10 +53,7 @@ bool AccessCodeDialog::Matches(const QString& typed, const QString& accessCode)
 void AccessCodeDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(this);
     clearEntry();
     m_codeBox->setFocus();
 }

@@ -11,6 +11,7 @@
 #include "ui/pictures.h"
 #include "ui/scaling.h"
 #include "ui/statustips.h"
+#include "ui/placement.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -28,12 +29,6 @@
 #include <QShortcut>
 
 namespace {
-
-// Design positions are in twips; 15 twips make a pixel at 96 dpi.
-QRect Twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
 
 QLabel* MakePanel(QWidget* parent, const QString& name, const QRect& geometry)
 {
@@ -336,10 +331,7 @@ void MainScreen::buildMenus()
 void MainScreen::load()
 {
     if (windowState() == Qt::WindowNoState) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.x() + qRound((area.width() - width()) / 2.0), area.y() + qRound((area.height() - height()) / 2.0));
-        }
+        CentreOnScreen(this);
     }
     if (const FileError error = m_files.OpenFileSet(QDir::currentPath()))
         toolkit().warn(error.message());

@@ -4,11 +4,13 @@
 #include "data/fileset.h"
 #include "data/randomsource.h"
 #include "members/membercodes.h"
+#include "members/memberlistbox.h"
 #include "members/memberlookup.h"
 #include "ui/help.h"
 #include "ui/keyfilter.h"
 #include "ui/scaling.h"
 #include "ui/statustips.h"
+#include "ui/placement.h"
 #include "ui/toolkit.h"
 
 #include <QCloseEvent>
@@ -21,23 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-
-namespace {
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-// Box index, field width, key filter mode (-1: none).
-struct BoxSpec
-{
-    int index;
-    int width;
-    int filter;
-};
-
-} // namespace
 
 MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window), m_files(files), m_mode(mode)
@@ -154,10 +139,7 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
     FormScaler::attach(this);
 
     // Load.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(this);
     if (m_mode == Mode::Edit) {
         box(15)->setFocus();
     } else {
@@ -330,20 +312,10 @@ void MembershipScreen::lookupBoxLeft()
     const QString text = TrimBlanks(box(15)->text());
     if (text.isEmpty())
         return;
-    m_memberList->setFocus();
-    const MemberLookupResult result = MemberLookup(m_files, text);
-    if (result.beep)
-        Beep();
-    m_memberList->addItems(result.lines);
+    const int selected = FillMemberList(m_memberList, m_files, text);
     m_changed = false;
-    if (result.selected >= 0) {
-        m_memberList->setCurrentIndex(result.selected);
-        chooseListLine(result.selected);
-    } else {
-        m_memberList->setCurrentIndex(-1);
-        if (!result.lines.isEmpty())
-            m_memberList->showPopup();
-    }
+    if (selected >= 0)
+        chooseListLine(selected);
 }
 
 void MembershipScreen::codeBoxLeft()

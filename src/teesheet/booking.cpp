@@ -25,9 +25,14 @@ BookingAnswer Note(const QString& message, bool beep = false)
     return Refuse(Shown::Note, message, beep);
 }
 
-bool IsRestrictedMark(const QString& mark)
+// Members cannot book or cancel on a row held by an event or closed to their class.
+std::optional<BookingAnswer> RestrictedRowRefusal(const BookingRequest& r)
 {
-    return mark == u"T" || mark == u"R";
+    if (r.rowMark != u"T" && r.rowMark != u"R")
+        return std::nullopt;
+    BookingAnswer a = Note(QStringLiteral("Restricted Time"));
+    a.rowToHeader = true;
+    return a;
 }
 
 // The open-twosome limits of a course, morning (to 12:00) and afternoon. The
@@ -147,11 +152,8 @@ BookingAnswer saventry(FileSet& files, const BookingRequest& r)
         return Refuse(Shown::Beep);
     bool hideNote = false;
     if (memberEntry) {
-        if (IsRestrictedMark(r.rowMark)) {
-            BookingAnswer a = Note(QStringLiteral("Restricted Time"));
-            a.rowToHeader = true;
-            return a;
-        }
+        if (auto refusal = RestrictedRowRefusal(r))
+            return *refusal;
         hideNote = true;
     }
     const int p = NumericValue(r.players);
@@ -270,11 +272,8 @@ BookingAnswer CancelReservation(FileSet& files, const BookingRequest& r)
     bool beep = false;
     bool hideNote = false;
     if (memberEntry) {
-        if (IsRestrictedMark(r.rowMark)) {
-            BookingAnswer a = Note(QStringLiteral("Restricted Time"));
-            a.rowToHeader = true;
-            return a;
-        }
+        if (auto refusal = RestrictedRowRefusal(r))
+            return *refusal;
         hideNote = true;
         if (r.memberCode != settings.guestNumber) {
             beep = true;

@@ -3,6 +3,7 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
+#include "members/memberlistbox.h"
 #include "members/memberlookup.h"
 #include "teesheet/carts.h"
 #include "ui/help.h"
@@ -10,6 +11,7 @@
 #include "ui/pictures.h"
 #include "ui/scaling.h"
 #include "ui/statustips.h"
+#include "ui/placement.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -26,11 +28,6 @@
 #include <QTableWidget>
 
 namespace {
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
 
 constexpr int kTimeColumn = 0;
 constexpr int kMarkColumn = 1;
@@ -517,20 +514,10 @@ void ReservationScreen::memberBoxLeft()
     const QString text = TrimBlanks(m_memberBox->text());
     if (text.isEmpty() || QApplication::focusWidget() == m_exitButton || m_closing)
         return;
-    m_memberList->setFocus();
-    const MemberLookupResult result = MemberLookup(m_files, text);
-    if (result.beep)
-        Beep();
-    m_memberList->addItems(result.lines);
+    const int selected = FillMemberList(m_memberList, m_files, text);
     m_changed = false;
-    if (result.selected >= 0) {
-        m_memberList->setCurrentIndex(result.selected);
-        chooseMember(result.selected);
-    } else {
-        m_memberList->setCurrentIndex(-1);
-        if (!result.lines.isEmpty())
-            m_memberList->showPopup();
-    }
+    if (selected >= 0)
+        chooseMember(selected);
 }
 
 void ReservationScreen::chooseMember(int index)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class FileSet;
+class QComboBox;
+
+// Runs a member search into a screen's drop-down list: the list takes the
+// focus and the members found; a code that matches no member beeps. Returns
+// the line a search by code selected (to be handled as the user's choice),
+// or -1 when the user is to choose.
+int FillMemberList(QComboBox* list, const FileSet& files, const QString& searchText);

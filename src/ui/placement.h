@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+// Screens are drawn in twips, as the club's earlier program was: 15 twips make
+// a pixel at 96 dpi.
+inline QRect Twips(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+// Centres a window on the display, each offset taken to the nearest whole pixel.
+inline void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    window->move(area.x() + static_cast<int>(std::lround((area.width() - window->width()) / 2.0)),
+                 area.y() + static_cast<int>(std::lround((area.height() - window->height()) / 2.0)));
+}
