@@ -81,17 +81,41 @@ public:
     }
     QString title() const { return m_title; }
 
+private:
+    QList<QPushButton*> dayButtonsOfFirstRow() const
+    {
+        QList<QPushButton*> buttons;
+        for (int i = 0; i < 7; ++i) {
+            if (auto* b = findChild<QPushButton*>(QStringLiteral("cmd2_%1").arg(i), Qt::FindDirectChildrenOnly))
+                buttons.append(b);
+        }
+        return buttons;
+    }
+
+public:
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setFont(CalendarFont());
         p.setPen(palette().color(QPalette::WindowText));
-        const int lineHeight = p.fontMetrics().height();
-        const int left = 240 / 15 - 4 * 8 + 12;
-        p.drawText(left, lineHeight + p.fontMetrics().ascent(), m_title);
-        p.drawText(left, 2 * lineHeight + p.fontMetrics().ascent() + 2,
-                   QStringLiteral("   SUN  MON  TUE  WED  THU  FRI  SAT   "));
+        const QFontMetrics metrics = p.fontMetrics();
+        const int lineHeight = metrics.height();
+        // The title over the middle of the week, each weekday over its column
+        // of day buttons, wherever the scaling has put them.
+        const QList<QPushButton*> firstWeek = dayButtonsOfFirstRow();
+        const QRect week = firstWeek.size() == 7 ? firstWeek.first()->geometry().united(firstWeek.last()->geometry())
+                                                 : rect();
+        const int headerTop = std::max(2 * lineHeight, week.top() - lineHeight - 4);
+        const QRect titleLine(week.left(), headerTop - lineHeight, week.width(), lineHeight);
+        p.drawText(titleLine, Qt::AlignHCenter | Qt::AlignVCenter, m_title.trimmed());
+        static const QStringList kWeekdays = QStringLiteral("SUN MON TUE WED THU FRI SAT").split(u' ');
+        for (int d = 0; d < firstWeek.size() && d < 7; ++d) {
+            const QRect column = firstWeek.at(d)->geometry();
+            p.drawText(QRect(column.left(), headerTop, column.width(), lineHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+                       kWeekdays.at(d));
+        }
     }
 
 private:
@@ -99,6 +123,18 @@ private:
 };
 
 namespace {
+
+// The screen's inner area: its natural size is the design size, so the window
+// opens with the menu bar above a whole design.
+class DesignForm : public QWidget
+{
+public:
+    DesignForm(QWidget* parent, QSize design) : QWidget(parent), m_design(design) {}
+    QSize sizeHint() const override { return m_design; }
+
+private:
+    QSize m_design;
+};
 
 // The club's emblem beside the calendar.
 class LogoPicture : public QWidget
@@ -138,6 +174,7 @@ MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m
     setWindowTitle(QStringLiteral("Quorvel Brindlee"));
     buildScreen();
     buildMenus();
+    resize(sizeHint());
     // The screen sees these keys before any of its controls.
     const auto shortcut = [this](QKeySequence key, auto slot) {
         auto* s = new QShortcut(key, this);
@@ -155,9 +192,8 @@ MainScreen::~MainScreen() = default;
 
 void MainScreen::buildScreen()
 {
-    auto* central = new QWidget(this);
+    auto* central = new DesignForm(this, {9840 / 15, 4320 / 15});
     central->setObjectName(QStringLiteral("skdForm"));
-    central->resize(9840 / 15, 4320 / 15);
     central->setMinimumSize(9840 / 15 / 2, 4320 / 15 / 2);
     setCentralWidget(central);
     FormScaler::attach(central);
@@ -235,7 +271,6 @@ void MainScreen::buildScreen()
     buildPictureButtons(central);
 
     m_statusLine = MakePanel(central, QStringLiteral("Panel3D5"), Twips(0, 3990, 9840, 330));
-    resize(9840 / 15, 4320 / 15 + menuBar()->sizeHint().height());
 }
 
 void MainScreen::buildPictureButtons(QWidget* central)
