@@ -411,6 +411,38 @@ private slots:
         QVERIFY(club.calendar->isVisible());
     }
 
+    void entryBoxRules()
+    {
+        Club club(QStringLiteral("M"));
+        club.openDay(14, kPalmer);
+        // Players without a time first: told to pick a time.
+        club.text1(1)->clear();
+        club.type(club.text1(1), QStringLiteral("3"));
+        QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Select a Time and Enter Players"));
+        // Letters are refused in the number boxes.
+        club.clickTime(1, QStringLiteral("08:00"));
+        const int beeps = club.person.beeps();
+        club.type(club.text1(1), QStringLiteral("a4"));
+        QCOMPARE(club.text1(1)->text(), QStringLiteral("4"));
+        QCOMPARE(club.person.beeps(), beeps + 1);
+        // A member takes at most two carts: a third empties the box on leaving it.
+        club.type(club.text1(2), QStringLiteral("3"));
+        club.text1(1)->setFocus();
+        QVERIFY(club.text1(2)->text().isEmpty());
+        QCOMPARE(club.person.beeps(), beeps + 2);
+        club.type(club.text1(2), QStringLiteral("2"));
+        club.text1(1)->setFocus();
+        QCOMPARE(club.text1(2)->text(), QStringLiteral("2"));
+        // The time box takes nothing typed; an arrow key goes back to the sheet.
+        club.type(club.text1(0), QStringLiteral("9"));
+        QCOMPARE(club.text1(0)->text(), QStringLiteral("08:00"));
+        club.text1(1)->setFocus();
+        QTest::keyClick(club.text1(1), Qt::Key_Down);
+        QVERIFY(club.text1(0)->text().isEmpty());
+        QVERIFY(club.text1(1)->text().isEmpty());
+        QVERIFY(club.grid(1)->hasFocus());
+    }
+
     void calendarCommandReturnsTheMemberNumber()
     {
         Club club(QStringLiteral("C"));
