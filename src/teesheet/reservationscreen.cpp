@@ -459,19 +459,17 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
                                    : nullptr;
     m_editRecord[slot(course)] = 0;
     bool found = false;
+    qint16 bookedBy = 0;
     if (sheetRow && sheetRow->kind == SheetRowKind::Reservation && !Cell(grid, r, kNameColumn).isEmpty()) {
-        const TeeTimeRecord& b = sheetRow->booking;
+        const TeeTimeRecord b = sheetRow->booking;
         if (withMemberCheck && isMemberEntry() && b.memberCode != m_memberCode) {
             ShowNote(QStringLiteral("Wrong Member Selected"));
             grid->setCurrentCell(r, kTimeColumn);
             return false;
         }
         found = true;
+        bookedBy = b.memberCode;
         m_editRecord[slot(course)] = sheetRow->recordNumber;
-        if (!isMemberEntry()) {
-            m_memberBox->setText(QString::number(b.memberCode));
-            m_memberBox->setFocus();
-        }
         if (b.memberCode == m_files.settings().guestNumber) {
             const std::array<QString, 6> guest = {b.name1, b.name2, b.card1, b.name3, b.name4, b.card2};
             for (size_t i = 0; i < 6; ++i)
@@ -488,8 +486,11 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
     if (m_text1[6]->isVisible())
         m_text1[2]->setText(TrimBlanks(Cell(grid, r, kCartsColumn)));
     grid->setCurrentCell(r, kTimeColumn);
-    if (isMemberEntry() || !found)
-        m_text1[1]->setFocus();
+    // The operator works on the chosen booking as its member (or as the guest
+    // entry): its names, counts and statistics are that member's.
+    if (found && !isMemberEntry() && bookedBy != m_memberCode)
+        takeMember(bookedBy);
+    m_text1[1]->setFocus();
     return true;
 }
 
@@ -524,9 +525,14 @@ void ReservationScreen::chooseMember(int index)
 {
     if (index < 0 || index >= m_memberList->count())
         return;
-    const qint32 code = CodeOfLookupLine(m_memberList->itemText(index));
-    m_memberCode = static_cast<qint16>(code);
+    takeMember(static_cast<qint16>(CodeOfLookupLine(m_memberList->itemText(index))));
+}
+
+void ReservationScreen::takeMember(qint16 code)
+{
+    m_memberCode = code;
     m_memberBox->setText(QString::number(code));
+    m_memberRecord = 0;
     if (const auto found = m_files.FindMemberByCode(m_memberCode))
         m_memberRecord = found->recordNumber;
     if (isGuest()) {
@@ -537,12 +543,15 @@ void ReservationScreen::chooseMember(int index)
     m_namesFrame->setVisible(m_files.settings().course1.namesInFoursome == u"Y");
     m_guestFrame->hide();
     // Restriction marks and counters follow the member now chosen.
+    const int course = m_course;
     const int selected = m_selectedRow[0];
+    QWidget* focus = QApplication::focusWidget();
     build(1);
-    if (m_course != 1)
-        setCurrentCourse(m_course);
+    setCurrentCourse(course);
     if (selected > 0)
         m_grids[0]->setCurrentCell(selected - 1, kTimeColumn);
+    if (focus && isAncestorOf(focus))
+        focus->setFocus();
 }
 
 void ReservationScreen::cartsBoxLeft()

@@ -62,6 +62,7 @@ private:
     void copyRowToBoxes(int course);
     void memberBoxLeft();
     void chooseMember(int index);
+    void takeMember(qint16 code);
     void cartsBoxLeft();
     bool commandKey(QKeyEvent* key, QObject* watched);
     BookingRequest request() const;

@@ -339,17 +339,32 @@ private slots:
         QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Enter a Name"));
         QCOMPARE(club.text1(1)->text(), QStringLiteral("2")); // kept, to be put right
 
-        // Selecting Palmer's booking puts his code in the member box; leaving it chooses him.
+        // Selecting Palmer's booking makes him the member worked for.
         club.clickTime(1, QStringLiteral("08:00"));
         QCOMPARE(club.control(QStringLiteral("Text3"))->text(), QStringLiteral("250"));
-        QTest::mouseClick(club.control<QPushButton>(QStringLiteral("Cmd2")), Qt::LeftButton);
         QCOMPARE(s.memberCode(), kPalmer);
+        QVERIFY(!club.control<QGroupBox>(QStringLiteral("fraGuests"))->isVisible());
+        QCOMPARE(club.text1(1)->text(), QStringLiteral("3"));
+        QTest::mouseClick(club.control<QPushButton>(QStringLiteral("Cmd2")), Qt::LeftButton);
         QCOMPARE(club.bookingAt(1, 480).players, qint16(0));
         FileSet fresh;
         club.folder.open(fresh);
         QCOMPARE(fresh.readBooking(1, 1).status, QStringLiteral("C"));
         QCOMPARE(fresh.settings().statistics(1).cancelledRounds[6], 3);
         Q_UNUSED(palmer);
+
+        // Back on a guest booking the guest entry is worked for again, on either course.
+        club.clickTime(2, QStringLiteral("06:15"));
+        club.type(club.text1(1), QStringLiteral("2"));
+        club.text2(0)->clear();
+        club.type(club.text2(0), QStringLiteral("LOPEZ"));
+        QCOMPARE(s.memberCode(), kPalmer);
+        s.saveCommand();
+        QCOMPARE(club.bookingAt(2, 375).memberCode, kPalmer); // Palmer was still chosen
+        club.clickTime(1, QStringLiteral("06:08"));
+        QCOMPARE(s.memberCode(), kGuest);
+        QCOMPARE(s.currentCourse(), 1);
+        QVERIFY(club.control<QGroupBox>(QStringLiteral("fraGuests"))->isVisible());
     }
 
     void cartsFigureWithATournament()
