@@ -91,6 +91,10 @@ std::optional<BookingAnswer> FillChange(TeeTimeRecord& b, const BookingRequest& 
                                         const CourseSettings& course, bool guestEntry, bool memberEntry, int p)
 {
     const int old = b.players;
+    if (guestEntry && memberEntry && b.memberCode != r.memberCode) {
+        // At the members' terminal the guest entry manages guest bookings only.
+        return Refuse(Shown::Warning, QStringLiteral("Cannot replace other member's tee-time!"), true);
+    }
     if (guestEntry) {
         // Fewer players keep the names and cards they had.
         if (p >= old)
@@ -275,11 +279,11 @@ BookingAnswer CancelReservation(FileSet& files, const BookingRequest& r)
         if (auto refusal = RestrictedRowRefusal(r))
             return *refusal;
         hideNote = true;
-        if (r.memberCode != settings.guestNumber) {
-            beep = true;
-            if (files.readBooking(r.course, r.editRecord).memberCode != r.memberCode)
-                return Note(QStringLiteral("Cannot cancel other member's tee-time!"), true);
-        }
+        // Members cancel only their own bookings, and the guest entry at the
+        // members' terminal only guest bookings.
+        beep = r.memberCode != settings.guestNumber;
+        if (files.readBooking(r.course, r.editRecord).memberCode != r.memberCode)
+            return Note(QStringLiteral("Cannot cancel other member's tee-time!"), true);
     }
 
     TeeTimeRecord b;

@@ -314,6 +314,32 @@ private slots:
         QCOMPARE(club.bookingAt(600).players, qint16(3));
     }
 
+    void guestEntryAtTheMembersTerminal()
+    {
+        Club club; // member entry
+        FileSet& files = club.open();
+        QVERIFY(saventry(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"))).written);
+        BookingRequest guests = club.request(kGuest, QStringLiteral("09:00"), QStringLiteral("2"));
+        guests.guest[0] = QStringLiteral("VISITOR");
+        QVERIFY(saventry(files, guests).written); // no member rules for the guest entry
+
+        // Its own guest booking it may change and cancel; a member's it may not.
+        BookingRequest r = club.change(kGuest, QStringLiteral("08:00"), QStringLiteral("4"));
+        r.guest[0] = QStringLiteral("INTRUDER");
+        BookingAnswer a = saventry(files, r);
+        QCOMPARE(a.message, QStringLiteral("Cannot replace other member's tee-time!"));
+        QCOMPARE(club.bookingAt(480).name1.trimmed(), QStringLiteral("PALMER"));
+        a = CancelReservation(files, club.change(kGuest, QStringLiteral("08:00"), QStringLiteral("3")));
+        QCOMPARE(a.message, QStringLiteral("Cannot cancel other member's tee-time!"));
+        QVERIFY(!club.bookingAt(480).isCancelled());
+        QCOMPARE(club.bookingAt(480).players, qint16(3));
+
+        r = club.change(kGuest, QStringLiteral("09:00"), QStringLiteral("4"));
+        QVERIFY(saventry(files, r).written);
+        QCOMPARE(club.bookingAt(540).players, qint16(4));
+        QVERIFY(CancelReservation(files, club.change(kGuest, QStringLiteral("09:00"), QStringLiteral("4"))).written);
+    }
+
     void takenTimesAreRefusedAcrossWorkstations()
     {
         Club club(QStringLiteral("C"));
