@@ -93,3 +93,17 @@ TeeTimeRecord TestClub::booking(qint32 day, int teeTime, int players, qint16 mem
     b.name1 = name1;
     return b;
 }
+
+CourseSettings TestClub::standardCourse()
+{
+    CourseSettings course;
+    course.startTime = 360;
+    course.endTime = 1079;
+    course.teeInterval = 7.5f;
+    course.sortDays.fill(QStringLiteral("I"));
+    course.allowTwosomes = QStringLiteral("Y");
+    course.allowSingleWithThree = QStringLiteral("Y");
+    course.allowCarts = QStringLiteral("Y");
+    course.cartsAvailable = 20;
+    return course;
+}

@@ -37,6 +37,9 @@ public:
 
     static MemberRecord member(qint16 code, const QString& lastName, const QString& firstName = QString(),
                                qint16 memberClass = 0);
+    // A course open 06:00 to 17:59 every 7.5 minutes, times in order every day,
+    // twosomes, singles with threesomes and carts (20 of them) allowed.
+    static CourseSettings standardCourse();
     static TeeTimeRecord booking(qint32 day, int teeTime, int players, qint16 memberCode = 999,
                                  const QString& name1 = QString());
 

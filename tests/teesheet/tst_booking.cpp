@@ -31,16 +31,9 @@ public:
         settings.entryMode = entryMode;
         for (int c : {1, 2}) {
             CourseSettings& course = settings.course(c);
-            course.startTime = 360;
-            course.endTime = 1079;
-            course.teeInterval = 7.5f;
-            course.sortDays.fill(QStringLiteral("I"));
-            course.allowTwosomes = QStringLiteral("Y");
-            course.allowSingleWithThree = QStringLiteral("Y");
+            course = TestClub::standardCourse();
             course.twosomesAm = 2;
             course.twosomesPm = 2;
-            course.allowCarts = QStringLiteral("Y");
-            course.cartsAvailable = 20;
         }
     }
 

@@ -52,16 +52,9 @@ private:
             settings.courseName2 = QStringLiteral("South");
             for (int c : {1, 2}) {
                 CourseSettings& course = settings.course(c);
-                course.startTime = 360;
-                course.endTime = 1079;
-                course.teeInterval = 7.5f;
-                course.sortDays.fill(QStringLiteral("I"));
+                course = TestClub::standardCourse();
                 course.alternateGuests = QStringLiteral("Y");
                 course.namesInFoursome = QStringLiteral("Y");
-                course.allowCarts = QStringLiteral("Y");
-                course.allowTwosomes = QStringLiteral("Y");
-                course.allowSingleWithThree = QStringLiteral("Y");
-                course.cartsAvailable = 20;
                 course.twosomesAm = 1;
                 course.twosomesPm = 1;
             }
