@@ -47,7 +47,6 @@ private:
         {
             settings.entryMode = entryMode;
             settings.guestNumber = kGuest;
-            settings.course1.maxLeadDays = 7;
             settings.courseName1 = QStringLiteral("North");
             settings.courseName2 = QStringLiteral("South");
             for (int c : {1, 2}) {
@@ -58,6 +57,7 @@ private:
                 course.twosomesAm = 1;
                 course.twosomesPm = 1;
             }
+            settings.course1.maxLeadDays = 7;
             folder.appendMember(TestClub::member(kGuest, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
             folder.appendMember(TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0));
             folder.appendMember(TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1));
