@@ -3,6 +3,7 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "mainscreen/accesscodedialog.h"
+#include "mainscreen/calendararea.h"
 #include "mainscreen/calendar.h"
 #include "members/membershipscreen.h"
 #include "teesheet/reservationscreen.h"
@@ -47,96 +48,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
-QFont CalendarFont()
-{
-    // Nine points, spaced so the weekday columns line up over the day buttons.
-    QFont font(QStringLiteral("Liberation Mono"), 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setBold(true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    return font;
-}
-
-} // namespace
-
-// The drawing surface of the calendar ("pxcal"): the month title and the
-// weekday header drawn as text; the day buttons are its children.
-class CalendarArea : public QWidget
-{
-public:
-    explicit CalendarArea(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("pxcal"));
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0, 96, 48));
-        p.setColor(QPalette::WindowText, Qt::white);
-        setPalette(p);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    void setTitle(const QString& title)
-    {
-        m_title = title;
-        update();
-    }
-    QString title() const { return m_title; }
-
-private:
-    QList<QPushButton*> dayButtonsOfFirstRow() const
-    {
-        QList<QPushButton*> buttons;
-        for (int i = 0; i < 7; ++i) {
-            if (auto* b = findChild<QPushButton*>(QStringLiteral("cmd2_%1").arg(i), Qt::FindDirectChildrenOnly))
-                buttons.append(b);
-        }
-        return buttons;
-    }
-
-public:
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setFont(CalendarFont());
-        p.setPen(palette().color(QPalette::WindowText));
-        const QFontMetrics metrics = p.fontMetrics();
-        const int lineHeight = metrics.height();
-        // The title over the middle of the week, each weekday over its column
-        // of day buttons, wherever the scaling has put them.
-        const QList<QPushButton*> firstWeek = dayButtonsOfFirstRow();
-        const QRect week = firstWeek.size() == 7 ? firstWeek.first()->geometry().united(firstWeek.last()->geometry())
-                                                 : rect();
-        const int headerTop = std::max(2 * lineHeight, week.top() - lineHeight - 4);
-        const QRect titleLine(week.left(), headerTop - lineHeight, week.width(), lineHeight);
-        p.drawText(titleLine, Qt::AlignHCenter | Qt::AlignVCenter, m_title.trimmed());
-        static const QStringList kWeekdays = QStringLiteral("SUN MON TUE WED THU FRI SAT").split(u' ');
-        for (int d = 0; d < firstWeek.size() && d < 7; ++d) {
-            const QRect column = firstWeek.at(d)->geometry();
-            p.drawText(QRect(column.left(), headerTop, column.width(), lineHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                       kWeekdays.at(d));
-        }
-    }
-
-private:
-    QString m_title;
-};
-
-namespace {
-
-// The screen's inner area: its natural size is the design size, so the window
-// opens with the menu bar above a whole design.
-class DesignForm : public QWidget
-{
-public:
-    DesignForm(QWidget* parent, QSize design) : QWidget(parent), m_design(design) {}
-    QSize sizeHint() const override { return m_design; }
-
-private:
-    QSize m_design;
-};
-
-// The club's emblem beside the calendar.
+// The program's emblem beside the calendar.
 class LogoPicture : public QWidget
 {
 public:
@@ -146,23 +58,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
-        const qreal side = std::min(r.width(), r.height());
-        const QRectF disc(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-        p.setPen(QPen(QColor(0, 70, 35), 2));
-        p.setBrush(QColor(40, 150, 70));
-        p.drawEllipse(disc);
-        p.setBrush(QColor(235, 245, 235));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(disc.center().x() - side * 0.12, disc.bottom() - side * 0.3, side * 0.24, side * 0.1));
-        p.setPen(QPen(QColor(60, 40, 20), 2));
-        const QPointF foot(disc.center().x(), disc.bottom() - side * 0.25);
-        const QPointF top(disc.center().x(), disc.top() + side * 0.15);
-        p.drawLine(foot, top);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(210, 30, 30));
-        p.drawPolygon(QPolygonF({top, top + QPointF(side * 0.28, side * 0.09), top + QPointF(0, side * 0.18)}));
+        const int side = std::min(width(), height()) - 8;
+        DrawProgramPicture(p, QRect((width() - side) / 2, (height() - side) / 2, side, side));
     }
 };
 

@@ -47,7 +47,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    static constexpr int kTimeColumn = 0;
+    static constexpr int kMarkColumn = 1;
+    static constexpr int kPlayersColumn = 2;
+    static constexpr int kCartsColumn = 3;
+    static constexpr int kNameColumn = 4;
+
     static std::size_t slot(int course) { return course == 2 ? 1 : 0; }
+    static QString CellText(const QTableWidget* grid, int row, int column);
+    static void SetCellText(QTableWidget* grid, int row, int column, const QString& text);
     void buildScreen();
     void setUpTips();
     void open();

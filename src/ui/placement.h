@@ -24,3 +24,15 @@ inline void CentreOnScreen(QWidget* window)
     window->move(area.x() + static_cast<int>(std::lround((area.width() - window->width()) / 2.0)),
                  area.y() + static_cast<int>(std::lround((area.height() - window->height()) / 2.0)));
 }
+
+// The inner area of a screen whose natural size is its design size, so a
+// window with a menu bar opens with the whole design below the bar.
+class DesignForm : public QWidget
+{
+public:
+    DesignForm(QWidget* parent, QSize design) : QWidget(parent), m_design(design) {}
+    QSize sizeHint() const override { return m_design; }
+
+private:
+    QSize m_design;
+};
