@@ -269,13 +269,13 @@ bool FileSet::RefreshTeeIndex(int course)
     TeeIndex& index = m_teeIndex[slot(course)];
     const RecordFile& file = m_tee[slot(course)];
     const qint64 count = file.count();
-    const auto known = static_cast<qint64>(index.size());
+    auto known = static_cast<qint64>(index.size());
     if (count == known)
         return false;
     if (count < known) {
         // The file was rewritten elsewhere (a purge); start again.
         index.clear();
-        return RefreshTeeIndex(course) || true;
+        known = 0;
     }
     index.reserve(static_cast<size_t>(count));
     ScanRecords(file, known + 1, count, [&index](qint64 n, const char* bytes) {
