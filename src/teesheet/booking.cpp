@@ -207,13 +207,22 @@ BookingAnswer saventry(FileSet& files, const BookingRequest& r)
         RecordFile::Lock lock(files.teeFile(r.course));
         files.RefreshTeeIndex(r.course);
         if (isNew) {
+            // The day as the file holds it now, with what other workstations booked.
+            bool timeTaken = false;
+            bool memberBooked = false;
             for (const qint32 n : files.bookingsOfDay(r.course, r.day)) {
                 const TeeTimeRecord other = files.readBooking(r.course, n);
-                if (!other.isCancelled() && other.day == r.day && other.teeTime == t) {
-                    BookingAnswer a = Refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
-                    a.rebuild = true;
-                    return a;
-                }
+                if (other.isCancelled() || other.day != r.day)
+                    continue;
+                timeTaken = timeTaken || other.teeTime == t;
+                memberBooked = memberBooked || other.memberCode == r.memberCode;
+            }
+            if (memberRules && memberBooked)
+                return Note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
+            if (timeTaken) {
+                BookingAnswer a = Refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
+                a.rebuild = true;
+                return a;
             }
             TeeTimeRecord b;
             if (guestEntry)

@@ -355,6 +355,22 @@ private slots:
         QVERIFY(saventry(files, club.request(kPalmer, QStringLiteral("06:08"), QStringLiteral("4"), 2)).written);
     }
 
+    void oneTimePerDayAcrossWorkstations()
+    {
+        Club club;
+        FileSet& here = club.open();
+        FileSet there;
+        club.folder.open(there);
+        // Both terminals show the member's day free; the second save is still refused.
+        const BookingRequest first = club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
+        const BookingRequest second = club.request(kPalmer, QStringLiteral("09:00"), QStringLiteral("4"));
+        QVERIFY(!second.memberHasBooking);
+        QVERIFY(saventry(there, first).written);
+        const BookingAnswer a = saventry(here, second);
+        QCOMPARE(a.message, QStringLiteral("Sorry, one Tee-Time Per Day!"));
+        QCOMPARE(here.teeCount(1), 1);
+    }
+
     void operatorBooksGuestsAndCancelsForMembers()
     {
         Club club(QStringLiteral("C"));
