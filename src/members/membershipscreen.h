@@ -23,7 +23,6 @@ public:
     MembershipScreen(FileSet& files, Mode mode, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
-    bool hasChanges() const { return m_changed; }
     // Writes the form: a new member in add mode, the chosen one in edit mode.
     // False when a message refused it.
     bool save();

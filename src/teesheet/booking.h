@@ -25,7 +25,6 @@ struct BookingRequest
     QString time;                     // "Tee Time"
     QString players;                  // "# Players "
     QString carts;                    // carts wanted
-    bool cartsShown = false;          // the carts figure is on the screen
     std::array<QString, 3> lastNames; // last names of players 2 to 4
     std::array<QString, 6> guest;     // guest names 1, 2, card 1, names 3, 4, card 2
     bool nineHole = false;

@@ -76,7 +76,6 @@ void ReservationScreen::open()
         m_printButton->setEnabled(false);
         m_addCart->setEnabled(false);
         if (const auto found = m_files.FindMemberByCode(m_memberCode)) {
-            m_memberRecord = found->recordNumber;
             m_memberName->setText(u' ' + TrimBlanks(found->record.firstName) + u' ' + found->record.lastName.left(15));
             m_namesFrame->show();
             m_text1[1]->setText(QStringLiteral("4"));
@@ -88,7 +87,6 @@ void ReservationScreen::open()
         m_namesFrame->hide();
         m_addCart->setEnabled(m_day == Today().dayNumber);
         if (const auto found = m_files.FindMemberByCode(m_memberCode)) {
-            m_memberRecord = found->recordNumber;
             m_guestFrame->show();
             m_text1[1]->setText(QStringLiteral("4"));
             m_main.clearMemberBox();
@@ -307,9 +305,6 @@ void ReservationScreen::takeMember(qint16 code)
 {
     m_memberCode = code;
     m_memberBox->setText(QString::number(code));
-    m_memberRecord = 0;
-    if (const auto found = m_files.FindMemberByCode(m_memberCode))
-        m_memberRecord = found->recordNumber;
     if (isGuest()) {
         m_guestFrame->show();
         m_namesFrame->hide();
@@ -360,7 +355,6 @@ BookingRequest ReservationScreen::request() const
     r.time = m_text1[0]->text();
     r.players = m_text1[1]->text();
     r.carts = m_text1[2]->text();
-    r.cartsShown = m_text1[6]->isVisible();
     for (size_t i = 0; i < 3; ++i)
         r.lastNames[i] = m_text1[i + 3]->text();
     for (size_t i = 0; i < 6; ++i)
@@ -435,7 +429,6 @@ void ReservationScreen::deleteCommand()
 
 void ReservationScreen::calendarCommand()
 {
-    m_calendarMark = true;
     m_main.show();
     if (!isMemberEntry())
         m_main.setMemberNumber(TrimBlanks(m_memberBox->text()));

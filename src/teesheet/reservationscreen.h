@@ -82,7 +82,6 @@ private:
     MainScreen& m_main;
     qint32 m_day = 0;
     qint16 m_memberCode = 0;
-    qint32 m_memberRecord = 0;
     int m_course = 1;
     std::array<int, 2> m_selectedRow{};
     std::array<qint32, 2> m_editRecord{};
@@ -90,7 +89,6 @@ private:
     bool m_changed = false;
     bool m_saveMark = false;
     bool m_deleteMark = false;
-    bool m_calendarMark = false;
     bool m_cartsHidden = false;
     bool m_closing = false;
 
