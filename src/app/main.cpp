@@ -1,18 +1,16 @@
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
+#include "ui/application.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QLockFile>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brindlee"));
-    QApplication::setApplicationVersion(QStringLiteral(BRINDLEE_VERSION));
-    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    applyApplicationSettings();
 
     // One running copy per computer: a second one says so and leaves every file alone.
     QLockFile instanceLock(QDir::temp().filePath(QStringLiteral("brindlee.instance.lock")));

@@ -267,31 +267,29 @@ QString FormatCount(qint64 number, int width)
     return QStringLiteral("%1").arg(number, width, 10, QLatin1Char(' '));
 }
 
-FilteredKey FilterKey(QChar key, int mode)
+FilteredKey FilterKey(QChar key, KeyMode mode)
 {
-    if (mode < 0 || mode > 3)
-        return {key, false};
     const bool digit = IsAsciiDigit(key);
     const char16_t k = key.unicode();
     bool accepted = true;
     switch (mode) {
-    case 1:
+    case KeyMode::Digits:
         accepted = digit || k == '\b' || k == '\t' || k == '\r';
         break;
-    case 2:
+    case KeyMode::Decimal:
         accepted = digit || k == '\b' || k == '.' || k == '-' || k == '\r';
         break;
-    case 3:
+    case KeyMode::NoDigits:
         accepted = !digit;
         break;
-    default:
+    case KeyMode::Capitals:
         break;
     }
     if (!accepted)
         return {std::nullopt, true};
     if (k == '\r')
         return {QChar(u'\t'), false};
-    if ((mode == 0 || mode == 3) && key.isLetter())
+    if ((mode == KeyMode::Capitals || mode == KeyMode::NoDigits) && key.isLetter())
         return {key.toUpper(), false};
     return {key, false};
 }

@@ -76,4 +76,7 @@ struct FilteredKey
     std::optional<QChar> key; // the key to insert; none = swallowed
     bool beep = false;
 };
-FilteredKey FilterKey(QChar key, int mode);
+// The modes: capitals for names (letters become capitals), digits only,
+// numbers with a point or a sign, and anything but digits.
+enum class KeyMode { Capitals = 0, Digits = 1, Decimal = 2, NoDigits = 3 };
+FilteredKey FilterKey(QChar key, KeyMode mode);

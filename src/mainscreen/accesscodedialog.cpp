@@ -18,9 +18,14 @@ AccessCodeDialog::AccessCodeDialog(const SettingsRecord& settings, QWidget* pare
     setObjectName(QStringLiteral("keyc"));
     setWindowTitle(QStringLiteral("Enter Access Code"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(3360 / 15, 2055 / 15);
+    // Wide enough for the whole title; the controls keep their design places,
+    // centred in the wider window.
+    const QSize design(3360 / 15, 2055 / 15);
+    setFixedSize(std::max(design.width(), WidthForTitle(*this, windowTitle())), design.height());
+    auto* form = new QWidget(this);
+    form->setGeometry((width() - design.width()) / 2, 0, design.width(), design.height());
 
-    auto* panel = new QFrame(this);
+    auto* panel = new QFrame(form);
     panel->setObjectName(QStringLiteral("SSPanel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(Twips(240, 240, 2880, 735));
@@ -33,13 +38,13 @@ AccessCodeDialog::AccessCodeDialog(const SettingsRecord& settings, QWidget* pare
     m_codeBox->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_codeBox->installEventFilter(this);
 
-    auto* continueButton = new QPushButton(QStringLiteral("&Continue"), this);
+    auto* continueButton = new QPushButton(QStringLiteral("&Continue"), form);
     continueButton->setObjectName(QStringLiteral("cmd2"));
     continueButton->setGeometry(Twips(240, 1200, 1320, 420));
     continueButton->setDefault(true);
     connect(continueButton, &QPushButton::clicked, this, &AccessCodeDialog::checkCode);
 
-    auto* exitButton = new QPushButton(QStringLiteral("E&xit"), this);
+    auto* exitButton = new QPushButton(QStringLiteral("E&xit"), form);
     exitButton->setObjectName(QStringLiteral("SSPanel3"));
     exitButton->setGeometry(Twips(1800, 1200, 1320, 420));
     connect(exitButton, &QPushButton::clicked, this, &AccessCodeDialog::exitDialog);

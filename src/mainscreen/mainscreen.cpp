@@ -8,6 +8,7 @@
 #include "members/membershipscreen.h"
 #include "teesheet/reservationscreen.h"
 #include "ui/aboutwindow.h"
+#include "ui/fittinglabel.h"
 #include "ui/help.h"
 #include "ui/pictures.h"
 #include "ui/scaling.h"
@@ -91,7 +92,9 @@ void MainScreen::buildScreen()
 {
     auto* central = new DesignForm(this, {9840 / 15, 4320 / 15});
     central->setObjectName(QStringLiteral("skdForm"));
-    central->setMinimumSize(9840 / 15 / 2, 4320 / 15 / 2);
+    // Below its design size the calendar's title and weekday header, drawn in a
+    // font that does not scale, would run into the first row of days.
+    central->setMinimumSize(9840 / 15, 4320 / 15);
     setCentralWidget(central);
     FormScaler::attach(central);
 
@@ -125,10 +128,12 @@ void MainScreen::buildScreen()
     nav(QStringLiteral("cmmo1"), QStringLiteral(">"), 1920, [](int& y, int& m) { StepMonth(y, m, 1); });
     nav(QStringLiteral("cmyr1"), QStringLiteral(">>"), 2475, [](int& y, int&) { StepYear(y, 1); });
 
-    m_clubPanel = MakePanel(central, QStringLiteral("pan3"), Twips(5640, 90, 4080, 420));
+    m_clubPanel = new FittingLabel(central, 10);
+    m_clubPanel->setObjectName(QStringLiteral("pan3"));
+    m_clubPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_clubPanel->setGeometry(Twips(5640, 90, 4080, 420));
     m_clubPanel->setAlignment(Qt::AlignCenter);
     QFont clubFont = m_clubPanel->font();
-    clubFont.setPointSize(10);
     clubFont.setBold(true);
     m_clubPanel->setFont(clubFont);
     m_course1Panel = MakePanel(central, QStringLiteral("pan4"), Twips(5640, 570, 2010, 345));
@@ -318,7 +323,7 @@ void MainScreen::setUpTips()
 void MainScreen::applySettingsToScreen()
 {
     const SettingsRecord& s = m_files.settings();
-    m_clubPanel->setText(TrimTrailingBlanks(s.clubName));
+    m_clubPanel->setFittedText(TrimTrailingBlanks(s.clubName));
     m_course1Panel->setText(TrimTrailingBlanks(s.courseName1));
     m_course2Panel->setText(TrimTrailingBlanks(s.courseName2));
 }
@@ -410,9 +415,31 @@ void MainScreen::dayClicked(int buttonIndex)
     m_month = 0;
     drawCalendar();
     emit teeSheetRequested(choice.chosen);
+    openReservations(choice.chosen, static_cast<qint16>(member));
+}
+
+void MainScreen::openReservations(qint32 day, qint16 member)
+{
     if (m_reservation)
         m_reservation->close();
-    m_reservation = new ReservationScreen(m_files, *this);
+    ReservationScreen::Visit visit;
+    visit.day = day;
+    visit.memberCode = member;
+    visit.memberEntry = m_files.settings().entryMode == u"M";
+    visit.kiosk = m_kiosk;
+    m_reservation = new ReservationScreen(m_files, visit);
+    connect(m_reservation, &ReservationScreen::memberTaken, this, &MainScreen::clearMemberBox);
+    connect(m_reservation, &ReservationScreen::calendarRequested, this, [this](const QString& memberNumber) {
+        if (!memberNumber.isEmpty())
+            setMemberNumber(memberNumber);
+    });
+    connect(m_reservation, &ReservationScreen::closed, this, [this] {
+        m_modeTag.clear();
+        if (!m_ending)
+            show();
+    });
+    hide();
+    m_reservation->open();
 }
 
 void MainScreen::typedDayEntered()
@@ -478,7 +505,7 @@ bool MainScreen::eventFilter(QObject* watched, QEvent* event)
             // Digits typed on a day button start the typed day; other keys are
             // filtered as a numeric box would filter them.
             const QString text = key->text();
-            const FilteredKey filtered = FilterKey(text.isEmpty() ? QChar() : text.at(0), 1);
+            const FilteredKey filtered = FilterKey(text.isEmpty() ? QChar() : text.at(0), KeyMode::Digits);
             if (filtered.beep) {
                 Beep();
                 return true;
@@ -577,14 +604,16 @@ void MainScreen::openAccessDialog()
 
 void MainScreen::openMembership(const QString& modeTag)
 {
-    // One membership screen at a time; asking again brings it forward.
+    // One membership screen at a time; asking again brings it forward in the
+    // mode asked for.
+    const auto mode = modeTag == u"E" ? MembershipScreen::Mode::Edit : MembershipScreen::Mode::Add;
     if (m_membership) {
+        m_membership->setMode(mode);
         m_membership->raise();
         m_membership->activateWindow();
         return;
     }
     m_modeTag = modeTag;
-    const auto mode = modeTag == u"E" ? MembershipScreen::Mode::Edit : MembershipScreen::Mode::Add;
     m_membership = new MembershipScreen(m_files, mode, this);
     connect(m_membership, &QObject::destroyed, this, [this] { m_modeTag.clear(); });
     m_membership->show();

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "teesheet/reservationscreen.h"
+
 #include <array>
 
 class FileSet;
@@ -12,8 +14,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class CalendarArea;
+class FittingLabel;
 class MembershipScreen;
-class ReservationScreen;
 class StatusTips;
 
 // The main screen ("skd"): the month calendar, the menus and picture buttons
@@ -41,6 +43,8 @@ public:
     int shownMonth() const { return m_month; }
     // Presses the day button with caption `day` of the shown month.
     void clickDay(int day);
+    // The tee sheet opened from the calendar, while it is open.
+    ReservationScreen* reservationScreen() const { return m_reservation; }
 
     // The member number typed into the member box (its tag), and clearing it.
     QString memberNumberTag() const { return m_memberTag; }
@@ -78,6 +82,7 @@ private:
     void buildPictureButtons(QWidget* central);
     void drawCalendar();
     void dayClicked(int buttonIndex);
+    void openReservations(qint32 day, qint16 member);
     void typedDayEntered();
     void memberBoxKey(QKeyEvent* key);
     void activated();
@@ -103,7 +108,7 @@ private:
     std::array<QPushButton*, 37> m_dayButtons{};
     QLineEdit* m_memberBox = nullptr;
     QLineEdit* m_dayEntry = nullptr;
-    QLabel* m_clubPanel = nullptr;
+    FittingLabel* m_clubPanel = nullptr;
     QLabel* m_course1Panel = nullptr;
     QLabel* m_course2Panel = nullptr;
     QLabel* m_statusLine = nullptr;

@@ -29,17 +29,15 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
 {
     setObjectName(QStringLiteral("adm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(mode == Mode::Edit ? QStringLiteral("Edit Membership Record")
-                                      : QStringLiteral("Add Membership Record"));
     resize(7440 / 15, 4200 / 15);
 
-    const auto makeBox = [this](QWidget* parent, int index, const QRect& geometry, int width, int filter) {
+    const auto makeBox = [this](QWidget* parent, int index, const QRect& geometry, int width, std::optional<KeyMode> filter) {
         auto* b = new QLineEdit(parent);
         b->setObjectName(QStringLiteral("Text1_%1").arg(index));
         b->setGeometry(geometry);
         b->setMaxLength(width);
-        if (filter >= 0)
-            KeyFilter::install(b, filter);
+        if (filter)
+            KeyFilter::install(b, *filter);
         m_boxes[static_cast<size_t>(index)] = b;
         return b;
     };
@@ -50,9 +48,9 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
         return l;
     };
 
-    makeBox(this, 9, Twips(240, 165, 1080, 315), 5, 1)->setToolTip(QStringLiteral("Member code"));
-    auto* memberLabel = makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member"), Twips(1560, 210, 720, 255));
-    makeBox(this, 15, Twips(2280, 165, 1200, 315), 15, 0);
+    makeBox(this, 9, Twips(240, 165, 1080, 315), 5, KeyMode::Digits)->setToolTip(QStringLiteral("Member code"));
+    m_memberLabel = makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member"), Twips(1560, 210, 720, 255));
+    makeBox(this, 15, Twips(2280, 165, 1200, 315), 15, KeyMode::Capitals);
     m_memberList = new QComboBox(this);
     m_memberList->setObjectName(QStringLiteral("Combo1_3"));
     m_memberList->setGeometry(Twips(3600, 165, 3600, 315));
@@ -63,20 +61,20 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
     const int labelLeft = 120;
     const int boxLeft = 1800;
     makeLabel(frame, QStringLiteral("lblName"), QStringLiteral("Last/First Name"), Twips(labelLeft, 225, 1620, 255));
-    makeBox(frame, 0, Twips(boxLeft, 180, 2520, 315), 15, 0);
-    makeBox(frame, 1, Twips(4440, 180, 2580, 315), 12, 0);
+    makeBox(frame, 0, Twips(boxLeft, 180, 2520, 315), 15, KeyMode::Capitals);
+    makeBox(frame, 1, Twips(4440, 180, 2580, 315), 12, KeyMode::Capitals);
     makeLabel(frame, QStringLiteral("lblStreet"), QStringLiteral("Street"), Twips(labelLeft, 615, 1620, 255));
-    makeBox(frame, 2, Twips(boxLeft, 570, 5220, 315), 32, 0);
+    makeBox(frame, 2, Twips(boxLeft, 570, 5220, 315), 32, KeyMode::Capitals);
     makeLabel(frame, QStringLiteral("lblCity"), QStringLiteral("City/State-Prov"), Twips(labelLeft, 1005, 1620, 255));
-    makeBox(frame, 4, Twips(boxLeft, 960, 5220, 315), 32, 0);
+    makeBox(frame, 4, Twips(boxLeft, 960, 5220, 315), 32, KeyMode::Capitals);
     makeLabel(frame, QStringLiteral("lblZip"), QStringLiteral("Zip-Pcode-/Crd Card"), Twips(labelLeft, 1395, 1680, 255));
-    makeBox(frame, 5, Twips(boxLeft, 1350, 1560, 315), 10, 0);
-    makeBox(frame, 6, Twips(3480, 1350, 3540, 315), 20, 0);
+    makeBox(frame, 5, Twips(boxLeft, 1350, 1560, 315), 10, KeyMode::Capitals);
+    makeBox(frame, 6, Twips(3480, 1350, 3540, 315), 20, KeyMode::Capitals);
     makeLabel(frame, QStringLiteral("lblPhone"), QStringLiteral("Phone1/Phone2"), Twips(labelLeft, 1785, 1620, 255));
-    makeBox(frame, 7, Twips(boxLeft, 1740, 2520, 315), 12, 0);
-    makeBox(frame, 8, Twips(4440, 1740, 2580, 315), 12, 0);
+    makeBox(frame, 7, Twips(boxLeft, 1740, 2520, 315), 12, KeyMode::Capitals);
+    makeBox(frame, 8, Twips(4440, 1740, 2580, 315), 12, KeyMode::Capitals);
     makeLabel(frame, QStringLiteral("lblEmail"), QStringLiteral("Email Address"), Twips(labelLeft, 2175, 1620, 255));
-    makeBox(frame, 3, Twips(boxLeft, 2130, 5220, 315), 40, -1);
+    makeBox(frame, 3, Twips(boxLeft, 2130, 5220, 315), 40, std::nullopt);
 
     makeLabel(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"), Twips(240, 3465, 1200, 255));
     m_classList = new QComboBox(this);
@@ -113,8 +111,12 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
 
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 15})
         connect(box(i), &QLineEdit::textChanged, this, [this] {
-            if (!m_filling)
-                m_changed = true;
+            if (m_filling)
+                return;
+            // Typing after a save starts entries of their own, which the
+            // exit question must not drop.
+            m_changed = true;
+            m_saved = false;
         });
     box(9)->installEventFilter(this);
     box(15)->installEventFilter(this);
@@ -140,12 +142,31 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
 
     // Load.
     CentreOnScreen(this);
-    if (m_mode == Mode::Edit) {
+    applyMode();
+}
+
+void MembershipScreen::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    m_currentRecord = 0;
+    m_codeAsChosen = 0;
+    m_nameAsChosen.clear();
+    clearForm();
+    applyMode();
+}
+
+void MembershipScreen::applyMode()
+{
+    const bool editing = m_mode == Mode::Edit;
+    setWindowTitle(editing ? QStringLiteral("Edit Membership Record") : QStringLiteral("Add Membership Record"));
+    m_memberLabel->setVisible(editing);
+    box(15)->setVisible(editing);
+    m_memberList->setVisible(editing);
+    if (editing) {
         box(15)->setFocus();
     } else {
-        memberLabel->hide();
-        box(15)->hide();
-        m_memberList->hide();
         clearForm();
         proposeCode();
         box(0)->setFocus();
@@ -287,7 +308,7 @@ void MembershipScreen::chooseListLine(int index)
     m_changed = false;
     if (index < 0 || index >= m_memberList->count())
         return;
-    const qint32 code = CodeOfLookupLine(m_memberList->itemText(index));
+    const qint32 code = CodeOfListItem(m_memberList, index);
     m_filling = true;
     box(9)->setText(QString::number(code));
     box(15)->setText(QString::number(code));

@@ -23,6 +23,8 @@ public:
     MembershipScreen(FileSet& files, Mode mode, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
+    // Switches an open screen to the other mode with an empty form.
+    void setMode(Mode mode);
     // Writes the form: a new member in add mode, the chosen one in edit mode.
     // False when a message refused it.
     bool save();
@@ -37,6 +39,7 @@ protected:
 
 private:
     QLineEdit* box(int index) const { return m_boxes[static_cast<size_t>(index)]; }
+    void applyMode();
     void clearForm();
     void proposeCode();
     void showMember(const MemberRecord& member);
@@ -47,6 +50,7 @@ private:
     FileSet& m_files;
     Mode m_mode;
     std::array<QLineEdit*, 16> m_boxes{}; // Text1(0)..Text1(9), Text1(15); the rest unused
+    QLabel* m_memberLabel = nullptr;
     QComboBox* m_classList = nullptr;
     QComboBox* m_memberList = nullptr;
     QLabel* m_reservations = nullptr;

@@ -11,89 +11,144 @@ using Shown = BookingAnswer::Shown;
 
 constexpr int kNoon = 720;
 
-BookingAnswer Refuse(Shown shown, const QString& message = QString(), bool beep = false)
+BookingAnswer Refuse(Shown shown, const QString& message = QString(), int beeps = 0)
 {
     BookingAnswer a;
     a.shown = shown;
     a.message = message;
-    a.beep = beep;
+    a.beeps = beeps;
     return a;
 }
 
-BookingAnswer Note(const QString& message, bool beep = false)
+BookingAnswer Beep()
 {
-    return Refuse(Shown::Note, message, beep);
+    return Refuse(Shown::Nothing, QString(), 1);
+}
+
+BookingAnswer Note(const QString& message, int beeps = 0)
+{
+    return Refuse(Shown::Note, message, beeps);
 }
 
 // Members cannot book or cancel on a row held by an event or closed to their class.
 std::optional<BookingAnswer> RestrictedRowRefusal(const BookingRequest& r)
 {
-    if (r.rowMark != u"T" && r.rowMark != u"R")
+    if (r.rowMark == RowMark::None)
         return std::nullopt;
     BookingAnswer a = Note(QStringLiteral("Restricted Time"));
     a.rowToHeader = true;
     return a;
 }
 
+bool IsMorning(int time)
+{
+    return time <= kNoon;
+}
+
 // The open-twosome limits of a course, morning (to 12:00) and afternoon. The
 // comparisons are equalities: counts above a limit, possible through operator
 // entries, do not block.
-std::optional<QString> TwosomeRefusal(const CourseSettings& course, qint16 am, qint16 pm, int time)
+std::optional<QString> TwosomeRefusal(const CourseSettings& course, int am, int pm, int time)
 {
     if (am == course.twosomesAm && pm == course.twosomesPm)
         return QStringLiteral("No available times for twosomes. Team up with existing twosome");
-    if (time < kNoon + 1 && am == course.twosomesAm && pm < course.twosomesPm)
+    if (IsMorning(time) && am == course.twosomesAm && pm < course.twosomesPm)
         return QStringLiteral("PM times available for twosomes or team up with existing twosome");
-    if (time > kNoon && pm == course.twosomesPm && am < course.twosomesAm)
+    if (!IsMorning(time) && pm == course.twosomesPm && am < course.twosomesAm)
         return QStringLiteral("AM times available for twosomes or team up with existing twosome");
     return std::nullopt;
 }
 
 void TakeGuestNames(TeeTimeRecord& b, const BookingRequest& r)
 {
-    b.name1 = TrimBlanks(r.guest[0]);
-    b.name2 = TrimBlanks(r.guest[1]);
-    b.card1 = TrimBlanks(r.guest[2]);
-    b.name3 = TrimBlanks(r.guest[3]);
-    b.name4 = TrimBlanks(r.guest[4]);
-    b.card2 = TrimBlanks(r.guest[5]);
+    b.name1 = r.guest[0];
+    b.name2 = r.guest[1];
+    b.card1 = r.guest[2];
+    b.name3 = r.guest[3];
+    b.name4 = r.guest[4];
+    b.card2 = r.guest[5];
 }
 
 void TakeMemberNames(TeeTimeRecord& b, const MemberRecord& member, const BookingRequest& r)
 {
     b.name1 = TrimBlanks(member.lastName);
     b.firstName = TrimBlanks(member.firstName);
-    b.name2 = TrimBlanks(r.lastNames[0]);
-    b.name3 = TrimBlanks(r.lastNames[1]);
-    b.name4 = TrimBlanks(r.lastNames[2]);
+    b.name2 = r.lastNames[0];
+    b.name3 = r.lastNames[1];
+    b.name4 = r.lastNames[2];
 }
 
 BookingAnswer MemberGone(qint16 code)
 {
     return Refuse(Shown::Warning,
-                  QStringLiteral("Member %1 is no longer in the member file. Choose the member again.").arg(code), true);
+                  QStringLiteral("Member %1 is no longer in the member file. Choose the member again.").arg(code), 1);
 }
 
-// Adds `delta` to a member's count of bookings made.
-void CountReservation(FileSet& files, qint16 code, int delta)
+// Adds `delta` to a member's count of bookings made, on a fresh read under the
+// member file's lock: another desk may be counting for the same member.
+FileError CountReservation(FileSet& files, qint16 code, int delta)
 {
     if (code == files.settings().guestNumber)
-        return;
-    if (const auto found = files.FindMemberByCode(code)) {
-        MemberRecord member = files.readMember(found->recordNumber); // fresh: another screen may have saved it
-        member.reservationsMade = static_cast<qint16>(member.reservationsMade + delta);
-        files.writeMember(found->recordNumber, member);
-    }
+        return {};
+    const auto found = files.FindMemberByCode(code);
+    if (!found)
+        return {};
+    MemberRecord member = files.readMember(found->recordNumber);
+    member.reservationsMade = static_cast<qint16>(member.reservationsMade + delta);
+    return files.writeMember(found->recordNumber, member);
 }
+
+// The active bookings of the sheet day as the file holds them now, with what
+// other workstations booked since the sheet was built.
+struct DayOnFile
+{
+    std::optional<TeeTimeRecord> selected; // the booking being changed, still active on this day
+    bool timeTaken = false;                // another active booking holds the time asked for
+    bool memberBooked = false;             // the member holds another booking this day
+    int amTwosomes = 0;                    // twosomes other than the one being changed
+    int pmTwosomes = 0;
+};
+
+FileError ReadDay(const FileSet& files, const BookingRequest& r, int time, DayOnFile& day)
+{
+    for (const qint32 n : files.bookingsOfDay(r.course, r.day)) {
+        const TeeTimeRecord b = files.readBooking(r.course, n);
+        if (b.isCancelled() || b.day != r.day)
+            continue;
+        if (n == r.editRecord) {
+            day.selected = b;
+            continue;
+        }
+        day.timeTaken = day.timeTaken || b.teeTime == time;
+        day.memberBooked = day.memberBooked || b.memberCode == r.memberCode;
+        if (b.players == 2)
+            ++(IsMorning(b.teeTime) ? day.amTwosomes : day.pmTwosomes);
+    }
+    return {};
+}
+
+struct Counted
+{
+    int players = 0;
+    int carts = 0;
+    int memberClass = 0;
+};
 
 // The filling step of a change. Returns a refusal when the change must not be written.
 std::optional<BookingAnswer> FillChange(TeeTimeRecord& b, const BookingRequest& r, const MemberRecord& current,
-                                        const CourseSettings& course, bool guestEntry, bool memberEntry, int p)
+                                        const CourseSettings& course, bool guestEntry)
 {
     const int old = b.players;
-    if (guestEntry && memberEntry && b.memberCode != r.memberCode) {
-        // At the members' terminal the guest entry manages guest bookings only.
-        return Refuse(Shown::Warning, QStringLiteral("Cannot replace other member's tee-time!"), true);
+    const int p = r.players;
+    const bool ownBooking = b.memberCode == r.memberCode;
+    const auto refuseReplace = [] {
+        return Refuse(Shown::Warning, QStringLiteral("Cannot replace other member's tee-time!"), 1);
+    };
+    if (r.memberEntry && !ownBooking) {
+        // At the members' terminal the guest entry manages guest bookings only,
+        // and a member joins another member's group only at its own time.
+        if (guestEntry || b.teeTime != *r.time)
+            return refuseReplace();
     }
     if (guestEntry) {
         // Fewer players keep the names and cards they had.
@@ -104,19 +159,19 @@ std::optional<BookingAnswer> FillChange(TeeTimeRecord& b, const BookingRequest& 
     if (old == 2 && p == 4) {
         // A twosome joins a twosome.
         b.name3 = TrimBlanks(current.lastName);
-        b.name4 = TrimBlanks(r.lastNames[2]);
+        b.name4 = r.lastNames[2];
         return std::nullopt;
     }
     if (old == 3 && p == 4) {
         // A single joins a threesome.
-        if (memberEntry && course.allowSingleWithThree == u"N")
-            return Note(QStringLiteral("Grouping single with 3-some not allowed!"), true);
+        if (r.memberEntry && course.allowSingleWithThree == u"N")
+            return Note(QStringLiteral("Grouping single with 3-some not allowed!"), 1);
         b.name4 = TrimBlanks(current.lastName);
         return std::nullopt;
     }
-    if (memberEntry) {
-        if (b.memberCode != r.memberCode)
-            return Refuse(Shown::Warning, QStringLiteral("Cannot replace other member's tee-time!"), true);
+    if (r.memberEntry) {
+        if (!ownBooking)
+            return refuseReplace();
         return std::nullopt; // the member's own reservation keeps its names
     }
     if (p < old)
@@ -144,134 +199,153 @@ void CountInStatistics(SettingsRecord& settings, int course, qint32 day, int mem
     s.cancelledRounds[m] += cancelledPlayers;
 }
 
-BookingAnswer saventry(FileSet& files, const BookingRequest& r)
+namespace {
+
+// Save steps 1 to 6: what the boxes and the sheet as built can refuse.
+std::optional<BookingAnswer> EntryRefusal(const FileSet& files, const BookingRequest& r)
 {
     const SettingsRecord& settings = files.settings();
-    const CourseSettings& course = settings.course(r.course);
-    const bool memberEntry = r.entryMode == u"M";
-
-    if (TrimBlanks(r.time).isEmpty())
-        return Refuse(Shown::Beep);
-    if (!memberEntry && NumericValue(r.memberBox) < 1)
-        return Refuse(Shown::Beep);
-    bool hideNote = false;
-    if (memberEntry) {
+    if (!r.time)
+        return Beep();
+    if (!r.memberEntry && r.memberBoxCode < 1)
+        return Beep();
+    if (r.memberEntry) {
         if (auto refusal = RestrictedRowRefusal(r))
-            return *refusal;
-        hideNote = true;
+            return refusal;
     }
-    const int p = NumericValue(r.players);
-    if (p > 4 || p <= 0) {
-        BookingAnswer a = Refuse(Shown::Beep);
+    if (r.players > 4 || r.players <= 0) {
+        BookingAnswer a = Beep();
         a.clearPlayers = true;
         a.focus = BookingAnswer::Focus::Players;
         return a;
     }
     const bool guestEntry = r.memberCode == settings.guestNumber;
-    if (guestEntry && TrimBlanks(r.guest[0]).isEmpty()) {
+    if (guestEntry && r.guest[0].isEmpty()) {
         BookingAnswer a = Refuse(Shown::Warning, QStringLiteral("Enter a Name"));
         a.focus = BookingAnswer::Focus::FirstGuestName;
         return a;
     }
-    const bool memberRules = memberEntry && !guestEntry;
-    const bool isNew = r.editRecord == 0;
-    if (memberRules) {
-        if (isNew && r.memberHasBooking)
+    if (r.memberEntry && !guestEntry) {
+        if (r.editRecord == 0 && r.memberHasBooking)
             return Note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
-        if (course.allowTwosomes == u"N" && p == 2)
+        if (settings.course(r.course).allowTwosomes == u"N" && r.players == 2)
             return Note(QStringLiteral("Sorry, no twosomes allowed"));
-        if (p == 1)
+        if (r.players == 1)
             return Note(QStringLiteral("Must team up with existing threesome"));
     }
-    const int t = TimeTextToMinutes(r.time);
-    if (memberRules && p == 2) {
-        if (const auto refusal = TwosomeRefusal(course, r.amTwosomes, r.pmTwosomes, t))
-            return Note(*refusal);
-    }
+    return std::nullopt;
+}
+
+BookingAnswer TimeReserved()
+{
+    BookingAnswer a = Refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
+    a.rebuild = true;
+    return a;
+}
+
+TeeTimeRecord NewReservation(const BookingRequest& r, const MemberRecord& member, bool guestEntry)
+{
+    TeeTimeRecord b;
+    if (guestEntry)
+        TakeGuestNames(b, r);
+    else
+        TakeMemberNames(b, member, r);
+    b.players = static_cast<qint16>(r.players);
+    b.carts = static_cast<qint16>(r.carts);
+    b.memberClass = member.memberClass;
+    b.memberCode = r.memberCode;
+    b.day = r.day;
+    b.teeTime = *r.time;
+    return b;
+}
+
+} // namespace
+
+BookingAnswer saventry(FileSet& files, const BookingRequest& r)
+{
+    if (auto refusal = EntryRefusal(files, r))
+        return *refusal;
+    const SettingsRecord& settings = files.settings();
+    const CourseSettings& course = settings.course(r.course);
+    const bool guestEntry = r.memberCode == settings.guestNumber;
+    const bool memberRules = r.memberEntry && !guestEntry;
+    const bool isNew = r.editRecord == 0;
+    const int t = *r.time;
 
     const auto current = files.FindMemberByCode(r.memberCode);
     if (!current)
         return MemberGone(r.memberCode);
-    const int carts = NumericValue(r.carts);
 
     BookingAnswer written;
     written.written = true;
     written.rebuild = true;
-    written.hideNote = hideNote;
-    int countedPlayers = 0;
-    int countedCarts = 0;
-    int statisticsClass = current->record.memberClass;
+    written.hideNote = r.memberEntry;
+    Counted counted{r.players, r.carts, current->record.memberClass};
     {
-        // Check and write under the booking file's lock, so two workstations
-        // can never both take one time or both fill one place of a group.
+        // Check and write under the booking file's lock, on the day as the file
+        // holds it now, so two workstations can never both take one time or
+        // both fill one place of a group.
         RecordFile::Lock lock(files.teeFile(r.course));
         files.RefreshTeeIndex(r.course);
+        DayOnFile day;
+        if (const FileError e = ReadDay(files, r, t, day))
+            return Refuse(Shown::Warning, e.message());
         if (isNew) {
-            // The day as the file holds it now, with what other workstations booked.
-            bool timeTaken = false;
-            bool memberBooked = false;
-            for (const qint32 n : files.bookingsOfDay(r.course, r.day)) {
-                const TeeTimeRecord other = files.readBooking(r.course, n);
-                if (other.isCancelled() || other.day != r.day)
-                    continue;
-                timeTaken = timeTaken || other.teeTime == t;
-                memberBooked = memberBooked || other.memberCode == r.memberCode;
-            }
-            if (memberRules && memberBooked)
+            if (memberRules && day.memberBooked)
                 return Note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
-            if (timeTaken) {
-                BookingAnswer a = Refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
-                a.rebuild = true;
-                return a;
+            if (memberRules && r.players == 2) {
+                if (const auto refusal = TwosomeRefusal(course, day.amTwosomes, day.pmTwosomes, t))
+                    return Note(*refusal);
             }
-            TeeTimeRecord b;
-            if (guestEntry)
-                TakeGuestNames(b, r);
-            else
-                TakeMemberNames(b, current->record, r);
-            b.players = static_cast<qint16>(p);
-            b.carts = static_cast<qint16>(carts);
-            b.memberClass = current->record.memberClass;
-            b.memberCode = r.memberCode;
-            b.day = r.day;
-            b.teeTime = static_cast<qint16>(t);
+            if (day.timeTaken)
+                return TimeReserved();
             FileError error;
-            written.recordNumber = files.AppendBookingLocked(r.course, b, &error);
+            written.recordNumber =
+                files.AppendBookingLocked(r.course, NewReservation(r, current->record, guestEntry), &error);
             if (written.recordNumber == 0)
                 return Refuse(Shown::Warning, error.message());
-            countedPlayers = p;
-            countedCarts = carts;
         } else {
-            TeeTimeRecord b = files.readBooking(r.course, r.editRecord);
-            if (b.isCancelled() || b.day != r.day) {
+            if (!day.selected) {
                 BookingAnswer a = Refuse(Shown::Warning,
                                          QStringLiteral("This tee-time was changed at another workstation. "
                                                         "The sheet shows it as it is now."));
                 a.rebuild = true;
                 return a;
             }
-            const int oldPlayers = b.players;
-            const int oldCarts = b.carts;
-            if (auto refusal = FillChange(b, r, current->record, course, guestEntry, memberEntry, p))
+            TeeTimeRecord b = *day.selected;
+            const bool moved = b.teeTime != t;
+            // Only a change that makes a new open twosome, or moves one to the
+            // other half of the day, meets the limits; a member may still
+            // change the carts or names of the twosome he holds.
+            const bool addsTwosome =
+                r.players == 2 && (b.players != 2 || IsMorning(b.teeTime) != IsMorning(t));
+            if (memberRules && addsTwosome) {
+                if (const auto refusal = TwosomeRefusal(course, day.amTwosomes, day.pmTwosomes, t))
+                    return Note(*refusal);
+            }
+            if (moved && day.timeTaken)
+                return TimeReserved();
+            const bool join = memberRules && b.memberCode != r.memberCode;
+            counted = {r.players - b.players, r.carts - b.carts,
+                       // A member joining a group counts under his own class;
+                       // otherwise the group keeps the class its booking carries.
+                       join ? current->record.memberClass : b.memberClass};
+            if (auto refusal = FillChange(b, r, current->record, course, guestEntry))
                 return *refusal;
-            b.players = static_cast<qint16>(p);
-            b.carts = static_cast<qint16>(carts);
+            b.players = static_cast<qint16>(r.players);
+            b.carts = static_cast<qint16>(r.carts);
             b.day = r.day;
             b.teeTime = static_cast<qint16>(t);
             b.status = QString();
             if (const FileError e = files.RewriteBooking(r.course, r.editRecord, b))
                 return Refuse(Shown::Warning, e.message());
             written.recordNumber = r.editRecord;
-            countedPlayers = p - oldPlayers;
-            countedCarts = carts - oldCarts;
-            // The group's class is the one its booking carries.
-            statisticsClass = b.memberClass;
         }
     }
     if (isNew && !guestEntry)
         CountReservation(files, r.memberCode, +1);
     files.updateSettings([&](SettingsRecord& s) {
-        CountInStatistics(s, r.course, r.day, statisticsClass, countedPlayers, countedCarts, r.nineHole, 0);
+        CountInStatistics(s, r.course, r.day, counted.memberClass, counted.players, counted.carts, r.nineHole, 0);
     });
     return written;
 }
@@ -279,20 +353,21 @@ BookingAnswer saventry(FileSet& files, const BookingRequest& r)
 BookingAnswer CancelReservation(FileSet& files, const BookingRequest& r)
 {
     const SettingsRecord& settings = files.settings();
-    if (!r.rowSelected || NumericValue(r.rowPlayers) == 0 || r.editRecord == 0)
-        return Refuse(Shown::Beep);
-    const bool memberEntry = r.entryMode == u"M";
-    bool beep = false;
-    bool hideNote = false;
-    if (memberEntry) {
+    if (!r.rowSelected || r.rowPlayers == 0 || r.editRecord == 0)
+        return Beep();
+    int beeps = 0;
+    if (r.memberEntry) {
         if (auto refusal = RestrictedRowRefusal(r))
             return *refusal;
-        hideNote = true;
         // Members cancel only their own bookings, and the guest entry at the
-        // members' terminal only guest bookings.
-        beep = r.memberCode != settings.guestNumber;
-        if (files.readBooking(r.course, r.editRecord).memberCode != r.memberCode)
-            return Note(QStringLiteral("Cannot cancel other member's tee-time!"), true);
+        // members' terminal only guest bookings. A member hears one beep here
+        // and a second one with a refusal.
+        const bool guestEntry = r.memberCode == settings.guestNumber;
+        beeps = guestEntry ? 0 : 1;
+        if (files.readBooking(r.course, r.editRecord).memberCode != r.memberCode) {
+            BookingAnswer a = Note(QStringLiteral("Cannot cancel other member's tee-time!"), beeps + 1);
+            return a;
+        }
     }
 
     TeeTimeRecord b;
@@ -301,7 +376,7 @@ BookingAnswer CancelReservation(FileSet& files, const BookingRequest& r)
         b = files.readBooking(r.course, r.editRecord);
         if (b.isCancelled() || b.day != r.day) {
             // Cancelled at another workstation meanwhile: nothing left to do.
-            BookingAnswer a = Refuse(Shown::Nothing);
+            BookingAnswer a;
             a.rebuild = true;
             return a;
         }
@@ -316,8 +391,8 @@ BookingAnswer CancelReservation(FileSet& files, const BookingRequest& r)
     });
     BookingAnswer a;
     a.written = true;
-    a.beep = beep;
-    a.hideNote = hideNote;
+    a.beeps = beeps;
+    a.hideNote = r.memberEntry;
     a.rebuild = true;
     a.recordNumber = r.editRecord;
     return a;

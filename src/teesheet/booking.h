@@ -3,51 +3,55 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class FileSet;
 struct SettingsRecord;
 
 // Saving, changing and cancelling a reservation under the club's rules. The
-// screen reads its boxes into a BookingRequest and shows what the answer says;
-// every rule lives here.
+// screen reads its boxes once into a BookingRequest and shows what the answer
+// says; every rule lives here.
+
+// The "X" cell of a sheet row.
+enum class RowMark { None, Event, Restricted };
+
 struct BookingRequest
 {
     int course = 1;
-    qint32 day = 0;   // the sheet day
-    QString entryMode; // "M" member entry, "C" operator entry
+    qint32 day = 0;           // the sheet day
+    bool memberEntry = false; // member entry ("M"); otherwise operator entry
 
-    // The selected row of the course's sheet.
+    // The row the command acts on: the selected row for Delete; for Save the
+    // row whose time the Tee Time box holds (the grid may have moved it).
     bool rowSelected = false;
-    QString rowMark;    // its "X" cell: "T", "R" or empty
-    QString rowPlayers; // its "No." cell
+    RowMark rowMark = RowMark::None;
+    int rowPlayers = 0; // the selected row's "No." cell
 
-    // The entry boxes.
-    QString time;                     // "Tee Time"
-    QString players;                  // "# Players "
-    QString carts;                    // carts wanted
-    std::array<QString, 3> lastNames; // last names of players 2 to 4
-    std::array<QString, 6> guest;     // guest names 1, 2, card 1, names 3, 4, card 2
+    // The entry boxes, as typed.
+    std::optional<qint16> time;       // minutes; empty when the Tee Time box is
+    int players = 0;                  // 0 when the box is empty
+    int carts = 0;
+    std::array<QString, 3> lastNames; // players 2 to 4, trimmed
+    std::array<QString, 6> guest;     // guest names 1, 2, card 1, names 3, 4, card 2, trimmed
     bool nineHole = false;
-    QString memberBox; // operator entry: the member/guest box as typed
+    qint16 memberBoxCode = 0;         // operator entry: the code in the member/guest box, 0 = none
 
-    qint32 editRecord = 0; // the reservation being changed; 0 = a new one
+    qint32 editRecord = 0; // the reservation selected for a change; 0 = a new one
     qint16 memberCode = 0; // the current member (may be the guest entry)
 
     // From the course's sheet as last built.
     bool memberHasBooking = false;
-    qint16 amTwosomes = 0;
-    qint16 pmTwosomes = 0;
 };
 
 struct BookingAnswer
 {
-    enum class Shown { Nothing, Beep, Note, Warning };
+    enum class Shown { Nothing, Note, Warning };
     enum class Focus { None, Players, FirstGuestName };
 
     bool written = false;
     Shown shown = Shown::Nothing;
     QString message;
-    bool beep = false;        // a beep goes with the message
+    int beeps = 0;            // beeps that go with the answer
     bool hideNote = false;    // the pop-up note is to be hidden
     bool rowToHeader = false; // the header row becomes current (a refused restricted row)
     Focus focus = Focus::None;

@@ -2,7 +2,6 @@
 
 #include "data/conventions.h"
 #include "data/fileset.h"
-#include "mainscreen/mainscreen.h"
 #include "members/memberlistbox.h"
 #include "members/memberlookup.h"
 #include "teesheet/carts.h"
@@ -12,8 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,25 +20,30 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+namespace {
 
-ReservationScreen::ReservationScreen(FileSet& files, MainScreen& mainScreen)
-    : QWidget(&mainScreen, Qt::Window), m_files(files), m_main(mainScreen)
+constexpr int kHelpSheet = 140;
+constexpr int kHelpScreen = 150;
+
+} // namespace
+
+ReservationScreen::ReservationScreen(FileSet& files, const Visit& visit, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_files(files), m_visit(visit)
 {
     setObjectName(QStringLiteral("rsv"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildScreen();
-    open();
 }
 
 ReservationScreen::~ReservationScreen() = default;
 
-QString ReservationScreen::CellText(const QTableWidget* grid, int row, int column)
+QString ReservationScreen::cellText(const QTableWidget* grid, int row, int column)
 {
     const QTableWidgetItem* item = grid->item(row, column);
     return item ? item->text() : QString();
 }
 
-void ReservationScreen::SetCellText(QTableWidget* grid, int row, int column, const QString& text)
+void ReservationScreen::setCellText(QTableWidget* grid, int row, int column, const QString& text)
 {
     QTableWidgetItem* item = grid->item(row, column);
     if (!item) {
@@ -47,11 +51,6 @@ void ReservationScreen::SetCellText(QTableWidget* grid, int row, int column, con
         grid->setItem(row, column, item);
     }
     item->setText(text);
-}
-
-bool ReservationScreen::isMemberEntry() const
-{
-    return m_files.settings().entryMode == u"M";
 }
 
 bool ReservationScreen::isGuest() const
@@ -63,78 +62,88 @@ void ReservationScreen::open()
 {
     // Settings another workstation saved are picked up with each visit.
     m_files.rereadSettings();
-    const SettingsRecord& s = m_files.settings();
-    m_day = NumericValue(m_main.modeTag());
-    const qint32 tagged = NumericValue(m_main.memberNumberTag());
+    const SettingsRecord& settings = m_files.settings();
+    if (m_visit.memberEntry)
+        openForMember();
+    else
+        openForOperator();
 
-    if (isMemberEntry()) {
-        m_memberCode = static_cast<qint16>(tagged);
-        m_memberLabel->hide();
-        m_memberBox->hide();
-        m_memberList->hide();
-        m_guestFrame->hide();
-        m_printButton->setEnabled(false);
-        m_addCart->setEnabled(false);
-        if (const auto found = m_files.FindMemberByCode(m_memberCode)) {
-            m_memberName->setText(u' ' + TrimBlanks(found->record.firstName) + u' ' + found->record.lastName.left(15));
-            m_namesFrame->show();
-            m_text1[1]->setText(QStringLiteral("4"));
-            m_main.clearMemberBox();
-        }
-    } else {
-        m_memberCode = tagged != 0 ? static_cast<qint16>(tagged) : s.guestNumber;
-        m_memberName->hide();
-        m_namesFrame->hide();
-        m_addCart->setEnabled(m_day == Today().dayNumber);
-        if (const auto found = m_files.FindMemberByCode(m_memberCode)) {
-            m_guestFrame->show();
-            m_text1[1]->setText(QStringLiteral("4"));
-            m_main.clearMemberBox();
-            m_memberBox->setText(QString::number(m_memberCode));
-            m_memberList->addItem(MemberLookupLine(found->record));
-            // A member (not the guest entry) chosen on the calendar books as that member.
-            if (!isGuest()) {
-                m_guestFrame->hide();
-                m_namesFrame->setVisible(s.course1.namesInFoursome == u"Y");
-            }
-        }
-    }
-
-    setWindowTitle(QStringLiteral("Tee Time Reservation For ") + LongDateText(m_day));
-    m_main.hide();
-    for (int c : {1, 2})
-        m_panels[slot(c)]->setText(TrimTrailingBlanks(s.courseName(c)));
-    if (s.course1.allowCarts != u"Y" && s.course2.allowCarts != u"Y")
+    setWindowTitle(QStringLiteral("Tee Time Reservation For ") + LongDateText(m_visit.day));
+    for (int course : {1, 2})
+        m_coursePanels[slot(course)]->setText(TrimTrailingBlanks(settings.courseName(course)));
+    if (settings.course1.allowCarts != u"Y" && settings.course2.allowCarts != u"Y")
         hideCartControls();
     resetGrid(1);
     resetGrid(2);
     m_changed = false;
     setUpTips();
-    show();
+    if (m_visit.kiosk) {
+        // The club-house terminal keeps members inside the program here too.
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        showFullScreen();
+    } else {
+        show();
+    }
     m_grids[0]->setFocus();
     build(1);
     build(2);
-    setCurrentCourse(2);
+}
+
+void ReservationScreen::openForMember()
+{
+    m_memberCode = m_visit.memberCode;
+    m_memberLabel->hide();
+    m_memberBox->hide();
+    m_memberList->hide();
+    m_printButton->setEnabled(false);
+    m_addCartButton->setEnabled(false);
+    m_guestFrame->hide();
+    const auto found = m_files.FindMemberByCode(m_memberCode);
+    if (!found)
+        return;
+    m_memberNameLabel->setText(u' ' + TrimBlanks(found->record.firstName) + u' ' + found->record.lastName.left(15));
+    // The guest entry at the members' terminal books guests: its names go
+    // where a guest booking keeps them, so the guest frame is the one shown.
+    m_lastNamesFrame->setVisible(!isGuest());
+    m_guestFrame->setVisible(isGuest());
+    m_playersBox->setText(QStringLiteral("4"));
+    emit memberTaken();
+}
+
+void ReservationScreen::openForOperator()
+{
+    const SettingsRecord& settings = m_files.settings();
+    m_memberCode = m_visit.memberCode != 0 ? m_visit.memberCode : settings.guestNumber;
+    m_memberNameLabel->hide();
+    m_lastNamesFrame->hide();
+    m_addCartButton->setEnabled(m_visit.day == Today().dayNumber);
+    if (!m_files.FindMemberByCode(m_memberCode))
+        return;
+    m_playersBox->setText(QStringLiteral("4"));
+    emit memberTaken();
+    showMemberInList(m_memberCode);
+    // A member (not the guest entry) chosen on the calendar books as that member.
+    showNameFramesFor(m_memberCode);
 }
 
 void ReservationScreen::setCurrentCourse(int course)
 {
     m_course = course;
     for (int c : {1, 2}) {
-        QLabel* panel = m_panels[slot(c)];
-        QPalette p = panel->palette();
+        QLabel* panel = m_coursePanels[slot(c)];
+        QPalette palette = panel->palette();
         const bool current = c == course;
-        p.setColor(QPalette::Window, current ? QColor(128, 0, 0) : QColor(211, 211, 211));
-        p.setColor(QPalette::WindowText, current ? Qt::white : Qt::black);
-        panel->setPalette(p);
+        palette.setColor(QPalette::Window, current ? QColor(128, 0, 0) : QColor(211, 211, 211));
+        palette.setColor(QPalette::WindowText, current ? Qt::white : Qt::black);
+        panel->setPalette(palette);
     }
 }
 
 void ReservationScreen::hideCartControls()
 {
     m_cartsHidden = true;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_cartsLabel, m_text1[6], m_text1[2], m_addCart})
-        w->hide();
+    for (QWidget* control : std::initializer_list<QWidget*>{m_cartsLabel, m_cartsLeftBox, m_cartsBox, m_addCartButton})
+        control->hide();
 }
 
 // Sheets ----------------------------------------------------------------------------
@@ -143,13 +152,14 @@ void ReservationScreen::resetGrid(int course)
 {
     QTableWidget* grid = m_grids[slot(course)];
     grid->clearContents();
-    grid->setRowCount(28);
+    grid->setRowCount(kSheetGridRows);
     grid->setCurrentCell(-1, -1);
 }
 
 void ReservationScreen::build(int course)
 {
-    m_sheets[slot(course)] = shtime(m_files, course, m_day, {m_files.settings().entryMode, m_memberCode});
+    m_sheets[slot(course)] = shtime(m_files, course, m_visit.day,
+                                    {m_visit.memberEntry ? QStringLiteral("M") : QStringLiteral("C"), m_memberCode});
     const TeeSheet& sheet = m_sheets[slot(course)];
     updateCartsFigure(course);
     drawSheet(course);
@@ -169,33 +179,60 @@ void ReservationScreen::drawSheet(int course)
     resetGrid(course);
     QTableWidget* grid = m_grids[slot(course)];
     const TeeSheet& sheet = m_sheets[slot(course)];
-    grid->setRowCount(std::max<int>(28, static_cast<int>(sheet.rows.size())));
+    grid->setRowCount(std::max<int>(kSheetGridRows, static_cast<int>(sheet.rows.size())));
     for (int r = 0; r < static_cast<int>(sheet.rows.size()); ++r) {
         const SheetRow& row = sheet.rows[static_cast<size_t>(r)];
-        SetCellText(grid, r, kTimeColumn, row.time);
-        SetCellText(grid, r, kMarkColumn, row.mark);
-        SetCellText(grid, r, kPlayersColumn, row.players);
-        SetCellText(grid, r, kCartsColumn, row.carts);
-        SetCellText(grid, r, kNameColumn, row.name);
+        setCellText(grid, r, kTimeColumn, row.time);
+        setCellText(grid, r, kMarkColumn, row.mark);
+        setCellText(grid, r, kPlayersColumn, row.players);
+        setCellText(grid, r, kCartsColumn, row.carts);
+        setCellText(grid, r, kNameColumn, row.name);
         if (row.kind == SheetRowKind::Event || row.kind == SheetRowKind::Restricted) {
-            for (int col = 0; col < 5; ++col)
-                grid->item(r, col)->setForeground(row.kind == SheetRowKind::Event ? QColor(0, 0, 160) : QColor(160, 0, 0));
+            const QColor colour = row.kind == SheetRowKind::Event ? QColor(0, 0, 160) : QColor(160, 0, 0);
+            for (int column = 0; column < kColumns; ++column)
+                grid->item(r, column)->setForeground(colour);
         }
     }
 }
 
 void ReservationScreen::updateCartsFigure(int course)
 {
-    m_text1[6]->setText(QString::number(CartsFigure(m_files, course, m_day, m_sheets[slot(course)].state)));
+    m_cartsLeftBox->setText(QString::number(CartsFigure(m_files, course, m_visit.day, m_sheets[slot(course)].state)));
+}
+
+int ReservationScreen::gridRowOfTime(int course, const QString& time) const
+{
+    const QTableWidget* grid = m_grids[slot(course)];
+    if (time.isEmpty())
+        return 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (cellText(grid, r, kTimeColumn) == time)
+            return r + 1;
+    }
+    return 0;
+}
+
+RowMark ReservationScreen::markOfGridRow(int course, int row) const
+{
+    if (row < 1)
+        return RowMark::None;
+    const QString mark = cellText(m_grids[slot(course)], row - 1, kMarkColumn);
+    if (mark == u"T")
+        return RowMark::Event;
+    if (mark == u"R")
+        return RowMark::Restricted;
+    return RowMark::None;
 }
 
 // Selection ---------------------------------------------------------------------------
 
 void ReservationScreen::clearEntries()
 {
-    for (int i = 0; i <= 5; ++i)
-        m_text1[static_cast<size_t>(i)]->clear();
-    for (QLineEdit* box : m_text2)
+    for (QLineEdit* box : {m_teeTimeBox, m_playersBox, m_cartsBox})
+        box->clear();
+    for (QLineEdit* box : m_lastNameBoxes)
+        box->clear();
+    for (QLineEdit* box : {m_guest1Box, m_guest2Box, m_guest1CardBox, m_guest3Box, m_guest4Box, m_guest3CardBox})
         box->clear();
 }
 
@@ -217,9 +254,8 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
         return false;
     m_selectedRow[slot(course)] = row;
     const int r = row - 1;
-    if (isMemberEntry()) {
-        const QString mark = CellText(grid, r, kMarkColumn);
-        if (mark == u"T" || mark == u"R") {
+    if (m_visit.memberEntry) {
+        if (markOfGridRow(course, row) != RowMark::None) {
             ShowNote(QStringLiteral("Restricted Time"));
             grid->setCurrentCell(r, kTimeColumn);
             Beep();
@@ -227,43 +263,44 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
         }
         ShowNote(QString());
     }
-    const SheetRow* sheetRow = r < static_cast<int>(m_sheets[slot(course)].rows.size())
-                                   ? &m_sheets[slot(course)].rows[static_cast<size_t>(r)]
-                                   : nullptr;
+    const std::vector<SheetRow>& rows = m_sheets[slot(course)].rows;
+    const SheetRow* sheetRow = r < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(r)] : nullptr;
     m_editRecord[slot(course)] = 0;
-    bool found = false;
-    qint16 bookedBy = 0;
-    if (sheetRow && sheetRow->kind == SheetRowKind::Reservation && !CellText(grid, r, kNameColumn).isEmpty()) {
-        const TeeTimeRecord b = sheetRow->booking;
-        if (withMemberCheck && isMemberEntry() && b.memberCode != m_memberCode) {
+    // A booking is a booking whether or not its names are empty: it can be
+    // changed and cancelled, and its time is not open.
+    const bool found = sheetRow && sheetRow->kind == SheetRowKind::Reservation;
+    if (found) {
+        const TeeTimeRecord& b = sheetRow->booking;
+        if (withMemberCheck && m_visit.memberEntry && b.memberCode != m_memberCode) {
             ShowNote(QStringLiteral("Wrong Member Selected"));
             grid->setCurrentCell(r, kTimeColumn);
             return false;
         }
-        found = true;
-        bookedBy = b.memberCode;
         m_editRecord[slot(course)] = sheetRow->recordNumber;
         if (b.memberCode == m_files.settings().guestNumber) {
-            const std::array<QString, 6> guest = {b.name1, b.name2, b.card1, b.name3, b.name4, b.card2};
-            for (size_t i = 0; i < 6; ++i)
-                m_text2[i]->setText(TrimBlanks(guest[i]));
+            m_guest1Box->setText(TrimBlanks(b.name1));
+            m_guest2Box->setText(TrimBlanks(b.name2));
+            m_guest1CardBox->setText(TrimBlanks(b.card1));
+            m_guest3Box->setText(TrimBlanks(b.name3));
+            m_guest4Box->setText(TrimBlanks(b.name4));
+            m_guest3CardBox->setText(TrimBlanks(b.card2));
         } else if (m_files.settings().course1.namesInFoursome == u"Y") {
-            m_text1[3]->setText(TrimBlanks(b.name2));
-            m_text1[4]->setText(TrimBlanks(b.name3));
-            m_text1[5]->setText(TrimBlanks(b.name4));
+            m_lastNameBoxes[0]->setText(TrimBlanks(b.name2));
+            m_lastNameBoxes[1]->setText(TrimBlanks(b.name3));
+            m_lastNameBoxes[2]->setText(TrimBlanks(b.name4));
         }
     }
-    m_text1[0]->setText(CellText(grid, r, kTimeColumn));
+    m_teeTimeBox->setText(cellText(grid, r, kTimeColumn));
     if (found || withMemberCheck)
-        m_text1[1]->setText(CellText(grid, r, kPlayersColumn));
-    if (m_text1[6]->isVisible())
-        m_text1[2]->setText(TrimBlanks(CellText(grid, r, kCartsColumn)));
+        m_playersBox->setText(cellText(grid, r, kPlayersColumn));
+    if (m_cartsLeftBox->isVisible())
+        m_cartsBox->setText(TrimBlanks(cellText(grid, r, kCartsColumn)));
     grid->setCurrentCell(r, kTimeColumn);
     // The operator works on the chosen booking as its member (or as the guest
     // entry): its names, counts and statistics are that member's.
-    if (found && !isMemberEntry() && bookedBy != m_memberCode)
-        takeMember(bookedBy);
-    m_text1[1]->setFocus();
+    if (found && !m_visit.memberEntry && sheetRow->booking.memberCode != m_memberCode)
+        takeMember(sheetRow->booking.memberCode);
+    m_playersBox->setFocus();
     return true;
 }
 
@@ -273,19 +310,23 @@ void ReservationScreen::copyRowToBoxes(int course)
     const int r = grid->currentRow();
     if (r < 0)
         return;
-    m_text1[0]->setText(CellText(grid, r, kTimeColumn));
-    m_text1[1]->setText(CellText(grid, r, kPlayersColumn));
-    if (m_text1[6]->isVisible())
-        m_text1[2]->setText(TrimBlanks(CellText(grid, r, kCartsColumn)));
-    m_text1[1]->setFocus();
+    m_teeTimeBox->setText(cellText(grid, r, kTimeColumn));
+    m_playersBox->setText(cellText(grid, r, kPlayersColumn));
+    if (m_cartsLeftBox->isVisible())
+        m_cartsBox->setText(TrimBlanks(cellText(grid, r, kCartsColumn)));
+    m_playersBox->setFocus();
 }
 
 // Member or guest (operator entry) -------------------------------------------------------
 
 void ReservationScreen::memberBoxLeft()
 {
-    m_memberList->clear();
     const QString text = TrimBlanks(m_memberBox->text());
+    // Leaving the box with the current member's code in it changes nothing.
+    if (text == QString::number(m_memberCode) && m_memberList->count() == 1 &&
+        CodeOfListItem(m_memberList, 0) == m_memberCode)
+        return;
+    m_memberList->clear();
     if (text.isEmpty() || QApplication::focusWidget() == m_exitButton || m_closing)
         return;
     const int selected = FillMemberList(m_memberList, m_files, text);
@@ -296,22 +337,36 @@ void ReservationScreen::memberBoxLeft()
 
 void ReservationScreen::chooseMember(int index)
 {
-    if (index < 0 || index >= m_memberList->count())
+    const qint32 code = CodeOfListItem(m_memberList, index);
+    if (code <= 0)
         return;
-    takeMember(static_cast<qint16>(CodeOfLookupLine(m_memberList->itemText(index))));
+    takeMember(static_cast<qint16>(code));
+}
+
+void ReservationScreen::showMemberInList(qint16 code)
+{
+    m_memberBox->setText(QString::number(code));
+    m_memberList->clear();
+    if (const auto found = m_files.FindMemberByCode(code))
+        AddMemberLine(m_memberList, MemberLookupLine(found->record));
+    m_memberList->setCurrentIndex(m_memberList->count() > 0 ? 0 : -1);
+}
+
+void ReservationScreen::showNameFramesFor(qint16 code)
+{
+    const bool guest = code == m_files.settings().guestNumber;
+    m_guestFrame->setVisible(guest);
+    m_lastNamesFrame->setVisible(!guest && m_files.settings().course1.namesInFoursome == u"Y");
 }
 
 void ReservationScreen::takeMember(qint16 code)
 {
+    // The box and the list always name the member a save books for.
     m_memberCode = code;
-    m_memberBox->setText(QString::number(code));
-    if (isGuest()) {
-        m_guestFrame->show();
-        m_namesFrame->hide();
+    showMemberInList(code);
+    showNameFramesFor(code);
+    if (isGuest())
         return;
-    }
-    m_namesFrame->setVisible(m_files.settings().course1.namesInFoursome == u"Y");
-    m_guestFrame->hide();
     // Restriction marks and counters follow the member now chosen.
     const int course = m_course;
     const int selected = m_selectedRow[0];
@@ -328,13 +383,13 @@ void ReservationScreen::cartsBoxLeft()
 {
     if (m_files.settings().course(m_course).allowCarts != u"Y" || m_cartsHidden)
         return;
-    if (!isGuest() && NumericValue(m_text1[2]->text()) > kMemberCartLimit) {
+    if (!isGuest() && NumericValue(m_cartsBox->text()) > kMemberCartLimit) {
         Beep();
-        m_text1[2]->clear();
-        m_text1[2]->setFocus();
+        m_cartsBox->clear();
+        m_cartsBox->setFocus();
     }
-    if (NumericValue(m_text1[6]->text()) == 0)
-        m_text1[2]->clear();
+    if (NumericValue(m_cartsLeftBox->text()) == 0)
+        m_cartsBox->clear();
 }
 
 // Commands ----------------------------------------------------------------------------------
@@ -343,30 +398,30 @@ BookingRequest ReservationScreen::request() const
 {
     BookingRequest r;
     r.course = m_course;
-    r.day = m_day;
-    r.entryMode = m_files.settings().entryMode;
-    const int row = m_selectedRow[slot(m_course)];
-    const QTableWidget* grid = m_grids[slot(m_course)];
-    r.rowSelected = row > 0;
-    if (row > 0) {
-        r.rowMark = CellText(grid, row - 1, kMarkColumn);
-        r.rowPlayers = CellText(grid, row - 1, kPlayersColumn);
-    }
-    r.time = m_text1[0]->text();
-    r.players = m_text1[1]->text();
-    r.carts = m_text1[2]->text();
-    for (size_t i = 0; i < 3; ++i)
-        r.lastNames[i] = m_text1[i + 3]->text();
-    for (size_t i = 0; i < 6; ++i)
-        r.guest[i] = m_text2[i]->text();
-    r.nineHole = m_nineHole->isChecked();
-    r.memberBox = isMemberEntry() ? QString::number(m_memberCode) : m_memberBox->text();
+    r.day = m_visit.day;
+    r.memberEntry = m_visit.memberEntry;
+    const int selected = m_selectedRow[slot(m_course)];
+    r.rowSelected = selected > 0;
+    if (selected > 0)
+        r.rowPlayers = NumericValue(cellText(m_grids[slot(m_course)], selected - 1, kPlayersColumn));
+    // A save books the time the Tee Time box shows: the grid may have moved it
+    // away from the selected row, and then that row's rules apply.
+    const QString time = TrimBlanks(m_teeTimeBox->text());
+    if (!time.isEmpty())
+        r.time = TimeTextToMinutes(time);
+    r.rowMark = markOfGridRow(m_course, gridRowOfTime(m_course, time));
+    r.players = NumericValue(m_playersBox->text());
+    r.carts = NumericValue(m_cartsBox->text());
+    for (size_t i = 0; i < m_lastNameBoxes.size(); ++i)
+        r.lastNames[i] = TrimBlanks(m_lastNameBoxes[i]->text());
+    r.guest = {TrimBlanks(m_guest1Box->text()), TrimBlanks(m_guest2Box->text()),
+               TrimBlanks(m_guest1CardBox->text()), TrimBlanks(m_guest3Box->text()),
+               TrimBlanks(m_guest4Box->text()), TrimBlanks(m_guest3CardBox->text())};
+    r.nineHole = m_nineHoleBox->isChecked();
+    r.memberBoxCode = m_visit.memberEntry ? m_memberCode : static_cast<qint16>(NumericValue(m_memberBox->text()));
     r.editRecord = m_editRecord[slot(m_course)];
     r.memberCode = m_memberCode;
-    const SheetState& state = m_sheets[slot(m_course)].state;
-    r.memberHasBooking = state.memberHasBooking;
-    r.amTwosomes = state.amTwosomes;
-    r.pmTwosomes = state.pmTwosomes;
+    r.memberHasBooking = m_sheets[slot(m_course)].state.memberHasBooking;
     return r;
 }
 
@@ -374,7 +429,7 @@ void ReservationScreen::showAnswer(const BookingAnswer& a)
 {
     if (a.hideNote)
         ShowNote(QString());
-    if (a.beep || a.shown == BookingAnswer::Shown::Beep)
+    for (int i = 0; i < a.beeps; ++i)
         Beep();
     switch (a.shown) {
     case BookingAnswer::Shown::Note:
@@ -384,17 +439,16 @@ void ReservationScreen::showAnswer(const BookingAnswer& a)
         toolkit().warn(a.message);
         break;
     case BookingAnswer::Shown::Nothing:
-    case BookingAnswer::Shown::Beep:
         break;
     }
     if (a.rowToHeader)
         m_grids[slot(m_course)]->setCurrentCell(-1, -1);
     if (a.clearPlayers)
-        m_text1[1]->clear();
+        m_playersBox->clear();
     if (a.focus == BookingAnswer::Focus::Players)
-        m_text1[1]->setFocus();
+        m_playersBox->setFocus();
     else if (a.focus == BookingAnswer::Focus::FirstGuestName)
-        m_text2[0]->setFocus();
+        m_guest1Box->setFocus();
 }
 
 void ReservationScreen::saveCommand()
@@ -410,13 +464,19 @@ void ReservationScreen::saveCommand()
     m_selectedRow[slot(course)] = 0;
     build(course);
     clearEntries();
+    // "9 - Hole" belongs to the booking just saved, not to the next one.
+    if (a.written)
+        m_nineHoleBox->setChecked(false);
     m_changed = false;
 }
 
 void ReservationScreen::deleteCommand()
 {
     const int course = m_course;
-    const BookingAnswer a = CancelReservation(m_files, request());
+    BookingRequest r = request();
+    // Delete acts on the selected row, wherever the grid has moved since.
+    r.rowMark = markOfGridRow(course, m_selectedRow[slot(course)]);
+    const BookingAnswer a = CancelReservation(m_files, r);
     showAnswer(a);
     if (!a.written && !a.rebuild)
         return;
@@ -429,22 +489,20 @@ void ReservationScreen::deleteCommand()
 
 void ReservationScreen::calendarCommand()
 {
-    m_main.show();
-    if (!isMemberEntry())
-        m_main.setMemberNumber(TrimBlanks(m_memberBox->text()));
+    emit calendarRequested(m_visit.memberEntry ? QString() : TrimBlanks(m_memberBox->text()));
     close();
 }
 
 void ReservationScreen::addCartCommand()
 {
-    if (Today().dayNumber < m_day) {
+    if (Today().dayNumber < m_visit.day) {
         toolkit().warn(QStringLiteral("Not Current Date"));
         return;
     }
     if (!toolkit().askYesNo(QStringLiteral("Add a Cart?")))
         return;
-    if (AddCart(m_files, m_course, m_day).added)
-        m_text1[6]->setText(QString::number(NumericValue(m_text1[6]->text()) + 1));
+    if (AddCart(m_files, m_course, m_visit.day).added)
+        m_cartsLeftBox->setText(QString::number(NumericValue(m_cartsLeftBox->text()) + 1));
 }
 
 // Keys and closing ------------------------------------------------------------------------
@@ -474,16 +532,19 @@ bool ReservationScreen::commandKey(QKeyEvent* key, QObject* watched)
             m_printButton->click();
         return true;
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        m_text1[0]->clear();
-        m_text1[1]->clear();
-        if (watched != m_grids[0]) {
-            m_grids[0]->setFocus();
-            if (m_grids[0]->currentRow() < 0)
-                m_grids[0]->setCurrentCell(0, kTimeColumn);
-            return true;
-        }
-        return false;
+    case Qt::Key_Down: {
+        // Back to the sheet, to choose another time with the arrows. The
+        // grid of the current course keeps them.
+        m_teeTimeBox->clear();
+        m_playersBox->clear();
+        QTableWidget* grid = m_grids[slot(m_course)];
+        if (watched == grid)
+            return false;
+        grid->setFocus();
+        if (grid->currentRow() < 0)
+            grid->setCurrentCell(0, kTimeColumn);
+        return true;
+    }
     default:
         return false;
     }
@@ -499,35 +560,33 @@ bool ReservationScreen::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == m_memberBox)
             memberBoxLeft();
-        else if (watched == m_text1[2])
+        else if (watched == m_cartsBox)
             cartsBoxLeft();
-    } else if (event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && !m_nameBoxes.contains(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        // The screen sees its keys first everywhere but in the name boxes, so
-        // single letters there are names, not commands.
         if (commandKey(key, watched))
             return true;
-        for (int c : {1, 2}) {
-            QTableWidget* grid = m_grids[slot(c)];
+        for (int course : {1, 2}) {
+            QTableWidget* grid = m_grids[slot(course)];
             if (watched != grid)
                 continue;
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                selectRow(c, grid->currentRow() + 1, true);
+                selectRow(course, grid->currentRow() + 1, true);
                 return true;
             }
             if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
-                copyRowToBoxes(c);
+                copyRowToBoxes(course);
                 return true;
             }
         }
-        if ((watched == m_text1[1] || watched == m_text1[2]) && !key->text().isEmpty() &&
-            key->text().at(0).isPrint() && NumericValue(m_text1[0]->text()) == 0 &&
-            TrimBlanks(m_text1[0]->text()).size() < 2) {
+        if ((watched == m_playersBox || watched == m_cartsBox) && !key->text().isEmpty() &&
+            key->text().at(0).isPrint() && NumericValue(m_teeTimeBox->text()) == 0 &&
+            TrimBlanks(m_teeTimeBox->text()).size() < 2) {
             toolkit().warn(QStringLiteral("Select a Time and Enter Players"));
         }
-        if (watched == m_text1[0] && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        if (watched == m_teeTimeBox && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
             return true; // the time comes from the grid only
     }
     return QWidget::eventFilter(watched, event);
@@ -536,8 +595,8 @@ bool ReservationScreen::eventFilter(QObject* watched, QEvent* event)
 void ReservationScreen::contextMenuEvent(QContextMenuEvent* event)
 {
     const QWidget* under = childAt(mapFromGlobal(event->globalPos()));
-    const bool onGrid = under && m_grids[0]->isAncestorOf(under);
-    ShowHelpTopic(onGrid ? 140 : 150);
+    const bool onSheet = under && m_grids[0]->isAncestorOf(under);
+    ShowHelpTopic(onSheet ? kHelpSheet : kHelpScreen);
     event->accept();
 }
 
@@ -551,6 +610,6 @@ void ReservationScreen::closeEvent(QCloseEvent* event)
     }
     m_changed = false;
     ShowNote(QString());
-    m_main.show();
     event->accept();
+    emit closed();
 }

@@ -2,13 +2,44 @@
 
 #include "ui/notewindow.h"
 
+#include "ui/placement.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+namespace {
+
+// The screen that asked: the box belongs to it, so closing the box never looks
+// like the program's last window closing, and it is centred on that screen.
+QWidget* AskingScreen()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus->window();
+    // Nothing active (the window manager gave the focus elsewhere): the
+    // newest visible screen of the program.
+    const auto windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget* w = *it;
+        if (w->isVisible() && !w->isMinimized() && !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
+            w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
 {
-    QMessageBox box;
+    QMessageBox box(AskingScreen());
+    box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     switch (prompt.icon) {
     case Icon::Warning:
         box.setIcon(QMessageBox::Warning);
@@ -39,6 +70,12 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
     // A box with its message in the title still needs room to show the title.
     if (prompt.text.isEmpty())
         box.setText(QStringLiteral("%1").arg(QString(), 40, QLatin1Char(' ')));
+    // The window manager cuts a title wider than the box; a box is made wide
+    // enough for its whole title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(WidthForTitle(box, prompt.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     // The busy pointer of the screen behind must not cover the box.
     const bool busy = m_busyDepth > 0;
     if (busy)

@@ -16,9 +16,9 @@ void FocusNext(QWidget* from)
     }
 }
 
-KeyFilter::KeyFilter(QLineEdit* box, int mode) : QObject(box), m_mode(mode) {}
+KeyFilter::KeyFilter(QLineEdit* box, KeyMode mode) : QObject(box), m_mode(mode) {}
 
-KeyFilter* KeyFilter::install(QLineEdit* box, int mode)
+KeyFilter* KeyFilter::install(QLineEdit* box, KeyMode mode)
 {
     auto* filter = new KeyFilter(box, mode);
     box->installEventFilter(filter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/conventions.h"
+
 #include <QObject>
 
 class QLineEdit;
@@ -16,13 +18,13 @@ class KeyFilter : public QObject
     Q_OBJECT
 
 public:
-    static KeyFilter* install(QLineEdit* box, int mode);
-    int mode() const { return m_mode; }
+    static KeyFilter* install(QLineEdit* box, KeyMode mode);
+    KeyMode mode() const { return m_mode; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    KeyFilter(QLineEdit* box, int mode);
-    int m_mode;
+    KeyFilter(QLineEdit* box, KeyMode mode);
+    KeyMode m_mode;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -23,6 +24,17 @@ inline void CentreOnScreen(QWidget* window)
     const QRect area = screen->geometry();
     window->move(area.x() + static_cast<int>(std::lround((area.width() - window->width()) / 2.0)),
                  area.y() + static_cast<int>(std::lround((area.height() - window->height()) / 2.0)));
+}
+
+// The inner width a window needs so that the window manager can show the whole
+// of `title` beside its buttons.
+inline int WidthForTitle(const QWidget& window, const QString& title)
+{
+    QFont font = window.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    constexpr int kTitleBarButtons = 130; // icon, minimise/maximise/close and margins
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtons;
 }
 
 // The inner area of a screen whose natural size is its design size, so a

@@ -178,8 +178,6 @@ private slots:
         QTest::newRow("2 Enter becomes Tab") << QChar(u'\r') << 2 << "\t" << false;
         QTest::newRow("3 swallows digits") << QChar(u'4') << 3 << "" << true;
         QTest::newRow("3 upper-cases") << QChar(u'q') << 3 << "Q" << false;
-        QTest::newRow("other mode leaves Enter") << QChar(u'\r') << 7 << "\r" << false;
-        QTest::newRow("other mode leaves letters") << QChar(u'a') << 4 << "a" << false;
     }
     void filterKey()
     {
@@ -187,7 +185,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, result);
         QFETCH(bool, beep);
-        const FilteredKey f = FilterKey(key, mode);
+        const FilteredKey f = FilterKey(key, static_cast<KeyMode>(mode));
         QCOMPARE(f.key ? QString(*f.key) : QString(), result);
         QCOMPARE(f.beep, beep);
     }

@@ -4,13 +4,17 @@
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/mainscreen.h"
 #include "support/testfiles.h"
-#include "ui/scriptedtoolkit.h"
+#include "support/realprompts.h"
+#include "support/scriptedtoolkit.h"
+#include "ui/application.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,14 +31,17 @@ private:
     {
         TestClub club;
         FileSet files;
-        ScriptedToolkit person;
+        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
+        ScriptedToolkit& person = *scripted;
         std::unique_ptr<MainScreen> screen;
     };
 
     static std::unique_ptr<Fixture> start(const QString& entryMode, const QString& accessCode = QString(),
-                                          int maxLead = 7)
+                                          int maxLead = 7, bool realBoxes = false)
     {
         auto f = std::make_unique<Fixture>();
+        if (realBoxes)
+            f->scripted.reset();
         SettingsRecord s;
         s.entryMode = entryMode;
         s.accessCode = accessCode;
@@ -75,6 +82,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { applyApplicationSettings(); }
     void init() { Clock::setFixedDate(QDate(2012, 7, 12)); }
     void cleanup() { Clock::setFixedDate(QDate()); }
 
@@ -197,7 +205,7 @@ private slots:
         QCOMPARE(opened.at(0).at(0).toInt(), MakeDayNumber(2012, 7, 20));
         QVERIFY(entry->text().isEmpty());
         // The tee sheet took the calendar's place; closing it brings the calendar back.
-        QWidget* sheet = s.findChild<QWidget*>(QStringLiteral("rsv"));
+        QWidget* sheet = s.reservationScreen();
         QVERIFY(sheet && sheet->isVisible());
         QVERIFY(!s.isVisible());
         sheet->close();
@@ -336,6 +344,58 @@ private slots:
         screen.endall();
         QVERIFY(!screen.isKiosk());
         QVERIFY(!(screen.windowFlags() & Qt::WindowStaysOnTopHint));
+    }
+
+    // The calendar's and the access code's own message boxes, answered at the
+    // real desktop: each belongs to the screen that asked and shows its whole
+    // title, and the program runs on.
+    void realBoxesOnTheCalendar()
+    {
+        auto f = start(QStringLiteral("M"), QStringLiteral("1234"), 7, true);
+        MainScreen& s = *f->screen;
+        RealPrompts person;
+        QPointer<QWidget> dialog;
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            s.clickDay(14); // no member number typed
+            QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmd5")), Qt::LeftButton);
+            dialog = s.findChild<QWidget*>(QStringLiteral("keyc"));
+            QVERIFY(dialog);
+            QVERIFY(dialog->width() >= WidthForTitle(*dialog, dialog->windowTitle()));
+            auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+            QTest::keyClicks(code, QStringLiteral("99"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmd2")), Qt::LeftButton);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.texts(), QStringList({QStringLiteral("Enter Your Membership Number"),
+                                              QStringLiteral("Wrong Password. Please Try Again")}));
+        QCOMPARE(person.seen().at(0).owner.data(), static_cast<QWidget*>(&s));
+        QCOMPARE(person.seen().at(1).owner.data(), dialog.data());
+        for (const RealPrompts::Seen& box : person.seen()) {
+            QCOMPARE(box.modality, Qt::WindowModal);
+            QVERIFY(box.titleRoom >= 0);
+        }
+        QVERIFY(s.isVisible());
+        QVERIFY(s.isLocked());
+    }
+
+    // However small the window is made, the week's header stays above the
+    // first row of days and the club's name is shown whole.
+    void smallestSizeKeepsHeaderAndName()
+    {
+        auto f = start(QStringLiteral("C"));
+        MainScreen& s = *f->screen;
+        SettingsRecord& settings = f->files.settings();
+        settings.clubName = QStringLiteral("ROYAL AND ANCIENT PINE HOLLOW COUNTRY CLUB");
+        s.applySettingsToScreen();
+        s.resize(10, 10);
+        QTest::qWait(20);
+        QWidget* calendar = child(s, QStringLiteral("pxcal"));
+        const QFont header(QStringLiteral("Liberation Mono"), 9, QFont::Bold);
+        const int lines = QFontMetrics(header).height();
+        QVERIFY(child(s, QStringLiteral("cmd2_0"))->geometry().top() >= 3 * lines);
+        QVERIFY(calendar->isVisible());
+        auto* club = child<QLabel>(s, QStringLiteral("pan3"));
+        QVERIFY(club->fontMetrics().horizontalAdvance(club->text()) <= club->width());
     }
 };
 

@@ -3,7 +3,9 @@
 #include "members/memberlookup.h"
 #include "members/membershipscreen.h"
 #include "support/testfiles.h"
-#include "ui/scriptedtoolkit.h"
+#include "support/realprompts.h"
+#include "support/scriptedtoolkit.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +24,8 @@ private:
     {
         TestClub club;
         FileSet files;
-        ScriptedToolkit person;
+        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
+        ScriptedToolkit& person = *scripted;
         QPointer<MembershipScreen> screen;
         ~Fixture()
         {
@@ -45,9 +48,11 @@ private:
     };
 
     static std::unique_ptr<Fixture> open(MembershipScreen::Mode mode, const QString& codeSelection = QStringLiteral("A"),
-                                         int digits = 3)
+                                         int digits = 3, bool realBoxes = false)
     {
         auto f = std::make_unique<Fixture>();
+        if (realBoxes)
+            f->scripted.reset();
         SettingsRecord s;
         s.codeSelection = codeSelection;
         s.codeDigits = static_cast<qint16>(digits);
@@ -67,6 +72,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { applyApplicationSettings(); }
+
     void addWithDrawnCodes()
     {
         auto f = open(MembershipScreen::Mode::Add);
@@ -224,6 +231,57 @@ private slots:
         auto g = open(MembershipScreen::Mode::Add);
         g->screen->close(); // nothing typed: nothing asked
         QVERIFY(g->person.prompts().isEmpty());
+    }
+
+    void secondMemberAfterASaveIsNotDropped()
+    {
+        auto f = open(MembershipScreen::Mode::Add);
+        f->type(0, QStringLiteral("smith"));
+        QVERIFY(f->screen->save());
+        f->type(0, QStringLiteral("cox"));
+        f->person.answerNext(Toolkit::Answer::Yes);
+        f->screen->close();
+        QCOMPARE(f->person.promptTexts(), QStringList{QStringLiteral("Save Entries?")});
+        QCOMPARE(MemberLookup(f->files, QStringLiteral("COX")).lines.size(), 1);
+        QCOMPARE(MemberLookup(f->files, QStringLiteral("SMITH")).lines.size(), 1);
+    }
+
+    void editMembersSwitchesAnOpenAddScreen()
+    {
+        auto f = open(MembershipScreen::Mode::Add);
+        f->type(0, QStringLiteral("davis"));
+        f->screen->setMode(MembershipScreen::Mode::Edit);
+        QCOMPARE(f->screen->windowTitle(), QStringLiteral("Edit Membership Record"));
+        QVERIFY(f->box(15)->isVisible());
+        QVERIFY(f->box(0)->text().isEmpty());
+        QVERIFY(f->box(9)->text().isEmpty());
+        f->type(15, QStringLiteral("BRO"));
+        f->leave(f->box(15));
+        QCOMPARE(f->list()->count(), 2);
+        f->screen->setMode(MembershipScreen::Mode::Add);
+        QVERIFY(!f->box(15)->isVisible());
+        QVERIFY(!f->box(9)->text().isEmpty()); // a drawn code again
+    }
+
+    // The screen's own message boxes at the real desktop.
+    void realBoxesLeaveTheProgramRunning()
+    {
+        auto f = open(MembershipScreen::Mode::Add, QStringLiteral("M"), 3, true);
+        RealPrompts person;
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            f->type(0, QStringLiteral("palmer"));
+            f->type(9, QStringLiteral("345")); // Brown's
+            f->leave(f->box(9));
+            QTest::mouseClick(f->screen->findChild<QPushButton*>(QStringLiteral("Cmd1")), Qt::LeftButton);
+            f->type(9, QStringLiteral("400"));
+            f->screen->close();
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.texts(), QStringList({QStringLiteral("Number in Use!"), QStringLiteral("Enter a Member Code!"),
+                                              QStringLiteral("Save Entries?")}));
+        QCOMPARE(person.seen().at(0).owner.data(), static_cast<QWidget*>(f->screen.data()));
+        QCOMPARE(person.seen().at(2).icon, QMessageBox::Question);
+        QVERIFY(!f->files.FindMemberByCode(400));
     }
 };
 

@@ -28,12 +28,11 @@ int main(int argc, char* argv[])
         BookingRequest r;
         r.course = 1;
         r.day = day;
-        r.entryMode = QStringLiteral("C");
         r.rowSelected = true;
-        r.time = MinutesToTimeText(420 + 8 * i);
-        r.players = QStringLiteral("4");
+        r.time = static_cast<qint16>(420 + 8 * i);
+        r.players = 4;
         r.memberCode = files.settings().guestNumber;
-        r.memberBox = QString::number(r.memberCode);
+        r.memberBoxCode = r.memberCode;
         r.guest[0] = QStringLiteral("RACER %1").arg(QCoreApplication::applicationPid());
         const BookingAnswer a = saventry(files, r);
         std::printf("%s\n", a.written ? "written" : qPrintable(a.message));

@@ -22,6 +22,15 @@ constexpr qint16 kNicklaus = 270; // seniors
 
 using Shown = BookingAnswer::Shown;
 
+RowMark MarkOf(const SheetRow& row)
+{
+    if (row.kind == SheetRowKind::Event)
+        return RowMark::Event;
+    if (row.kind == SheetRowKind::Restricted)
+        return RowMark::Restricted;
+    return RowMark::None;
+}
+
 class Club
 {
 public:
@@ -54,16 +63,19 @@ public:
         BookingRequest r;
         r.course = course;
         r.day = kDay;
-        r.entryMode = files.settings().entryMode;
+        r.memberEntry = files.settings().entryMode == u"M";
         r.rowSelected = true;
-        r.time = time;
-        r.players = players;
+        if (!time.isEmpty())
+            r.time = TimeTextToMinutes(time);
+        r.players = NumericValue(players);
         r.memberCode = code;
-        r.memberBox = QString::number(code);
-        const TeeSheet sheet = shtime(files, course, kDay, {r.entryMode, code});
+        r.memberBoxCode = code;
+        const TeeSheet sheet = shtime(files, course, kDay, {files.settings().entryMode, code});
         r.memberHasBooking = sheet.state.memberHasBooking;
-        r.amTwosomes = sheet.state.amTwosomes;
-        r.pmTwosomes = sheet.state.pmTwosomes;
+        for (const SheetRow& row : sheet.rows) {
+            if (row.time == time)
+                r.rowMark = MarkOf(row);
+        }
         return r;
     }
 
@@ -71,19 +83,38 @@ public:
     BookingRequest change(qint16 code, const QString& time, const QString& players, int course = 1)
     {
         BookingRequest r = request(code, time, players, course);
-        const TeeSheet sheet = shtime(files, course, kDay, {r.entryMode, code});
+        const TeeSheet sheet = shtime(files, course, kDay, {files.settings().entryMode, code});
         for (const SheetRow& row : sheet.rows) {
             if (row.time == time) {
                 r.editRecord = row.recordNumber;
-                r.rowPlayers = row.players;
-                r.rowMark = row.mark;
-                // Selecting a guest booking fills the guest boxes from it.
+                r.rowPlayers = row.booking.players;
+                // Selecting a booking fills the boxes from it.
                 const TeeTimeRecord& b = row.booking;
+                r.carts = b.carts;
                 if (row.recordNumber && b.memberCode == kGuest)
-                    r.guest = {b.name1, b.name2, b.card1, b.name3, b.name4, b.card2};
+                    r.guest = {b.name1.trimmed(), b.name2.trimmed(), b.card1.trimmed(),
+                               b.name3.trimmed(), b.name4.trimmed(), b.card2.trimmed()};
             }
         }
         return r;
+    }
+
+    // The "X" mark of the row at `time` on the sheet `code` sees.
+    RowMark markAt(qint16 code, const QString& time, int course = 1)
+    {
+        const TeeSheet sheet = shtime(files, course, kDay, {files.settings().entryMode, code});
+        for (const SheetRow& row : sheet.rows) {
+            if (row.time == time)
+                return MarkOf(row);
+        }
+        return RowMark::None;
+    }
+
+    // A booking straight into the file, past the rules.
+    void book(int minutes, int players, qint16 code = kGuest, int course = 1)
+    {
+        TeeTimeRecord b = TestClub::booking(kDay, minutes, players, code, QStringLiteral("OTHER"));
+        QVERIFY(files.AppendBooking(course, b) > 0);
     }
 
     TeeTimeRecord bookingAt(int minutes, int course = 1)
@@ -117,77 +148,256 @@ private slots:
     void init() { Clock::setFixedDate(kToday); }
     void cleanup() { Clock::setFixedDate(QDate()); }
 
-    void memberRefusals_data()
+    // Every rule of a new booking, alone and two at a time (the first in the
+    // order of the rules speaks), and the operator's freedom from the member rules.
+    void saveRules_data()
     {
+        QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("players");
-        QTest::addColumn<QString>("mark");
+        QTest::addColumn<int>("mark");
         QTest::addColumn<bool>("hasBooking");
-        QTest::addColumn<int>("am");
+        QTest::addColumn<bool>("twosomesAllowed");
+        QTest::addColumn<int>("am"); // twosomes of others already on file, morning
         QTest::addColumn<int>("pm");
+        QTest::addColumn<bool>("taken"); // another booking holds the time
         QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no time") << "" << "4" << "" << false << 0 << 0 << int(Shown::Beep) << "";
-        QTest::newRow("restricted row") << "08:00" << "4" << "R" << false << 0 << 0 << int(Shown::Note)
-                                        << "Restricted Time";
-        QTest::newRow("event row") << "08:00" << "4" << "T" << false << 0 << 0 << int(Shown::Note)
-                                   << "Restricted Time";
-        QTest::newRow("no players") << "08:00" << "" << "" << false << 0 << 0 << int(Shown::Beep) << "";
-        QTest::newRow("five players") << "08:00" << "5" << "" << false << 0 << 0 << int(Shown::Beep) << "";
-        QTest::newRow("one per day") << "08:00" << "4" << "" << true << 0 << 0 << int(Shown::Note)
-                                     << "Sorry, one Tee-Time Per Day!";
-        QTest::newRow("single") << "08:00" << "1" << "" << false << 0 << 0 << int(Shown::Note)
-                                << "Must team up with existing threesome";
-        QTest::newRow("no twosome places") << "09:00" << "2" << "" << false << 2 << 2 << int(Shown::Note)
-                                           << "No available times for twosomes. Team up with existing twosome";
-        QTest::newRow("morning full") << "09:00" << "2" << "" << false << 2 << 1 << int(Shown::Note)
-                                      << "PM times available for twosomes or team up with existing twosome";
-        QTest::newRow("noon counts as morning") << "12:00" << "2" << "" << false << 2 << 1 << int(Shown::Note)
-                                                << "PM times available for twosomes or team up with existing twosome";
-        QTest::newRow("afternoon full") << "13:00" << "2" << "" << false << 1 << 2 << int(Shown::Note)
-                                        << "AM times available for twosomes or team up with existing twosome";
+        QTest::addColumn<int>("beeps");
+        const int none = int(RowMark::None);
+        const int restricted = int(RowMark::Restricted);
+        const int event = int(RowMark::Event);
+        const int note = int(Shown::Note);
+        const int box = int(Shown::Warning);
+        const int nothing = int(Shown::Nothing);
+        const QString written; // no message: the booking is written
+        const QString pmLeft = QStringLiteral("PM times available for twosomes or team up with existing twosome");
+        const QString amLeft = QStringLiteral("AM times available for twosomes or team up with existing twosome");
+        const QString noPlaces = QStringLiteral("No available times for twosomes. Team up with existing twosome");
+        const QString onePerDay = QStringLiteral("Sorry, one Tee-Time Per Day!");
+        const QString single = QStringLiteral("Must team up with existing threesome");
+        const QString reserved = QStringLiteral("Time Reserved!");
+        const QString restrictedTime = QStringLiteral("Restricted Time");
+
+        QTest::newRow("no time") << "M" << "" << "4" << none << false << true << 0 << 0 << false << nothing << "" << 1;
+        QTest::newRow("restricted row") << "M" << "08:00" << "4" << restricted << false << true << 0 << 0 << false
+                                        << note << restrictedTime << 0;
+        QTest::newRow("event row") << "M" << "08:00" << "4" << event << false << true << 0 << 0 << false << note
+                                   << restrictedTime << 0;
+        QTest::newRow("no players") << "M" << "08:00" << "" << none << false << true << 0 << 0 << false << nothing
+                                    << "" << 1;
+        QTest::newRow("five players") << "M" << "08:00" << "5" << none << false << true << 0 << 0 << false
+                                      << nothing << "" << 1;
+        QTest::newRow("one per day") << "M" << "08:00" << "4" << none << true << true << 0 << 0 << false << note
+                                     << onePerDay << 0;
+        QTest::newRow("single") << "M" << "08:00" << "1" << none << false << true << 0 << 0 << false << note
+                                << single << 0;
+        QTest::newRow("no twosomes") << "M" << "08:00" << "2" << none << false << false << 0 << 0 << false << note
+                                     << "Sorry, no twosomes allowed" << 0;
+        QTest::newRow("no twosome places") << "M" << "09:00" << "2" << none << false << true << 2 << 2 << false
+                                           << note << noPlaces << 0;
+        QTest::newRow("morning full") << "M" << "09:00" << "2" << none << false << true << 2 << 1 << false << note
+                                      << pmLeft << 0;
+        QTest::newRow("noon counts as morning") << "M" << "12:00" << "2" << none << false << true << 2 << 1 << false
+                                                << note << pmLeft << 0;
+        QTest::newRow("afternoon full") << "M" << "13:00" << "2" << none << false << true << 1 << 2 << false << note
+                                        << amLeft << 0;
+        QTest::newRow("morning full, afternoon twosome") << "M" << "13:00" << "2" << none << false << true << 2 << 1
+                                                         << false << nothing << written << 0;
+        QTest::newRow("above a limit is not at it") << "M" << "09:00" << "2" << none << false << true << 3 << 0
+                                                    << false << nothing << written << 0;
+        QTest::newRow("taken") << "M" << "08:00" << "4" << none << false << true << 0 << 0 << true << box << reserved
+                               << 0;
+
+        QTest::newRow("restricted before five") << "M" << "08:00" << "5" << restricted << false << true << 0 << 0
+                                                << false << note << restrictedTime << 0;
+        QTest::newRow("one per day before single") << "M" << "08:00" << "1" << none << true << true << 0 << 0
+                                                   << false << note << onePerDay << 0;
+        QTest::newRow("no twosomes before limits") << "M" << "09:00" << "2" << none << false << false << 2 << 2
+                                                   << false << note << "Sorry, no twosomes allowed" << 0;
+        QTest::newRow("single before taken") << "M" << "08:00" << "1" << none << false << true << 0 << 0 << true
+                                             << note << single << 0;
+        QTest::newRow("limits before taken") << "M" << "09:00" << "2" << none << false << true << 2 << 1 << true
+                                             << note << pmLeft << 0;
+
+        QTest::newRow("operator: restricted row") << "C" << "08:00" << "4" << restricted << false << true << 0 << 0
+                                                  << false << nothing << written << 0;
+        QTest::newRow("operator: second time") << "C" << "08:00" << "4" << none << true << true << 0 << 0 << false
+                                               << nothing << written << 0;
+        QTest::newRow("operator: single") << "C" << "08:00" << "1" << none << false << true << 0 << 0 << false
+                                          << nothing << written << 0;
+        QTest::newRow("operator: twosome, no places") << "C" << "09:00" << "2" << none << false << false << 2 << 2
+                                                      << false << nothing << written << 0;
+        QTest::newRow("operator: taken") << "C" << "08:00" << "4" << none << false << true << 0 << 0 << true << box
+                                         << reserved << 0;
     }
-    void memberRefusals()
+    void saveRules()
     {
+        QFETCH(QString, entry);
         QFETCH(QString, time);
         QFETCH(QString, players);
-        QFETCH(QString, mark);
+        QFETCH(int, mark);
         QFETCH(bool, hasBooking);
+        QFETCH(bool, twosomesAllowed);
         QFETCH(int, am);
         QFETCH(int, pm);
+        QFETCH(bool, taken);
         QFETCH(int, shown);
         QFETCH(QString, message);
-        Club club;
+        QFETCH(int, beeps);
+        Club club(entry);
+        club.settings.course1.allowTwosomes = twosomesAllowed ? QStringLiteral("Y") : QStringLiteral("N");
         FileSet& files = club.open();
+        for (int i = 0; i < am; ++i)
+            club.book(360 + 15 * i, 2);
+        for (int i = 0; i < pm; ++i)
+            club.book(900 + 15 * i, 2);
+        if (taken)
+            club.book(TimeTextToMinutes(time), 4);
+        const qint64 before = files.teeCount(1);
         BookingRequest r = club.request(kPalmer, time, players);
-        r.rowMark = mark;
+        r.rowMark = static_cast<RowMark>(mark);
         r.memberHasBooking = hasBooking;
-        r.amTwosomes = static_cast<qint16>(am);
-        r.pmTwosomes = static_cast<qint16>(pm);
         const BookingAnswer a = saventry(files, r);
-        QVERIFY(!a.written);
-        QCOMPARE(int(a.shown), shown);
         QCOMPARE(a.message, message);
-        QCOMPARE(files.teeCount(1), 0);
+        QCOMPARE(int(a.shown), shown);
+        QCOMPARE(a.beeps, beeps);
+        const bool expectWritten = shown == int(Shown::Nothing) && beeps == 0;
+        QCOMPARE(a.written, expectWritten);
+        QCOMPARE(files.teeCount(1), before + (expectWritten ? 1 : 0));
+        // A refusal leaves the counts alone, in memory and on file.
+        FileSet fresh;
+        club.folder.open(fresh);
+        QCOMPARE(club.made(kPalmer), qint16(expectWritten ? 1 : 0));
+        QCOMPARE(fresh.settings().statistics(1).classRounds[0][6], expectWritten ? r.players : 0);
+        QCOMPARE(fresh.settings().statistics(1).cartsBooked[6], 0);
     }
 
-    void twosomesWithinTheLimits()
+    // The rules on a change of the member's own booking at 09:00, kept in
+    // place or moved to the time the Tee Time box was moved to.
+    void changeRules_data()
     {
-        // Morning full, afternoon free: an afternoon twosome is taken.
-        Club club;
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("oldPlayers");
+        QTest::addColumn<QString>("players");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("am"); // twosomes of others on file
+        QTest::addColumn<int>("pm");
+        QTest::addColumn<QString>("message");
+        const QString written;
+        const QString pmLeft = QStringLiteral("PM times available for twosomes or team up with existing twosome");
+        const QString amLeft = QStringLiteral("AM times available for twosomes or team up with existing twosome");
+        QTest::newRow("own twosome, carts only, at the limit") << "M" << 2 << "2" << "09:00" << 1 << 0 << written;
+        QTest::newRow("foursome cut to a twosome, morning full") << "M" << 4 << "2" << "09:00" << 2 << 0 << pmLeft;
+        QTest::newRow("foursome cut to a single") << "M" << 4 << "1" << "09:00" << 0 << 0
+                                                  << "Must team up with existing threesome";
+        QTest::newRow("twosome moved into a full afternoon") << "M" << 2 << "2" << "14:30" << 0 << 2 << amLeft;
+        QTest::newRow("twosome moved into the afternoon") << "M" << 2 << "2" << "14:30" << 1 << 1 << written;
+        QTest::newRow("moved onto a taken time") << "M" << 4 << "4" << "09:15" << 0 << 0 << "Time Reserved!";
+        QTest::newRow("moved into the class's window") << "M" << 4 << "4" << "10:00" << 0 << 0 << "Restricted Time";
+        QTest::newRow("operator: cut to a twosome, morning full") << "C" << 4 << "2" << "09:00" << 2 << 0 << written;
+        QTest::newRow("operator: moved into the window") << "C" << 4 << "4" << "10:00" << 0 << 0 << written;
+        QTest::newRow("operator: moved onto a taken time") << "C" << 4 << "4" << "09:15" << 0 << 0
+                                                           << "Time Reserved!";
+    }
+    void changeRules()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, oldPlayers);
+        QFETCH(QString, players);
+        QFETCH(QString, time);
+        QFETCH(int, am);
+        QFETCH(int, pm);
+        QFETCH(QString, message);
+        Club club(entry);
+        // Saturdays 10:00-11:00 are closed to men on course 1.
+        club.settings.classRestrictions1[6][0] = 600;
+        club.settings.classRestrictions1[6][1] = 660;
         FileSet& files = club.open();
-        BookingRequest r = club.request(kPalmer, QStringLiteral("13:00"), QStringLiteral("2"));
-        r.amTwosomes = 2;
-        r.pmTwosomes = 1;
+        club.book(540, oldPlayers, kPalmer);
+        club.book(555, 4); // 09:15, someone else's
+        for (int i = 0; i < am; ++i)
+            club.book(360 + 15 * i, 2);
+        for (int i = 0; i < pm; ++i)
+            club.book(900 + 15 * i, 2);
+        BookingRequest r = club.change(kPalmer, QStringLiteral("09:00"), players);
+        QVERIFY(r.editRecord > 0);
+        r.time = TimeTextToMinutes(time);
+        r.rowMark = club.markAt(kPalmer, time);
+        const BookingAnswer a = saventry(files, r);
+        QCOMPARE(a.message, message);
+        const TeeTimeRecord after = files.readBooking(1, r.editRecord);
+        if (message.isEmpty()) {
+            QVERIFY(a.written);
+            QCOMPARE(after.teeTime, *r.time);
+            QCOMPARE(after.players, qint16(r.players));
+        } else {
+            QVERIFY(!a.written);
+            QCOMPARE(after.teeTime, qint16(540));
+            QCOMPARE(after.players, qint16(oldPlayers));
+        }
+    }
+
+    void operatorCutsAGroup()
+    {
+        // The operator's change to fewer players names the group afresh from the boxes.
+        Club club(QStringLiteral("C"));
+        FileSet& files = club.open();
+        BookingRequest r = club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
+        r.lastNames = {QStringLiteral("FALDO"), QStringLiteral("WATSON"), QStringLiteral("LYLE")};
         QVERIFY(saventry(files, r).written);
-        // With twosomes not allowed on course 1 nothing else is looked at.
-        files.settings().course(1).allowTwosomes = QStringLiteral("N");
-        r = club.request(kSorenstam, QStringLiteral("14:00"), QStringLiteral("2"));
-        QCOMPARE(saventry(files, r).message, QStringLiteral("Sorry, no twosomes allowed"));
-        // The operator is not bound by them.
-        files.settings().entryMode = QStringLiteral("C");
-        r = club.request(kSorenstam, QStringLiteral("14:00"), QStringLiteral("2"));
+        r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("2"));
+        r.lastNames = {QStringLiteral("WOOSNAM"), QString(), QString()};
         QVERIFY(saventry(files, r).written);
+        TeeTimeRecord b = club.bookingAt(480);
+        QCOMPARE(b.players, qint16(2));
+        QCOMPARE(b.name2.trimmed(), QStringLiteral("WOOSNAM"));
+        QCOMPARE(b.name3.trimmed(), QString());
+        QCOMPARE(club.rounds(0), 2);
+        // More players keep the names the booking has.
+        r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"));
+        r.lastNames = {QStringLiteral("IGNORED"), QString(), QString()};
+        QVERIFY(saventry(files, r).written);
+        QCOMPARE(club.bookingAt(480).name2.trimmed(), QStringLiteral("WOOSNAM"));
+    }
+
+    void statisticsCountTheSheetDaysMonth()
+    {
+        // Booked in July for a day in August: August's figures move.
+        Club club(QStringLiteral("C"));
+        club.settings.course1.maxLeadDays = 60;
+        FileSet& files = club.open();
+        BookingRequest r = club.request(kSorenstam, QStringLiteral("08:00"), QStringLiteral("3"));
+        r.day = MakeDayNumber(2012, 8, 2);
+        r.carts = 1;
+        QVERIFY(saventry(files, r).written);
+        const CourseStatistics& s = files.settings().statistics(1);
+        QCOMPARE(s.classRounds[1][7], 3);
+        QCOMPARE(s.classRounds[1][6], 0);
+        QCOMPARE(s.cartsBooked[7], 1);
+    }
+
+    void deleteRules()
+    {
+        Club club;
+        club.settings.classRestrictions1[6][0] = 600;
+        club.settings.classRestrictions1[6][1] = 660;
+        FileSet& files = club.open();
+        club.book(480, 4, kPalmer);
+        // A member's Delete on a restricted or event row cancels nothing.
+        for (RowMark mark : {RowMark::Restricted, RowMark::Event}) {
+            BookingRequest r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
+            r.rowMark = mark;
+            const BookingAnswer a = CancelReservation(files, r);
+            QCOMPARE(a.message, QStringLiteral("Restricted Time"));
+            QVERIFY(!a.written);
+            QVERIFY(!club.bookingAt(480).isCancelled());
+        }
+        // The own booking: one beep, then it is gone.
+        const BookingAnswer a = CancelReservation(files, club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4")));
+        QVERIFY(a.written);
+        QCOMPARE(a.beeps, 1);
+        QVERIFY(club.bookingAt(480).players == 0);
     }
 
     void memberBooksChangesAndCancels()
@@ -195,8 +405,8 @@ private slots:
         Club club;
         FileSet& files = club.open();
         BookingRequest r = club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"));
-        r.lastNames = {QStringLiteral(" FALDO "), QStringLiteral("WATSON"), QString()};
-        r.carts = QStringLiteral("2");
+        r.lastNames = {QStringLiteral("FALDO"), QStringLiteral("WATSON"), QString()};
+        r.carts = 2;
         BookingAnswer a = saventry(files, r);
         QVERIFY(a.written);
         QVERIFY(a.rebuild);
@@ -226,7 +436,7 @@ private slots:
 
         // A change of the own booking: the statistics move by the difference.
         r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
-        r.carts = QStringLiteral("1");
+        r.carts = 1;
         QVERIFY(saventry(files, r).written);
         b = club.bookingAt(480);
         QCOMPARE(b.players, qint16(4));
@@ -265,25 +475,28 @@ private slots:
 
         // A single joins the threesome: named fourth, the booking stays Palmer's.
         BookingRequest r = club.change(kNicklaus, QStringLiteral("08:00"), QStringLiteral("4"));
-        QCOMPARE(r.rowPlayers, QStringLiteral("3"));
+        QCOMPARE(r.rowPlayers, 3);
         QVERIFY(saventry(files, r).written);
         TeeTimeRecord b = club.bookingAt(480);
         QCOMPARE(b.players, qint16(4));
         QCOMPARE(b.name4.trimmed(), QStringLiteral("NICKLAUS"));
         QCOMPARE(b.memberCode, kPalmer);
         QCOMPARE(club.made(kNicklaus), qint16(0));
-        QCOMPARE(club.rounds(0), 4); // the group's class, by the added player
+        // The joiner's player counts under his own class, the group's under Palmer's.
+        QCOMPARE(club.rounds(0), 3);
+        QCOMPARE(club.rounds(3), 1);
         // The joiner can neither change nor cancel it.
         r = club.change(kNicklaus, QStringLiteral("08:00"), QStringLiteral("4"));
-        r.carts = QStringLiteral("2");
+        r.carts = 2;
         BookingAnswer a = saventry(files, r);
         QCOMPARE(a.message, QStringLiteral("Cannot replace other member's tee-time!"));
         QCOMPARE(a.shown, Shown::Warning);
-        QVERIFY(a.beep);
+        QCOMPARE(a.beeps, 1);
         QCOMPARE(club.bookingAt(480).carts, qint16(0));
         a = CancelReservation(files, r);
         QCOMPARE(a.message, QStringLiteral("Cannot cancel other member's tee-time!"));
         QCOMPARE(a.shown, Shown::Note);
+        QCOMPARE(a.beeps, 2); // one for a member's Delete, one for the refusal
         QVERIFY(!club.bookingAt(480).isCancelled());
 
         // A twosome joins the twosome.
@@ -303,7 +516,7 @@ private slots:
         a = saventry(files, r);
         QCOMPARE(a.message, QStringLiteral("Grouping single with 3-some not allowed!"));
         QCOMPARE(a.shown, Shown::Note);
-        QVERIFY(a.beep);
+        QCOMPARE(a.beeps, 1);
         QCOMPARE(club.bookingAt(600).players, qint16(3));
     }
 
@@ -379,7 +592,7 @@ private slots:
         r.guest = {QStringLiteral("WOODS"), QStringLiteral("MICKELSON"), QStringLiteral("VISA 1234"),
                    QStringLiteral("ELS"), QStringLiteral("GARCIA"), QStringLiteral("555-0199")};
         r.nineHole = true;
-        r.carts = QStringLiteral("2");
+        r.carts = 2;
         QVERIFY(saventry(files, r).written);
         TeeTimeRecord b = club.bookingAt(600);
         QCOMPARE(b.memberCode, kGuest);
@@ -408,8 +621,10 @@ private slots:
         QCOMPARE(a.message, QStringLiteral("Enter a Name"));
         QCOMPARE(a.focus, BookingAnswer::Focus::FirstGuestName);
         // No member chosen in the member box: a beep.
-        r.memberBox.clear();
-        QCOMPARE(saventry(files, r).shown, Shown::Beep);
+        r.memberBoxCode = 0;
+        a = saventry(files, r);
+        QCOMPARE(a.beeps, 1);
+        QVERIFY(!a.written);
 
         // The operator cancels a member's booking: the member's count goes down.
         const BookingAnswer sorenstam = saventry(files, club.request(kSorenstam, QStringLiteral("12:00"), QStringLiteral("3")));
@@ -423,7 +638,9 @@ private slots:
 
         // Nothing to cancel on an open row.
         r = club.request(kGuest, QStringLiteral("13:00"), QStringLiteral("4"));
-        QCOMPARE(CancelReservation(files, r).shown, Shown::Beep);
+        a = CancelReservation(files, r);
+        QCOMPARE(a.beeps, 1);
+        QVERIFY(!a.written);
     }
 
     void memberPurgedMeanwhile()

@@ -2,9 +2,11 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
+#include "support/realprompts.h"
+#include "support/scriptedtoolkit.h"
 #include "support/testfiles.h"
 #include "teesheet/reservationscreen.h"
-#include "ui/scriptedtoolkit.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -39,9 +42,10 @@ private:
         TestClub folder;
         SettingsRecord settings;
         FileSet files;
-        ScriptedToolkit person;
+        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
+        ScriptedToolkit& person = *scripted;
         std::unique_ptr<MainScreen> calendar;
-        ReservationScreen* sheet = nullptr;
+        QPointer<ReservationScreen> sheet;
 
         explicit Club(const QString& entryMode)
         {
@@ -63,6 +67,10 @@ private:
             folder.appendMember(TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1));
             folder.appendMember(TestClub::member(kNicklaus, QStringLiteral("NICKLAUS"), QStringLiteral("JACK"), 3));
         }
+        ~Club() { delete sheet; }
+
+        // The real message boxes answer from now on, not the script.
+        void useRealBoxes() { scripted.reset(); }
 
         // Opens the calendar, types the member number and clicks the day.
         void openDay(int dayOfMonth, qint16 member = 0)
@@ -75,9 +83,10 @@ private:
             if (member)
                 QTest::keyClicks(calendar->findChild<QLineEdit*>(QStringLiteral("Text2")), QString::number(member));
             calendar->clickDay(dayOfMonth);
-            sheet = calendar->findChild<ReservationScreen*>(QStringLiteral("rsv"));
+            sheet = calendar->reservationScreen();
             QVERIFY(sheet);
             QVERIFY(sheet->isVisible());
+            QVERIFY(!calendar->isVisible());
             sheet->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(sheet));
         }
@@ -90,8 +99,27 @@ private:
                 qFatal("no control %s", qPrintable(name));
             return w;
         }
-        QLineEdit* text1(int i) { return control(QStringLiteral("Text1_%1").arg(i)); }
-        QLineEdit* text2(int i) { return control(QStringLiteral("Text2_%1").arg(i)); }
+        // The controls by what they are.
+        QLineEdit* teeTimeBox() { return control(QStringLiteral("Text1_0")); }
+        QLineEdit* playersBox() { return control(QStringLiteral("Text1_1")); }
+        QLineEdit* cartsBox() { return control(QStringLiteral("Text1_2")); }
+        QLineEdit* cartsLeftBox() { return control(QStringLiteral("Text1_6")); }
+        QLineEdit* lastNameBox(int player) { return control(QStringLiteral("Text1_%1").arg(player + 1)); }
+        // Guest names 1 to 4, top to bottom, and the two card boxes (1 for guests 1-2, 2 for 3-4).
+        QLineEdit* guestBox(int guest)
+        {
+            static const char* const names[] = {"Text2_0", "Text2_1", "Text2_3", "Text2_4"};
+            return control(QLatin1String(names[guest - 1]));
+        }
+        QLineEdit* guestCardBox(int card) { return control(card == 1 ? QStringLiteral("Text2_2") : QStringLiteral("Text2_5")); }
+        QLineEdit* memberBox() { return control(QStringLiteral("Text3")); }
+        QComboBox* memberList() { return control<QComboBox>(QStringLiteral("Combo1")); }
+        QCheckBox* nineHoleBox() { return control<QCheckBox>(QStringLiteral("chkNineHole")); }
+        QPushButton* saveButton() { return control<QPushButton>(QStringLiteral("cmd1")); }
+        QPushButton* deleteButton() { return control<QPushButton>(QStringLiteral("Cmd2")); }
+        QPushButton* addCartButton() { return control<QPushButton>(QStringLiteral("cmdAddCart")); }
+        QGroupBox* lastNamesFrame() { return control<QGroupBox>(QStringLiteral("fraNames")); }
+        QGroupBox* guestFrame() { return control<QGroupBox>(QStringLiteral("fraGuests")); }
         QTableWidget* grid(int c) { return control<QTableWidget>(QStringLiteral("grid%1").arg(c)); }
         QString cell(int course, int row, int column)
         {
@@ -110,11 +138,10 @@ private:
             const int row = rowAt(course, time);
             QVERIFY2(row > 0, qPrintable(time));
             QTableWidget* g = grid(course);
+            g->scrollToItem(g->item(row - 1, 0));
             const QRect cellRect = g->visualRect(g->model()->index(row - 1, 4));
-            if (g->viewport()->rect().contains(cellRect.center()))
-                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect.center());
-            else
-                sheet->clickRow(course, row);
+            QVERIFY(g->viewport()->rect().contains(cellRect.center()));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect.center());
         }
         void type(QLineEdit* box, const QString& text)
         {
@@ -123,6 +150,7 @@ private:
         }
         TeeTimeRecord bookingAt(int course, int minutes)
         {
+            files.RefreshTeeIndex(course);
             for (qint32 n : files.bookingsOfDay(course, sheet->day())) {
                 const TeeTimeRecord b = files.readBooking(course, n);
                 if (!b.isCancelled() && b.teeTime == minutes)
@@ -130,10 +158,19 @@ private:
             }
             return {};
         }
+        int activeBookings(int course)
+        {
+            files.RefreshTeeIndex(course);
+            int n = 0;
+            for (qint32 number : files.bookingsOfDay(course, sheet->day()))
+                n += files.readBooking(course, number).isCancelled() ? 0 : 1;
+            return n;
+        }
         qint16 made(qint16 code) { return files.FindMemberByCode(code)->record.reservationsMade; }
     };
 
 private slots:
+    void initTestCase() { applyApplicationSettings(); }
     void init() { Clock::setFixedDate(kToday); }
     void cleanup() { Clock::setFixedDate(QDate()); }
 
@@ -145,24 +182,24 @@ private slots:
         QCOMPARE(s.windowTitle(), QStringLiteral("Tee Time Reservation For Saturday, Jul 14, 2012"));
         QVERIFY(!club.calendar->isVisible());
         QCOMPARE(club.control<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral(" ARNOLD PALMER         "));
-        QVERIFY(club.control<QGroupBox>(QStringLiteral("fraNames"))->isVisible());
-        QVERIFY(!club.control<QGroupBox>(QStringLiteral("fraGuests"))->isVisible());
-        QVERIFY(!club.control(QStringLiteral("Text3"))->isVisible());
-        QVERIFY(!club.control<QPushButton>(QStringLiteral("cmdAddCart"))->isEnabled());
-        QCOMPARE(club.text1(1)->text(), QStringLiteral("4"));
+        QVERIFY(club.lastNamesFrame()->isVisible());
+        QVERIFY(!club.guestFrame()->isVisible());
+        QVERIFY(!club.memberBox()->isVisible());
+        QVERIFY(!club.addCartButton()->isEnabled());
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("4"));
         QVERIFY(club.calendar->memberNumberTag().isEmpty()); // the next member types again
         // A member sees every other time: the member rows.
         QCOMPARE(club.cell(1, 2, 0), QStringLiteral("06:15"));
 
         club.clickTime(1, QStringLiteral("07:00"));
-        QCOMPARE(club.text1(0)->text(), QStringLiteral("07:00"));
-        QVERIFY(club.text1(1)->text().isEmpty());
-        club.type(club.text1(1), QStringLiteral("3"));
-        club.type(club.text1(2), QStringLiteral("1"));
+        QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("07:00"));
+        QVERIFY(club.playersBox()->text().isEmpty());
+        club.type(club.playersBox(), QStringLiteral("3"));
+        club.type(club.cartsBox(), QStringLiteral("1"));
         // Names are typed, not taken as commands: S and D here are letters.
-        club.type(club.text1(3), QStringLiteral("snead"));
-        club.type(club.text1(4), QStringLiteral("Hogan"));
-        QCOMPARE(club.text1(3)->text(), QStringLiteral("SNEAD"));
+        club.type(club.lastNameBox(2), QStringLiteral("snead"));
+        club.type(club.lastNameBox(3), QStringLiteral("Hogan"));
+        QCOMPARE(club.lastNameBox(2)->text(), QStringLiteral("SNEAD"));
         QCOMPARE(club.files.teeCount(1), 0);
         QVERIFY(s.isVisible());
         // S on the grid saves.
@@ -177,29 +214,29 @@ private slots:
         QCOMPARE(club.made(kPalmer), qint16(1));
         QCOMPARE(club.files.settings().statistics(1).classRounds[0][6], 3);
         QCOMPARE(club.cell(1, club.rowAt(1, QStringLiteral("07:00")), 4), QStringLiteral("PALMER ARNOLD SNEAD HOGAN"));
-        QVERIFY(club.text1(1)->text().isEmpty());
+        QVERIFY(club.playersBox()->text().isEmpty());
 
         // One time per day on this course.
         club.clickTime(1, QStringLiteral("08:00"));
-        club.type(club.text1(1), QStringLiteral("4"));
+        club.type(club.playersBox(), QStringLiteral("4"));
         s.saveCommand();
         QCOMPARE(club.person.currentNote(), QStringLiteral("Sorry, one Tee-Time Per Day!"));
         QCOMPARE(club.files.teeCount(1), 1);
         // ... but one on the other course is fine.
         club.clickTime(2, QStringLiteral("08:00"));
-        club.type(club.text1(1), QStringLiteral("4"));
+        club.type(club.playersBox(), QStringLiteral("4"));
         s.saveCommand();
         QCOMPARE(club.bookingAt(2, 480).memberCode, kPalmer);
         QCOMPARE(club.made(kPalmer), qint16(2));
 
         // A change of the own booking.
         club.clickTime(1, QStringLiteral("07:00"));
-        QCOMPARE(club.text1(1)->text(), QStringLiteral("3"));
-        QCOMPARE(club.text1(3)->text(), QStringLiteral("SNEAD"));
-        QCOMPARE(club.text1(2)->text(), QStringLiteral("1"));
-        club.text1(2)->clear();
-        club.type(club.text1(2), QStringLiteral("2"));
-        QTest::mouseClick(club.control<QPushButton>(QStringLiteral("cmd1")), Qt::LeftButton);
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("3"));
+        QCOMPARE(club.lastNameBox(2)->text(), QStringLiteral("SNEAD"));
+        QCOMPARE(club.cartsBox()->text(), QStringLiteral("1"));
+        club.cartsBox()->clear();
+        club.type(club.cartsBox(), QStringLiteral("2"));
+        QTest::mouseClick(club.saveButton(), Qt::LeftButton);
         QCOMPARE(club.bookingAt(1, 420).carts, qint16(2));
         QCOMPARE(club.files.settings().statistics(1).cartsBooked[6], 2);
 
@@ -229,22 +266,22 @@ private slots:
         club.openDay(14, kSorenstam);
         ReservationScreen& s = *club.sheet;
         club.clickTime(1, QStringLiteral("09:00"));
-        club.type(club.text1(1), QStringLiteral("2"));
+        club.type(club.playersBox(), QStringLiteral("2"));
         s.saveCommand();
         QCOMPARE(club.person.currentNote(),
                  QStringLiteral("PM times available for twosomes or team up with existing twosome"));
         club.clickTime(1, QStringLiteral("13:00"));
-        club.type(club.text1(1), QStringLiteral("2"));
+        club.type(club.playersBox(), QStringLiteral("2"));
         s.saveCommand();
         QCOMPARE(club.bookingAt(1, 780).players, qint16(2));
         club.clickTime(2, QStringLiteral("13:00"));
-        club.type(club.text1(1), QStringLiteral("2"));
+        club.type(club.playersBox(), QStringLiteral("2"));
         s.saveCommand();
         QCOMPARE(club.person.currentNote(), QStringLiteral("Sorry, no twosomes allowed"));
         QCOMPARE(club.files.teeCount(2), 0);
         // A single must team up.
         club.clickTime(2, QStringLiteral("14:00"));
-        club.type(club.text1(1), QStringLiteral("1"));
+        club.type(club.playersBox(), QStringLiteral("1"));
         s.saveCommand();
         QCOMPARE(club.person.currentNote(), QStringLiteral("Must team up with existing threesome"));
     }
@@ -264,9 +301,9 @@ private slots:
         QTest::keyClick(club.grid(1), Qt::Key_Return);
         QCOMPARE(club.person.currentNote(), QStringLiteral("Wrong Member Selected"));
         club.clickTime(1, QStringLiteral("07:00"));
-        QCOMPARE(club.text1(1)->text(), QStringLiteral("3"));
-        club.text1(1)->clear();
-        club.type(club.text1(1), QStringLiteral("4"));
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("3"));
+        club.playersBox()->clear();
+        club.type(club.playersBox(), QStringLiteral("4"));
         s.saveCommand();
         const TeeTimeRecord b = club.bookingAt(1, 420);
         QCOMPARE(b.players, qint16(4));
@@ -288,7 +325,7 @@ private slots:
         club.clickTime(1, QStringLiteral("07:30"));
         QCOMPARE(club.person.currentNote(), QStringLiteral("Restricted Time"));
         QCOMPARE(club.person.beeps(), beeps + 1);
-        QVERIFY(club.text1(0)->text().isEmpty());
+        QVERIFY(club.teeTimeBox()->text().isEmpty());
         QCOMPARE(club.cell(1, club.rowAt(1, QStringLiteral("09:00")), 1), QString());
     }
 
@@ -300,22 +337,22 @@ private slots:
         MemberRecord palmer = TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0);
         club.openDay(14);
         ReservationScreen& s = *club.sheet;
-        QCOMPARE(club.control(QStringLiteral("Text3"))->text(), QStringLiteral("999"));
-        QVERIFY(club.control<QGroupBox>(QStringLiteral("fraGuests"))->isVisible());
-        QVERIFY(!club.control<QGroupBox>(QStringLiteral("fraNames"))->isVisible());
-        QVERIFY(!club.control<QPushButton>(QStringLiteral("cmdAddCart"))->isEnabled()); // not today
+        QCOMPARE(club.memberBox()->text(), QStringLiteral("999"));
+        QVERIFY(club.guestFrame()->isVisible());
+        QVERIFY(!club.lastNamesFrame()->isVisible());
+        QVERIFY(!club.addCartButton()->isEnabled()); // not today
         QCOMPARE(club.cell(1, 2, 0), QStringLiteral("06:08")); // the operator sees every time
 
         club.clickTime(1, QStringLiteral("06:08"));
-        club.type(club.text1(1), QStringLiteral("4"));
-        club.type(club.text2(0), QStringLiteral("woods"));
-        club.type(club.text2(1), QStringLiteral("mickelson"));
-        club.type(club.text2(2), QStringLiteral("visa 4111"));
-        club.type(club.text2(3), QStringLiteral("els"));
-        club.type(club.text2(4), QStringLiteral("garcia"));
-        club.type(club.text2(5), QStringLiteral("555-0199"));
-        club.control<QCheckBox>(QStringLiteral("chkNineHole"))->setChecked(true);
-        QTest::mouseClick(club.control<QPushButton>(QStringLiteral("cmd1")), Qt::LeftButton);
+        club.type(club.playersBox(), QStringLiteral("4"));
+        club.type(club.guestBox(1), QStringLiteral("woods"));
+        club.type(club.guestBox(2), QStringLiteral("mickelson"));
+        club.type(club.guestCardBox(1), QStringLiteral("visa 4111"));
+        club.type(club.guestBox(3), QStringLiteral("els"));
+        club.type(club.guestBox(4), QStringLiteral("garcia"));
+        club.type(club.guestCardBox(2), QStringLiteral("555-0199"));
+        club.nineHoleBox()->setChecked(true);
+        QTest::mouseClick(club.saveButton(), Qt::LeftButton);
         TeeTimeRecord b = club.bookingAt(1, 368);
         QCOMPARE(b.memberCode, kGuest);
         QCOMPARE(b.name1.trimmed(), QStringLiteral("WOODS"));
@@ -327,18 +364,18 @@ private slots:
 
         // A guest booking needs a first name.
         club.clickTime(1, QStringLiteral("06:15"));
-        club.type(club.text1(1), QStringLiteral("2"));
+        club.type(club.playersBox(), QStringLiteral("2"));
         s.saveCommand();
         QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Enter a Name"));
-        QCOMPARE(club.text1(1)->text(), QStringLiteral("2")); // kept, to be put right
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("2")); // kept, to be put right
 
         // Selecting Palmer's booking makes him the member worked for.
         club.clickTime(1, QStringLiteral("08:00"));
-        QCOMPARE(club.control(QStringLiteral("Text3"))->text(), QStringLiteral("250"));
+        QCOMPARE(club.memberBox()->text(), QStringLiteral("250"));
         QCOMPARE(s.memberCode(), kPalmer);
-        QVERIFY(!club.control<QGroupBox>(QStringLiteral("fraGuests"))->isVisible());
-        QCOMPARE(club.text1(1)->text(), QStringLiteral("3"));
-        QTest::mouseClick(club.control<QPushButton>(QStringLiteral("Cmd2")), Qt::LeftButton);
+        QVERIFY(!club.guestFrame()->isVisible());
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("3"));
+        QTest::mouseClick(club.deleteButton(), Qt::LeftButton);
         QCOMPARE(club.bookingAt(1, 480).players, qint16(0));
         FileSet fresh;
         club.folder.open(fresh);
@@ -348,16 +385,16 @@ private slots:
 
         // Back on a guest booking the guest entry is worked for again, on either course.
         club.clickTime(2, QStringLiteral("06:15"));
-        club.type(club.text1(1), QStringLiteral("2"));
-        club.text2(0)->clear();
-        club.type(club.text2(0), QStringLiteral("LOPEZ"));
+        club.type(club.playersBox(), QStringLiteral("2"));
+        club.guestBox(1)->clear();
+        club.type(club.guestBox(1), QStringLiteral("LOPEZ"));
         QCOMPARE(s.memberCode(), kPalmer);
         s.saveCommand();
         QCOMPARE(club.bookingAt(2, 375).memberCode, kPalmer); // Palmer was still chosen
         club.clickTime(1, QStringLiteral("06:08"));
         QCOMPARE(s.memberCode(), kGuest);
         QCOMPARE(s.currentCourse(), 1);
-        QVERIFY(club.control<QGroupBox>(QStringLiteral("fraGuests"))->isVisible());
+        QVERIFY(club.guestFrame()->isVisible());
     }
 
     void cartsFigureWithATournament()
@@ -380,28 +417,28 @@ private slots:
         club.folder.appendBooking(1, b);
         club.openDay(12);
         ReservationScreen& s = *club.sheet;
-        QCOMPARE(club.text1(6)->text(), QStringLiteral("20")); // course 2 is built last
+        QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("20")); // course 2 is built last
         club.clickTime(1, QStringLiteral("09:00"));
-        QCOMPARE(club.text1(6)->text(), QStringLiteral("12"));
+        QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("12"));
         const int cup10 = club.rowAt(1, QStringLiteral("10:00"));
         QCOMPARE(club.cell(1, cup10, 1), QStringLiteral("T"));
         QCOMPARE(club.cell(1, cup10, 4), QStringLiteral("CLUB CUP"));
 
-        auto* addCart = club.control<QPushButton>(QStringLiteral("cmdAddCart"));
+        auto* addCart = club.addCartButton();
         QVERIFY(addCart->isEnabled());
         club.person.answerNext(Toolkit::Answer::Yes);
         QTest::mouseClick(addCart, Qt::LeftButton);
         QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Add a Cart?"));
-        QCOMPARE(club.text1(6)->text(), QStringLiteral("13"));
+        QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("13"));
         QCOMPARE(club.files.readCarts().addedCarts(1), qint16(1));
         QCOMPARE(club.files.readCarts().addedCartsDay(1), today);
         QTest::mouseClick(addCart, Qt::LeftButton); // answered No
         QCOMPARE(club.files.readCarts().addedCarts(1), qint16(1));
 
         // The guest entry may take three carts; a member at most two.
-        club.type(club.text1(2), QStringLiteral("3"));
-        club.text1(1)->setFocus();
-        QCOMPARE(club.text1(2)->text(), QStringLiteral("3"));
+        club.type(club.cartsBox(), QStringLiteral("3"));
+        club.playersBox()->setFocus();
+        QCOMPARE(club.cartsBox()->text(), QStringLiteral("3"));
         Q_UNUSED(s);
     }
 
@@ -410,7 +447,7 @@ private slots:
         Club club(QStringLiteral("C"));
         club.openDay(14);
         club.clickTime(1, QStringLiteral("09:00"));
-        club.type(club.text1(1), QStringLiteral("4"));
+        club.type(club.playersBox(), QStringLiteral("4"));
         club.sheet->close();
         QCOMPARE(club.person.prompts().size(), 1);
         QCOMPARE(club.person.lastPrompt().title, QStringLiteral("Save Entries?"));
@@ -424,30 +461,30 @@ private slots:
         Club club(QStringLiteral("M"));
         club.openDay(14, kPalmer);
         // Players without a time first: told to pick a time.
-        club.text1(1)->clear();
-        club.type(club.text1(1), QStringLiteral("3"));
+        club.playersBox()->clear();
+        club.type(club.playersBox(), QStringLiteral("3"));
         QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Select a Time and Enter Players"));
         // Letters are refused in the number boxes.
         club.clickTime(1, QStringLiteral("08:00"));
         const int beeps = club.person.beeps();
-        club.type(club.text1(1), QStringLiteral("a4"));
-        QCOMPARE(club.text1(1)->text(), QStringLiteral("4"));
+        club.type(club.playersBox(), QStringLiteral("a4"));
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("4"));
         QCOMPARE(club.person.beeps(), beeps + 1);
         // A member takes at most two carts: a third empties the box on leaving it.
-        club.type(club.text1(2), QStringLiteral("3"));
-        club.text1(1)->setFocus();
-        QVERIFY(club.text1(2)->text().isEmpty());
+        club.type(club.cartsBox(), QStringLiteral("3"));
+        club.playersBox()->setFocus();
+        QVERIFY(club.cartsBox()->text().isEmpty());
         QCOMPARE(club.person.beeps(), beeps + 2);
-        club.type(club.text1(2), QStringLiteral("2"));
-        club.text1(1)->setFocus();
-        QCOMPARE(club.text1(2)->text(), QStringLiteral("2"));
+        club.type(club.cartsBox(), QStringLiteral("2"));
+        club.playersBox()->setFocus();
+        QCOMPARE(club.cartsBox()->text(), QStringLiteral("2"));
         // The time box takes nothing typed; an arrow key goes back to the sheet.
-        club.type(club.text1(0), QStringLiteral("9"));
-        QCOMPARE(club.text1(0)->text(), QStringLiteral("08:00"));
-        club.text1(1)->setFocus();
-        QTest::keyClick(club.text1(1), Qt::Key_Down);
-        QVERIFY(club.text1(0)->text().isEmpty());
-        QVERIFY(club.text1(1)->text().isEmpty());
+        club.type(club.teeTimeBox(), QStringLiteral("9"));
+        QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("08:00"));
+        club.playersBox()->setFocus();
+        QTest::keyClick(club.playersBox(), Qt::Key_Down);
+        QVERIFY(club.teeTimeBox()->text().isEmpty());
+        QVERIFY(club.playersBox()->text().isEmpty());
         QVERIFY(club.grid(1)->hasFocus());
     }
 
@@ -456,10 +493,297 @@ private slots:
         Club club(QStringLiteral("C"));
         club.openDay(14, kSorenstam);
         QCOMPARE(club.sheet->memberCode(), kSorenstam);
-        QVERIFY(club.control<QGroupBox>(QStringLiteral("fraNames"))->isVisible());
+        QVERIFY(club.lastNamesFrame()->isVisible());
         QTest::keyClick(club.grid(1), Qt::Key_D);
         QVERIFY(club.calendar->isVisible());
         QCOMPARE(club.calendar->memberNumberTag(), QStringLiteral("260"));
+    }
+
+    // The program's own message boxes, answered by a person at the real
+    // desktop, with the main screen hidden as in use: every box belongs to the
+    // reservation screen, and the program is still running after it closed.
+    void realBoxesLeaveTheProgramRunning_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("kiosk");
+        QTest::newRow("operator") << "C" << false;
+        QTest::newRow("kiosk") << "M" << true;
+    }
+    void realBoxesLeaveTheProgramRunning()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, kiosk);
+        Club club(entry);
+        if (kiosk)
+            club.settings.hideDesktop = QStringLiteral("Y");
+        club.folder.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
+                                                       QStringLiteral("SORENSTAM")));
+        club.useRealBoxes();
+        RealPrompts person;
+        int exitCode = 0;
+        exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14, kiosk ? kPalmer : 0);
+            if (kiosk) {
+                QVERIFY(club.sheet->isFullScreen());
+                QVERIFY(club.sheet->windowFlags() & Qt::WindowStaysOnTopHint);
+            }
+            // Players before a time.
+            club.playersBox()->clear();
+            club.type(club.playersBox(), QStringLiteral("3"));
+            if (kiosk) {
+                // Another member's foursome cannot be changed.
+                club.clickTime(1, QStringLiteral("07:00"));
+                club.cartsBox()->clear();
+                club.type(club.cartsBox(), QStringLiteral("1"));
+                QTest::mouseClick(club.saveButton(), Qt::LeftButton);
+            } else {
+                // A guest booking without a name.
+                club.clickTime(1, QStringLiteral("08:00"));
+                club.type(club.playersBox(), QStringLiteral("4"));
+                QTest::mouseClick(club.saveButton(), Qt::LeftButton);
+            }
+            QTest::qWait(100);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        const QString second =
+            kiosk ? QStringLiteral("Cannot replace other member's tee-time!") : QStringLiteral("Enter a Name");
+        QCOMPARE(person.texts(), QStringList({QStringLiteral("Select a Time and Enter Players"), second}));
+        QVERIFY(club.sheet);
+        QVERIFY(club.sheet->isVisible());
+        QVERIFY(!club.calendar->isVisible());
+        for (const RealPrompts::Seen& box : person.seen()) {
+            QCOMPARE(box.owner.data(), static_cast<QWidget*>(club.sheet.data()));
+            QCOMPARE(box.modality, Qt::WindowModal);
+            QCOMPARE(box.title, QStringLiteral("Attention"));
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QVERIFY2(box.titleRoom >= 0, qPrintable(box.title));
+            QVERIFY(qAbs(box.geometry.center().x() - box.ownerGeometry.center().x()) < 40);
+        }
+        QCOMPARE(club.files.teeCount(1), 1);
+    }
+
+    // Names typed where names go are names, never commands, in both entry modes.
+    void namesAreTypedNotCommands_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<qint16>("member");
+        QTest::addColumn<QString>("time"); // a row the member sees
+        QTest::newRow("operator, guest entry") << "C" << kGuest << "07:00";
+        QTest::newRow("operator, member") << "C" << kPalmer << "07:00";
+        QTest::newRow("member") << "M" << kPalmer << "07:00";
+        QTest::newRow("guest at the kiosk") << "M" << kGuest << "07:08";
+    }
+    void namesAreTypedNotCommands()
+    {
+        QFETCH(QString, entry);
+        QFETCH(qint16, member);
+        QFETCH(QString, time);
+        Club club(entry);
+        const qint16 minutes = TimeTextToMinutes(time);
+        club.folder.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), minutes, 3, member,
+                                                       QStringLiteral("BOOKED")));
+        club.openDay(14, member);
+        // The booking is selected: C, S, D or X acting here would cancel, save or close.
+        club.clickTime(1, time);
+        QList<QLineEdit*> boxes;
+        if (entry == u"C")
+            boxes << club.memberBox();
+        for (QLineEdit* box : {club.lastNameBox(2), club.lastNameBox(3), club.lastNameBox(4), club.guestBox(1),
+                               club.guestBox(2), club.guestCardBox(1), club.guestBox(3), club.guestBox(4),
+                               club.guestCardBox(2)}) {
+            if (box->isVisible())
+                boxes << box;
+        }
+        QVERIFY(boxes.size() >= 3);
+        const QStringList names = {QStringLiteral("smith"), QStringLiteral("cox"), QStringLiteral("davis"),
+                                   QStringLiteral("palmer")};
+        for (QLineEdit* box : boxes) {
+            for (const QString& name : names) {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, name);
+                QVERIFY(club.sheet);
+                QCOMPARE(box->text(), name.toUpper());
+                QVERIFY(club.sheet->isVisible());
+            }
+        }
+        QCOMPARE(club.files.teeCount(1), 1);
+        QCOMPARE(club.activeBookings(1), 1);
+        QCOMPARE(club.bookingAt(1, minutes).players, qint16(3));
+        // Numbers go where numbers go.
+        club.clickTime(1, time);
+        club.playersBox()->clear();
+        club.type(club.playersBox(), QStringLiteral("4"));
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("4"));
+    }
+
+    // A save books the time the Tee Time box shows, under that time's rules.
+    void saveGoesToTheTimeShown()
+    {
+        Club club(QStringLiteral("M"));
+        club.settings.classRestrictions1[6][0] = 480; // Saturdays 08:00-09:00 closed to men
+        club.settings.classRestrictions1[6][1] = 540;
+        const qint32 day = MakeDayNumber(2012, 7, 14);
+        club.folder.appendBooking(1, TestClub::booking(day, 420, 4, kPalmer, QStringLiteral("PALMER")));
+        club.folder.appendBooking(1, TestClub::booking(day, 450, 4, kSorenstam, QStringLiteral("SORENSTAM")));
+        club.folder.appendBooking(2, TestClub::booking(day, 465, 4, kPalmer, QStringLiteral("PALMER")));
+        club.openDay(14, kPalmer);
+        // Palmer selects his 07:00 and moves down the sheet onto Sorenstam's 07:30.
+        club.clickTime(1, QStringLiteral("07:00"));
+        club.grid(1)->setFocus();
+        QTest::keyClick(club.grid(1), Qt::Key_Down);
+        QTest::keyClick(club.grid(1), Qt::Key_Down);
+        QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("07:30"));
+        QTest::keyClick(club.grid(1), Qt::Key_4);
+        club.sheet->saveCommand();
+        QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Time Reserved!"));
+        QCOMPARE(club.bookingAt(1, 450).memberCode, kSorenstam);
+        QCOMPARE(club.bookingAt(1, 420).memberCode, kPalmer);
+        QCOMPARE(club.activeBookings(1), 2);
+        // On course 2 he moves his 07:45 into his class's closed hour.
+        club.clickTime(2, QStringLiteral("07:45"));
+        club.grid(2)->setFocus();
+        QTest::keyClick(club.grid(2), Qt::Key_Down);
+        QTest::keyClick(club.grid(2), Qt::Key_Up);
+        QTest::keyClick(club.grid(2), Qt::Key_Down);
+        QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("08:00"));
+        QCOMPARE(club.cell(2, club.rowAt(2, QStringLiteral("08:00")), 1), QString()); // course 2 has no window
+        // Course 1's window: the same move there is refused.
+        club.clickTime(1, QStringLiteral("07:00"));
+        club.grid(1)->setFocus();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(club.grid(1), Qt::Key_Down);
+        QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("08:00"));
+        QTest::keyClick(club.grid(1), Qt::Key_4);
+        club.sheet->saveCommand();
+        QCOMPARE(club.person.currentNote(), QStringLiteral("Restricted Time"));
+        QCOMPARE(club.bookingAt(1, 420).memberCode, kPalmer);
+        QCOMPARE(club.bookingAt(1, 480).memberCode, qint16(0));
+    }
+
+    // The member box and the list name one member, the one a save books for.
+    void memberBoxAndListAgree()
+    {
+        Club club(QStringLiteral("C"));
+        const qint32 day = MakeDayNumber(2012, 7, 14);
+        club.folder.appendBooking(1, TestClub::booking(day, 480, 4, kPalmer, QStringLiteral("PALMER")));
+        club.folder.appendBooking(1, TestClub::booking(day, 540, 3, kSorenstam, QStringLiteral("SORENSTAM")));
+        club.openDay(14);
+        QCOMPARE(club.memberList()->currentText(), QStringLiteral("GUESTS ALL"));
+        club.clickTime(1, QStringLiteral("08:00"));
+        QCOMPARE(club.memberBox()->text(), QStringLiteral("250"));
+        QCOMPARE(club.memberList()->currentText(), QStringLiteral("PALMER ARNOLD"));
+        club.clickTime(1, QStringLiteral("09:00"));
+        QCOMPARE(club.memberBox()->text(), QStringLiteral("260"));
+        QCOMPARE(club.memberList()->currentText(), QStringLiteral("SORENSTAM ANNIKA"));
+        QCOMPARE(club.memberList()->count(), 1);
+        // The next booking is Sorenstam's, as both boxes say.
+        club.clickTime(1, QStringLiteral("10:00"));
+        club.type(club.playersBox(), QStringLiteral("2"));
+        club.sheet->saveCommand();
+        QCOMPARE(club.bookingAt(1, 600).memberCode, kSorenstam);
+        // A name typed into the member box lists the members found, by name
+        // only; until one is chosen, Save books for nobody.
+        club.memberBox()->selectAll();
+        club.type(club.memberBox(), QStringLiteral("PAL"));
+        club.playersBox()->setFocus();
+        club.memberList()->hidePopup();
+        QCOMPARE(club.memberList()->count(), 1);
+        QCOMPARE(club.memberList()->itemText(0), QStringLiteral("PALMER ARNOLD"));
+        QCOMPARE(club.memberList()->currentIndex(), -1);
+        club.clickTime(1, QStringLiteral("11:00"));
+        club.type(club.playersBox(), QStringLiteral("4"));
+        const int beeps = club.person.beeps();
+        club.sheet->saveCommand();
+        QCOMPARE(club.person.beeps(), beeps + 1);
+        QCOMPARE(club.bookingAt(1, 660).memberCode, qint16(0));
+        emit club.memberList()->activated(0);
+        QCOMPARE(club.memberBox()->text(), QStringLiteral("250"));
+        QCOMPARE(club.memberList()->currentText(), QStringLiteral("PALMER ARNOLD"));
+        QCOMPARE(club.sheet->memberCode(), kPalmer);
+    }
+
+    void guestEntryBooksAtTheKiosk()
+    {
+        Club club(QStringLiteral("M"));
+        club.openDay(14, kGuest);
+        QVERIFY(club.guestFrame()->isVisible());
+        QVERIFY(!club.lastNamesFrame()->isVisible());
+        // The guest rows lie between the member rows.
+        club.clickTime(1, QStringLiteral("06:08"));
+        club.type(club.playersBox(), QStringLiteral("2"));
+        club.type(club.guestBox(1), QStringLiteral("smith"));
+        club.type(club.guestBox(2), QStringLiteral("cox"));
+        club.sheet->saveCommand();
+        const TeeTimeRecord b = club.bookingAt(1, 368);
+        QCOMPARE(b.memberCode, kGuest);
+        QCOMPARE(b.name1.trimmed(), QStringLiteral("SMITH"));
+        QCOMPARE(b.name2.trimmed(), QStringLiteral("COX"));
+    }
+
+    void nineHoleBelongsToOneBooking()
+    {
+        Club club(QStringLiteral("C"));
+        club.openDay(14, kPalmer);
+        club.clickTime(1, QStringLiteral("08:00"));
+        club.type(club.playersBox(), QStringLiteral("4"));
+        club.nineHoleBox()->setChecked(true);
+        club.sheet->saveCommand();
+        QVERIFY(!club.nineHoleBox()->isChecked());
+        club.clickTime(1, QStringLiteral("09:00"));
+        club.type(club.playersBox(), QStringLiteral("3"));
+        club.sheet->saveCommand();
+        QCOMPARE(club.files.settings().statistics(1).nineHoleRounds[6], 4);
+        QCOMPARE(club.files.settings().statistics(1).classRounds[0][6], 7);
+    }
+
+    void bookingWithoutNamesIsStillABooking()
+    {
+        Club club(QStringLiteral("C"));
+        TeeTimeRecord nameless = TestClub::booking(MakeDayNumber(2012, 7, 14), 480, 4, kGuest);
+        nameless.name1 = QString();
+        club.folder.appendBooking(1, nameless);
+        club.openDay(14);
+        const int row = club.rowAt(1, QStringLiteral("08:00"));
+        QCOMPARE(club.cell(1, row, 2), QStringLiteral("4"));
+        QVERIFY(club.cell(1, row, 4).isEmpty());
+        // Not offered as open: a new booking there is refused.
+        club.clickTime(1, QStringLiteral("08:00"));
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("4"));
+        QTest::mouseClick(club.deleteButton(), Qt::LeftButton);
+        QVERIFY(club.files.readBooking(1, 1).isCancelled());
+    }
+
+    void keysOfTheScreen()
+    {
+        Club club(QStringLiteral("M"));
+        club.folder.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
+                                                       QStringLiteral("SORENSTAM")));
+        club.openDay(14, kPalmer);
+        // A member's Delete of another member's booking: two beeps and the note.
+        club.clickTime(1, QStringLiteral("07:00"));
+        const int beeps = club.person.beeps();
+        club.grid(1)->setFocus();
+        QTest::keyClick(club.grid(1), Qt::Key_C);
+        QCOMPARE(club.person.beeps(), beeps + 2);
+        QCOMPARE(club.person.currentNote(), QStringLiteral("Cannot cancel other member's tee-time!"));
+        // On the "9 - Hole" box the letters are commands: D goes to the calendar.
+        club.nineHoleBox()->setFocus();
+        QTest::keyClick(club.nineHoleBox(), Qt::Key_D);
+        QTRY_VERIFY(!club.sheet);
+        QVERIFY(club.calendar->isVisible());
+        // Esc leaves like Exit, from a name box too.
+        club.calendar->clearMemberBox();
+        QTest::keyClicks(club.calendar->findChild<QLineEdit*>(QStringLiteral("Text2")), QString::number(kPalmer));
+        club.calendar->clickDay(14);
+        club.sheet = club.calendar->reservationScreen();
+        QVERIFY(club.sheet);
+        club.sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(club.sheet));
+        club.lastNameBox(2)->setFocus();
+        QTest::keyClick(club.lastNameBox(2), Qt::Key_Escape);
+        QTRY_VERIFY(!club.sheet);
+        QVERIFY(club.calendar->isVisible());
     }
 };
 

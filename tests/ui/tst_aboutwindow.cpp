@@ -1,5 +1,5 @@
 #include "ui/aboutwindow.h"
-#include "ui/scriptedtoolkit.h"
+#include "support/scriptedtoolkit.h"
 
 #include <QApplication>
 #include <QLabel>

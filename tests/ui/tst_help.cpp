@@ -1,5 +1,5 @@
 #include "ui/help.h"
-#include "ui/scriptedtoolkit.h"
+#include "support/scriptedtoolkit.h"
 
 #include <QApplication>
 #include <QCoreApplication>

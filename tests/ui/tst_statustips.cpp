@@ -1,5 +1,5 @@
 #include "data/records.h"
-#include "ui/scriptedtoolkit.h"
+#include "support/scriptedtoolkit.h"
 #include "ui/statustips.h"
 
 #include <QGroupBox>

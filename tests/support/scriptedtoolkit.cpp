@@ -1,4 +1,4 @@
-#include "ui/scriptedtoolkit.h"
+#include "support/scriptedtoolkit.h"
 
 ScriptedToolkit::ScriptedToolkit() : m_previous(&Toolkit::current())
 {

@@ -1,0 +1,46 @@
+#include "ui/fittinglabel.h"
+
+#include <QFontMetrics>
+
+namespace {
+
+constexpr qreal kSmallestPointSize = 5;
+constexpr int kFrameRoom = 8; // the panel's frame and a little air
+
+} // namespace
+
+FittingLabel::FittingLabel(QWidget* parent, qreal designPointSize)
+    : QLabel(parent), m_designPointSize(designPointSize)
+{
+    QFont f = font();
+    f.setPointSizeF(designPointSize);
+    setFont(f);
+}
+
+void FittingLabel::setFittedText(const QString& text)
+{
+    setText(text);
+    fit();
+}
+
+void FittingLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void FittingLabel::fit()
+{
+    QFont f = font();
+    qreal size = m_designPointSize;
+    const int room = width() - kFrameRoom;
+    while (size > kSmallestPointSize) {
+        f.setPointSizeF(size);
+        if (QFontMetrics(f).horizontalAdvance(text()) <= room)
+            break;
+        size -= 0.5;
+    }
+    f.setPointSizeF(size);
+    if (f != font())
+        setFont(f);
+}

@@ -1,0 +1,59 @@
+#include "support/realprompts.h"
+
+#include "ui/placement.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+RealPrompts::RealPrompts()
+{
+    m_timer.setInterval(30);
+    connect(&m_timer, &QTimer::timeout, this, &RealPrompts::answerOpenBox);
+    m_timer.start();
+}
+
+QStringList RealPrompts::texts() const
+{
+    QStringList texts;
+    for (const Seen& s : m_seen)
+        texts << (s.text.trimmed().isEmpty() ? s.title : s.text);
+    return texts;
+}
+
+void RealPrompts::answerOpenBox()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    Seen seen;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    seen.modality = box->windowModality();
+    seen.geometry = box->geometry();
+    seen.ownerGeometry = seen.owner ? seen.owner->geometry() : QRect();
+    seen.titleRoom = box->width() - WidthForTitle(*box, seen.title);
+    m_seen.append(seen);
+    QAbstractButton* button = nullptr;
+    if (!m_answers.isEmpty())
+        button = box->button(m_answers.takeFirst());
+    for (auto standard : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+        if (!button)
+            button = box->button(standard);
+    }
+    if (!button && !box->buttons().isEmpty())
+        button = box->buttons().first();
+    if (button)
+        button->click();
+}
+
+int RealPrompts::runInEventLoop(const std::function<void()>& steps)
+{
+    QTimer::singleShot(0, qApp, [steps] {
+        steps();
+        // Time for a quit the last step may have set off to arrive.
+        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(kStillRunning); });
+    });
+    return QApplication::exec();
+}
