@@ -1,5 +1,7 @@
 #include "ui/help.h"
+#include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,6 +38,7 @@ class TestHelp : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { applyApplicationSettings(); }
     void init() { Help::SetFilePath(QStringLiteral(BRINDLEE_HELP_SOURCE)); }
     void cleanup()
     {
@@ -64,6 +67,29 @@ private slots:
                                     "name have been specified."));
         QVERIFY(!Help::Window());
         QVERIFY(!TopLevelNamed(QStringLiteral("Main")));
+    }
+
+    void missingFileAtTheRealDesktop()
+    {
+        // Help asked for on a screen while the main screen is hidden: the box
+        // belongs to that screen, and closing it ends nothing.
+        Help::SetFilePath(QString());
+        QWidget screen;
+        screen.setWindowTitle(QStringLiteral("Tee Time Reservation"));
+        screen.resize(400, 300);
+        RealPrompts person;
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            screen.show();
+            screen.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            ShowHelpTopic(140);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.seen().size(), 1);
+        QCOMPARE(person.seen().at(0).title, QStringLiteral("HTML Help Class"));
+        QCOMPARE(person.seen().at(0).owner.data(), &screen);
+        QVERIFY(person.seen().at(0).titleRoom >= 0);
+        QVERIFY(screen.isVisible());
     }
 
     void everyTopicInUseIsWritten()
