@@ -47,30 +47,30 @@ struct Club
     qint64 appended = 0;
 };
 
-double MinOf(const std::vector<double>& values)
+double minOf(const std::vector<double>& values)
 {
     return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
-QString Megabytes(qint64 bytes)
+QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + u" MB";
 }
 
-void Say(const QString& text)
+void say(const QString& text)
 {
     std::fputs(qPrintable(text + u'\n'), stdout);
     std::fflush(stdout);
 }
 
-QString DayText(qint32 day)
+QString dayText(qint32 day)
 {
-    return LongDateText(day) + u" (" + DayNumberToDateText(day) + u')';
+    return longDateText(day) + u" (" + dayNumberToDateText(day) + u')';
 }
 
 // Everything the timings rest on is checked first: what the program reads back
 // from the folder must be what was written, and SQLite must hold the same.
-QString Check(Club& club)
+QString check(Club& club)
 {
     const ClubDataSummary& s = club.summary;
     FileSet& files = club.files;
@@ -101,7 +101,7 @@ QString Check(Club& club)
             return QStringLiteral("course %1: the first booking does not read back byte for byte").arg(c);
     }
     for (const qint16 code : s.memberCodes) {
-        if (!files.FindMemberByCode(code))
+        if (!files.findMemberByCode(code))
             return QStringLiteral("member %1 not found by code").arg(code);
     }
 
@@ -114,7 +114,7 @@ QString Check(Club& club)
                 .arg(c)
                 .arg(numbers.size())
                 .arg(day.active[i] + day.cancelled[i]);
-        const TeeSheet sheet = shtime(files, c, day.day, {QStringLiteral("C"), FileSet::kGuestCode});
+        const TeeSheet sheet = buildTeeSheet(files, c, day.day, {QStringLiteral("C"), FileSet::kGuestCode});
         if (sheet.error || sheet.state.activeCount != day.active[i] ||
             sheet.state.cancellationCount != day.cancelled[i] || sheet.rows.empty() ||
             sheet.event.has_value() != day.event[i])
@@ -154,7 +154,7 @@ QString Check(Club& club)
     return {};
 }
 
-QString SetUp(Club& club)
+QString setUp(Club& club)
 {
     if (!club.dir.isValid())
         return QStringLiteral("no temporary folder");
@@ -166,12 +166,12 @@ QString SetUp(Club& club)
     }
     QElapsedTimer timer;
     timer.start();
-    if (QString e = WriteClubData(club.dir.path(), options, club.summary); !e.isEmpty())
+    if (QString e = writeClubData(club.dir.path(), options, club.summary); !e.isEmpty())
         return e;
     const qint64 generated = timer.elapsed();
     const ClubDataSummary& s = club.summary;
     const QString path = club.dir.path();
-    Say(QStringLiteral("Club folder %1 (%2 season%3 from %4, seed %5), written in %6 s:")
+    say(QStringLiteral("Club folder %1 (%2 season%3 from %4, seed %5), written in %6 s:")
             .arg(path)
             .arg(options.years)
             .arg(options.years == 1 ? QString() : QStringLiteral("s"))
@@ -179,26 +179,26 @@ QString SetUp(Club& club)
             .arg(options.seed)
             .arg(double(generated) / 1000.0, 0, 'f', 1));
     auto size = [&](const QString& name) {
-        return Megabytes(QFileInfo(path + u'/' + name).size());
+        return megabytes(QFileInfo(path + u'/' + name).size());
     };
-    Say(QStringLiteral("  %1  %2 members (guest included)  %3")
+    say(QStringLiteral("  %1  %2 members (guest included)  %3")
             .arg(FileSet::kMembersFile, -11)
             .arg(s.members)
             .arg(size(FileSet::kMembersFile)));
     for (int c = 1; c <= 2; ++c) {
         const auto i = static_cast<size_t>(c - 1);
-        Say(QStringLiteral("  %1  %2 bookings, %3 cancelled  %4")
+        say(QStringLiteral("  %1  %2 bookings, %3 cancelled  %4")
                 .arg(FileSet::teeFileName(c), -11)
                 .arg(s.bookings[i])
                 .arg(s.cancelled[i])
                 .arg(size(FileSet::teeFileName(c))));
-        Say(QStringLiteral("  %1  %2 event dates")
+        say(QStringLiteral("  %1  %2 event dates")
                 .arg(FileSet::restrictionFileName(c), -11)
                 .arg(s.eventDays[i]));
     }
-    Say(QStringLiteral("  all files  %1").arg(Megabytes(s.bytes)));
+    say(QStringLiteral("  all files  %1").arg(megabytes(s.bytes)));
 
-    if (const FileError e = club.files.OpenFileSet(path))
+    if (const FileError e = club.files.openFileSet(path))
         return QStringLiteral("open: %1 %2").arg(e.message(), e.path);
 
     timer.restart();
@@ -207,10 +207,10 @@ QString SetUp(Club& club)
         return QStringLiteral("SQLite: %1").arg(e);
     if (QString e = club.sqlite.load(club.files); !e.isEmpty())
         return QStringLiteral("SQLite: %1").arg(e);
-    Say(QStringLiteral("SQLite peer %1: %2 bookings, index on (course, day), %3, loaded in %4 s")
+    say(QStringLiteral("SQLite peer %1: %2 bookings, index on (course, day), %3, loaded in %4 s")
             .arg(sqlitePath)
             .arg(s.bookings[0] + s.bookings[1])
-            .arg(Megabytes(QFileInfo(sqlitePath).size()))
+            .arg(megabytes(QFileInfo(sqlitePath).size()))
             .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
 
     // The busiest Saturday; of equally busy ones the nearest to midsummer.
@@ -223,7 +223,7 @@ QString SetUp(Club& club)
         return std::abs(&d - s.lastSeason.data() - middle);
     };
     for (const PlayingDay& d : s.lastSeason) {
-        if (WeekdayOf(d.day) == 6 && (!busiest || load(d) > load(*busiest) ||
+        if (weekdayOf(d.day) == 6 && (!busiest || load(d) > load(*busiest) ||
                                       (load(d) == load(*busiest) && distance(d) < distance(*busiest))))
             busiest = &d;
     }
@@ -239,9 +239,9 @@ QString SetUp(Club& club)
     }
     club.rewriteNumbers = club.files.bookingsOfDay(1, club.sheetDay.day);
     const PlayingDay& d = club.sheetDay;
-    Say(QStringLiteral(
+    say(QStringLiteral(
             "Sheet day %1: course 1 %2 active + %3 cancelled%4, course 2 %5 + %6%7; member view: member %8")
-            .arg(DayText(d.day))
+            .arg(dayText(d.day))
             .arg(d.active[0])
             .arg(d.cancelled[0])
             .arg(d.event[0] ? QStringLiteral(", event") : QString())
@@ -249,13 +249,13 @@ QString SetUp(Club& club)
             .arg(d.cancelled[1])
             .arg(d.event[1] ? QStringLiteral(", event") : QString())
             .arg(club.memberViewCode));
-    Say(QStringLiteral("New bookings go to %1\n").arg(DayText(club.appendDay)));
-    return Check(club);
+    say(QStringLiteral("New bookings go to %1\n").arg(dayText(club.appendDay)));
+    return check(club);
 }
 
 // Asks the kernel to forget the cached pages of the club's files. They were
 // flushed when written, so nothing is lost; the next read goes to the disk.
-bool EvictFromPageCache(const QString& folder)
+bool evictFromPageCache(const QString& folder)
 {
     const QString names[] = {
         FileSet::kSettingsFile,  FileSet::kMembersFile,           FileSet::teeFileName(1),
@@ -275,28 +275,28 @@ bool EvictFromPageCache(const QString& folder)
 
 // Full runs repeat enough to give a stable median; quick runs only prove that
 // every operation runs.
-benchmark::internal::Benchmark* Register(Club& club, const char* name, int operations, int repetitions,
+benchmark::internal::Benchmark* registerBenchmark(Club& club, const char* name, int operations, int repetitions,
                                          std::function<void(benchmark::State&)> body)
 {
     return benchmark::RegisterBenchmark(name, std::move(body))
         ->Iterations(club.quick ? std::max(1, operations / 50) : operations)
         ->Repetitions(club.quick ? 2 : repetitions)
         ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", MinOf)
+        ->ComputeStatistics("min", minOf)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
 }
 
-void RegisterAll(Club& club)
+void registerAll(Club& club)
 {
     FileSet& files = club.files;
     const QString path = club.dir.path();
     const qint32 day = club.sheetDay.day;
 
-    Register(club, "OpenFileSet", 1, 10, [path](benchmark::State& state) {
+    registerBenchmark(club, "OpenFileSet", 1, 10, [path](benchmark::State& state) {
         for (auto _ : state) {
             FileSet opened;
-            if (opened.OpenFileSet(path)) {
+            if (opened.openFileSet(path)) {
                 state.SkipWithError("OpenFileSet failed");
                 break;
             }
@@ -305,26 +305,26 @@ void RegisterAll(Club& club)
     });
     // The first open of the morning: the files' pages are dropped from the
     // page cache before each open, so the open reads them from the disk.
-    Register(club, "OpenFileSet/coldCache", 1, 10, [path](benchmark::State& state) {
+    registerBenchmark(club, "OpenFileSet/coldCache", 1, 10, [path](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
-            const bool evicted = EvictFromPageCache(path);
+            const bool evicted = evictFromPageCache(path);
             state.ResumeTiming();
             FileSet opened;
-            if (!evicted || opened.OpenFileSet(path)) {
+            if (!evicted || opened.openFileSet(path)) {
                 state.SkipWithError("OpenFileSet failed, or the files could not be dropped from the cache");
                 break;
             }
             benchmark::DoNotOptimize(opened.teeIndex(2).data());
         }
     });
-    Register(club, "BuildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
+    registerBenchmark(club, "BuildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
-            files.BuildTeeIndex(1);
+            files.buildTeeIndex(1);
     });
-    Register(club, "BuildMemberIndexes", 20, 10, [&files](benchmark::State& state) {
+    registerBenchmark(club, "BuildMemberIndexes", 20, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
-            files.BuildMemberIndexes();
+            files.buildMemberIndexes();
     });
 
     struct View
@@ -340,9 +340,9 @@ void RegisterAll(Club& club)
         {"shtime/course2/member", 2, {QStringLiteral("M"), club.memberViewCode}},
     };
     for (const View& v : views) {
-        Register(club, v.name, 100, 10, [&files, v, day](benchmark::State& state) {
+        registerBenchmark(club, v.name, 100, 10, [&files, v, day](benchmark::State& state) {
             for (auto _ : state) {
-                const TeeSheet sheet = shtime(files, v.course, day, v.view);
+                const TeeSheet sheet = buildTeeSheet(files, v.course, day, v.view);
                 if (sheet.error || sheet.rows.empty()) {
                     state.SkipWithError("the sheet was not built");
                     break;
@@ -357,10 +357,10 @@ void RegisterAll(Club& club)
     // each. Every iteration takes a Wednesday not built before.
     std::vector<qint32> wednesdays;
     for (const PlayingDay& d : club.summary.lastSeason) {
-        if (WeekdayOf(d.day) == 3)
+        if (weekdayOf(d.day) == 3)
             wednesdays.push_back(d.day);
     }
-    Register(club, "shtime/course1/randomOrderFirstBuild", 10, 3,
+    registerBenchmark(club, "shtime/course1/randomOrderFirstBuild", 10, 3,
              [&files, wednesdays, used = std::make_shared<std::size_t>(0)](benchmark::State& state) {
                  std::size_t& next = *used;
                  QString& flag = files.settings().course(1).sortDays[3];
@@ -373,7 +373,7 @@ void RegisterAll(Club& club)
                          break;
                      }
                      const TeeSheet sheet =
-                         shtime(files, 1, wednesdays[next++], {QStringLiteral("C"), FileSet::kGuestCode});
+                         buildTeeSheet(files, 1, wednesdays[next++], {QStringLiteral("C"), FileSet::kGuestCode});
                      if (sheet.error || sheet.retimedRecords == 0) {
                          state.SkipWithError("the day was not re-timed");
                          break;
@@ -385,11 +385,11 @@ void RegisterAll(Club& club)
                      benchmark::Counter(double(retimed), benchmark::Counter::kAvgIterations);
              });
 
-    Register(club, "FindMemberByCode", 10000, 10,
+    registerBenchmark(club, "FindMemberByCode", 10000, 10,
              [&files, codes = club.summary.memberCodes](benchmark::State& state) {
                  std::size_t next = 0;
                  for (auto _ : state) {
-                     const auto found = files.FindMemberByCode(codes[next++ % codes.size()]);
+                     const auto found = files.findMemberByCode(codes[next++ % codes.size()]);
                      if (!found) {
                          state.SkipWithError("a member's code was not found");
                          break;
@@ -399,9 +399,9 @@ void RegisterAll(Club& club)
              });
     for (const char* text : {"MemberLookup/SM", "MemberLookup/XX"}) {
         const QString typed = QString::fromLatin1(std::strchr(text, '/') + 1);
-        Register(club, text, typed == u"XX" ? 20 : 200, 10, [&files, typed](benchmark::State& state) {
+        registerBenchmark(club, text, typed == u"XX" ? 20 : 200, 10, [&files, typed](benchmark::State& state) {
             for (auto _ : state) {
-                const MemberLookupResult result = MemberLookup(files, typed);
+                const MemberLookupResult result = memberLookup(files, typed);
                 if (result.lines.isEmpty()) {
                     state.SkipWithError("no member listed");
                     break;
@@ -411,11 +411,11 @@ void RegisterAll(Club& club)
         });
     }
 
-    Register(club, "bookingsOfDay", 100000, 10, [&files, day](benchmark::State& state) {
+    registerBenchmark(club, "bookingsOfDay", 100000, 10, [&files, day](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(files.bookingsOfDay(1, day).data());
     });
-    Register(club, "bookingsOfDay+readBooking", 2000, 10, [&files, day](benchmark::State& state) {
+    registerBenchmark(club, "bookingsOfDay+readBooking", 2000, 10, [&files, day](benchmark::State& state) {
         for (auto _ : state) {
             std::vector<TeeTimeRecord> records;
             for (const qint32 n : files.bookingsOfDay(1, day))
@@ -423,7 +423,7 @@ void RegisterAll(Club& club)
             benchmark::DoNotOptimize(records.data());
         }
     });
-    Register(club, "sqlite/bookingsOfDay", 2000, 10, [&club, day](benchmark::State& state) {
+    registerBenchmark(club, "sqlite/bookingsOfDay", 2000, 10, [&club, day](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(club.sqlite.bookingsOfDay(1, day).data());
     });
@@ -444,37 +444,37 @@ void RegisterAll(Club& club)
     const qint32 appendDay = club.appendDay;
 
     // What every append pays besides the write: the index sort with one new entry.
-    Register(club, "SortTeeIndex/oneAppended", 10, 10, [&files, appendDay](benchmark::State& state) {
+    registerBenchmark(club, "SortTeeIndex/oneAppended", 10, 10, [&files, appendDay](benchmark::State& state) {
         TeeIndex index;
         for (auto _ : state) {
             state.PauseTiming();
             index = files.teeIndex(1);
             index.push_back({static_cast<qint32>(index.size()) + 1, appendDay});
             state.ResumeTiming();
-            SortTeeIndex(index);
+            sortTeeIndex(index);
         }
         benchmark::DoNotOptimize(index.data());
     });
-    Register(club, "RewriteBooking", 50, 5, [&club](benchmark::State& state) {
+    registerBenchmark(club, "RewriteBooking", 50, 5, [&club](benchmark::State& state) {
         const qint32 number = club.rewriteNumbers.front();
         const TeeTimeRecord same = club.files.readBooking(1, number);
         for (auto _ : state) {
-            if (club.files.RewriteBooking(1, number, same)) {
+            if (club.files.rewriteBooking(1, number, same)) {
                 state.SkipWithError("RewriteBooking failed");
                 break;
             }
         }
     });
-    Register(club, "AppendBooking", 50, 5, [&club, booking](benchmark::State& state) {
+    registerBenchmark(club, "AppendBooking", 50, 5, [&club, booking](benchmark::State& state) {
         for (auto _ : state) {
-            if (club.files.AppendBooking(1, booking) == 0) {
+            if (club.files.appendBooking(1, booking) == 0) {
                 state.SkipWithError("AppendBooking failed");
                 break;
             }
             ++club.appended;
         }
     });
-    Register(club, "sqlite/insert", 50, 5, [&club, booking](benchmark::State& state) {
+    registerBenchmark(club, "sqlite/insert", 50, 5, [&club, booking](benchmark::State& state) {
         qint64 number = club.summary.bookings[0];
         for (auto _ : state) {
             if (!club.sqlite.insert(1, ++number, booking)) {
@@ -486,7 +486,7 @@ void RegisterAll(Club& club)
 }
 
 // After the appends: every one is in the file and in the index, in day order.
-QString CheckAppends(Club& club)
+QString checkAppends(Club& club)
 {
     FileSet& files = club.files;
     const qint64 expected = club.summary.bookings[0] + club.appended;
@@ -500,7 +500,7 @@ QString CheckAppends(Club& club)
     if (!std::is_sorted(index.begin(), index.end(),
                         [](const TeeEntry& a, const TeeEntry& b) { return a.day < b.day; }))
         return QStringLiteral("the booking index is out of day order after the appends");
-    const auto [first, last] = DayRange(index, club.appendDay);
+    const auto [first, last] = dayRange(index, club.appendDay);
     const auto appendedThere = std::count_if(
         first, last, [&](const TeeEntry& e) { return e.recordNumber > club.summary.bookings[0]; });
     if (appendedThere != club.appended)
@@ -532,17 +532,17 @@ int main(int argc, char** argv)
         return 2;
     club.dir.setAutoRemove(!keep);
 
-    if (const QString e = SetUp(club); !e.isEmpty()) {
+    if (const QString e = setUp(club); !e.isEmpty()) {
         std::fprintf(stderr, "brindlee-bench: %s\n", qPrintable(e));
         return 1;
     }
-    RegisterAll(club);
+    registerAll(club);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (reporter.failed())
         return 1;
-    if (const QString e = CheckAppends(club); !e.isEmpty()) {
+    if (const QString e = checkAppends(club); !e.isEmpty()) {
         std::fprintf(stderr, "brindlee-bench: %s\n", qPrintable(e));
         return 1;
     }

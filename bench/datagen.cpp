@@ -70,12 +70,12 @@ const char* const kStreets[] = {"MAPLE AVE",  "OAK ST",      "FAIRWAY DR", "LAKE
 const char* const kCities[] = {"SPRINGFIELD, IL", "RIVERTON, WY", "LAKEVIEW, OR", "FAIRFIELD, CT",
                                "GREENVILLE, SC",  "KINGSTON, ON", "OAKVILLE, ON", "MADISON, WI"};
 
-QString Latin(const char* text)
+QString latin(const char* text)
 {
     return QString::fromLatin1(text);
 }
 
-QString Digits(Dice& dice, int n)
+QString digits(Dice& dice, int n)
 {
     QString s;
     for (int i = 0; i < n; ++i)
@@ -83,11 +83,11 @@ QString Digits(Dice& dice, int n)
     return s;
 }
 
-QString Phone(Dice& dice)
+QString phone(Dice& dice)
 {
     // Drawn in a fixed order: the operands of one expression are not.
-    const QString exchange = Digits(dice, 3);
-    const QString line = Digits(dice, 4);
+    const QString exchange = digits(dice, 3);
+    const QString line = digits(dice, 4);
     return u"555-" + exchange + u'-' + line;
 }
 
@@ -146,7 +146,7 @@ public:
             record.slotEnd[j] = slot.end;
             record.slotPlayers[j] = slot.players;
             record.slotCarts[j] = slot.carts;
-            record.slotName[j] = Latin(slot.name);
+            record.slotName[j] = latin(slot.name);
             record.slotSeries[j] = series;
             if (seasonal)
                 record.seasonMark = QStringLiteral("Y");
@@ -166,13 +166,13 @@ private:
     std::map<qint32, std::size_t> m_byDay;
 };
 
-qint32 DayOf(const QDate& date)
+qint32 dayOf(const QDate& date)
 {
-    return MakeDayNumber(date.year(), date.month(), date.day());
+    return makeDayNumber(date.year(), date.month(), date.day());
 }
 
 // The first `weekday` (Qt: 1 = Monday .. 7 = Sunday) on or after `from`.
-QDate FirstWeekday(QDate from, int weekday)
+QDate firstWeekday(QDate from, int weekday)
 {
     while (from.dayOfWeek() != weekday)
         from = from.addDays(1);
@@ -181,7 +181,7 @@ QDate FirstWeekday(QDate from, int weekday)
 
 // Writes records after what a file holds, in chunks of whole records, and
 // makes them durable once at the end so later timed writes do not pay for them.
-QString AppendRecords(const QString& path, qint64 count, int length,
+QString appendRecords(const QString& path, qint64 count, int length,
                       const std::function<QByteArray(qint64)>& encode)
 {
     constexpr qint64 kChunk = 4096;
@@ -219,7 +219,7 @@ public:
         // The first open makes what a new club has: every file, the guest
         // member and its number in the settings.
         FileSet files;
-        if (const FileError e = files.OpenFileSet(folder))
+        if (const FileError e = files.openFileSet(folder))
             return QStringLiteral("first open: %1 %2").arg(e.message(), e.path);
         makeMembers();
         for (int y = 0; y < m_options.years; ++y)
@@ -232,7 +232,7 @@ public:
                                            files.dataFilePath(FileSet::teeFileName(2))};
         std::array<QString, 2> eventPaths = {files.dataFilePath(FileSet::restrictionFileName(1)),
                                              files.dataFilePath(FileSet::restrictionFileName(2))};
-        files.CloseAll();
+        files.closeAll();
 
         if (QString e = writeMembers(membersPath); !e.isEmpty())
             return e;
@@ -240,7 +240,7 @@ public:
             if (QString e = writeBookings(c, teePaths[c]); !e.isEmpty())
                 return e;
             const auto& events = m_events[c].records();
-            if (QString e = AppendRecords(
+            if (QString e = appendRecords(
                     eventPaths[c], static_cast<qint64>(events.size()), RestrictionRecord::kLength,
                     [&events](qint64 i) { return RecordCodec::encode(events[size_t(i)]); });
                 !e.isEmpty())
@@ -270,8 +270,8 @@ private:
         m_members.reserve(static_cast<size_t>(m_options.members));
         for (int i = 0; i < m_options.members; ++i) {
             Member m;
-            m.last = Latin(m_dice.pick(kLastNames));
-            m.first = Latin(m_dice.pick(kFirstNames));
+            m.last = latin(m_dice.pick(kLastNames));
+            m.first = latin(m_dice.pick(kFirstNames));
             // Drawn four-digit codes, as the membership screen draws them.
             do
                 m.code = static_cast<qint16>(m_dice.between(1000, 9999));
@@ -294,14 +294,14 @@ private:
         };
         auto tournament = [&](int course, const QDate& d, const EventSlot& slot) {
             if (inSeason(d))
-                m_events[course - 1].add(DayOf(d), slot, 0, false);
+                m_events[course - 1].add(dayOf(d), slot, 0, false);
         };
         auto series = [&](int course, int weekday, const QDate& from, int weeks, const EventSlot& slot) {
             qint16& counter = course == 1 ? m_leagueCounter1 : m_leagueCounter2;
             ++counter;
-            QDate d = FirstWeekday(from, weekday);
+            QDate d = firstWeekday(from, weekday);
             for (int w = 0; w < weeks && inSeason(d); ++w, d = d.addDays(7))
-                m_events[course - 1].add(DayOf(d), slot, counter, true);
+                m_events[course - 1].add(dayOf(d), slot, counter, true);
         };
         // League play, posted at the start of the season.
         series(1, 2, QDate(year, 5, 1), 16, {960, 1080, 48, 12, "TUESDAY MEN'S LEAGUE"});
@@ -313,13 +313,13 @@ private:
         const char* const saturdays[] = {"MEMBER-GUEST", "CLUB CHAMPIONSHIP", "CHARITY SCRAMBLE",
                                          "FOURBALL CLASSIC", "PRESIDENT'S CUP"};
         int n = 0;
-        for (QDate d = FirstWeekday(QDate(year, 5, 8), 6); d.month() <= 9; d = d.addDays(28))
+        for (QDate d = firstWeekday(QDate(year, 5, 8), 6); d.month() <= 9; d = d.addDays(28))
             tournament(1, d, {420, 660, 80, 30, saturdays[n++ % 5]});
         // A clinic beside every other league round: a second slot in a league date's record.
-        for (QDate d = FirstWeekday(QDate(year, 5, 1), 2); d.month() <= 8; d = d.addDays(14))
+        for (QDate d = firstWeekday(QDate(year, 5, 1), 2); d.month() <= 8; d = d.addDays(14))
             tournament(1, d, {840, 900, 12, 0, "JUNIOR CLINIC"});
-        tournament(2, FirstWeekday(QDate(year, 7, 10), 7), {480, 720, 72, 30, "LADIES INVITATIONAL"});
-        tournament(2, FirstWeekday(QDate(year, 8, 14), 7), {450, 690, 64, 32, "SENIOR OPEN"});
+        tournament(2, firstWeekday(QDate(year, 7, 10), 7), {480, 720, 72, 30, "LADIES INVITATIONAL"});
+        tournament(2, firstWeekday(QDate(year, 8, 14), 7), {450, 690, 64, 32, "SENIOR OPEN"});
     }
 
     void planSeason(int year, bool last)
@@ -329,7 +329,7 @@ private:
         planEvents(year, opening, closing);
         for (QDate d = opening; d <= closing; d = d.addDays(1)) {
             PlayingDay planned;
-            planned.day = DayOf(d);
+            planned.day = dayOf(d);
             for (int c = 0; c < 2; ++c) {
                 planDay(c, d, planned);
                 planned.event[c] = m_events[c].of(planned.day) != nullptr;
@@ -361,7 +361,7 @@ private:
 
     void planDay(int c, const QDate& date, PlayingDay& planned)
     {
-        const qint32 day = DayOf(date);
+        const qint32 day = dayOf(date);
         const bool weekend = date.dayOfWeek() >= 6;
         const int lo = m_options.minBookings;
         const int hi = m_options.maxBookings;
@@ -453,7 +453,7 @@ private:
     void count(int c, const Planned& b)
     {
         CourseStatistics& s = m_statistics[c];
-        const auto month = static_cast<size_t>(MonthOf(b.day) - 1);
+        const auto month = static_cast<size_t>(monthOf(b.day) - 1);
         const bool nineHole = m_dice.chance(8);
         if (nineHole) {
             s.nineHoleRounds[month] += b.players;
@@ -485,11 +485,11 @@ private:
             r.memberCode = FileSet::kGuestCode;
             r.memberClass = 5;
             for (int p = 0; p < b.players; ++p)
-                *nameFields[size_t(p)] = Latin(names.pick(kLastNames));
+                *nameFields[size_t(p)] = latin(names.pick(kLastNames));
             if (names.chance(40))
-                r.card1 = Digits(names, 10);
+                r.card1 = digits(names, 10);
             if (b.players >= 2 && names.chance(20))
-                r.card2 = Digits(names, 10);
+                r.card2 = digits(names, 10);
         } else {
             const Member& m = m_members[size_t(b.member)];
             r.memberCode = m.code;
@@ -510,14 +510,14 @@ private:
         r.firstName = m.first;
         r.lastName = m.last;
         const int houseNumber = more.between(10, 9999);
-        r.street = QString::number(houseNumber) + u' ' + Latin(more.pick(kStreets));
-        r.cityState = Latin(more.pick(kCities));
-        r.postalCode = Digits(more, 5);
-        r.phone1 = Phone(more);
+        r.street = QString::number(houseNumber) + u' ' + latin(more.pick(kStreets));
+        r.cityState = latin(more.pick(kCities));
+        r.postalCode = digits(more, 5);
+        r.phone1 = phone(more);
         if (more.chance(30))
-            r.phone2 = Phone(more);
+            r.phone2 = phone(more);
         r.memberClass = m.memberClass;
-        r.cardNumber = u'C' + Digits(more, 7);
+        r.cardNumber = u'C' + digits(more, 7);
         r.memberCode = m.code;
         r.reservationsMade = m.reservations;
         if (more.chance(70))
@@ -528,7 +528,7 @@ private:
 
     QString writeMembers(const QString& path) const
     {
-        return AppendRecords(path, static_cast<qint64>(m_members.size()), MemberRecord::kLength,
+        return appendRecords(path, static_cast<qint64>(m_members.size()), MemberRecord::kLength,
                              [this](qint64 i) { return RecordCodec::encode(memberRecord(size_t(i))); });
     }
 
@@ -541,7 +541,7 @@ private:
         m_summary.bookings[c] = static_cast<qint64>(planned.size());
         m_summary.cancelled[c] =
             std::count_if(planned.begin(), planned.end(), [](const Planned& b) { return b.cancelled; });
-        return AppendRecords(
+        return appendRecords(
             path, static_cast<qint64>(planned.size()), TeeTimeRecord::kLength,
             [&](qint64 i) { return RecordCodec::encode(bookingRecord(planned[size_t(i)])); });
     }
@@ -611,7 +611,7 @@ private:
 
 } // namespace
 
-QString WriteClubData(const QString& folder, const ClubDataOptions& options, ClubDataSummary& summary)
+QString writeClubData(const QString& folder, const ClubDataOptions& options, ClubDataSummary& summary)
 {
     if (!QDir(folder).isEmpty())
         return QStringLiteral("%1 is not an empty folder").arg(folder);

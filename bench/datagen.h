@@ -45,4 +45,4 @@ struct ClubDataSummary
 
 // Writes the club into `folder` (an empty directory; it becomes the program
 // folder, with the data files in it too). Returns an error text, empty on success.
-QString WriteClubData(const QString& folder, const ClubDataOptions& options, ClubDataSummary& summary);
+QString writeClubData(const QString& folder, const ClubDataOptions& options, ClubDataSummary& summary);

@@ -12,19 +12,19 @@ const char* const kColumns =
     "course, recno, memberCode, memberClass, day, teeTime, players, sortKey, firstName, "
     "name1, status, carts, name2, name3, name4, card1, card2";
 
-void BindText(sqlite3_stmt* statement, int column, const QString& text)
+void bindText(sqlite3_stmt* statement, int column, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(statement, column, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
-QString ColumnText(sqlite3_stmt* statement, int column)
+QString columnText(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
-qint16 Column16(sqlite3_stmt* statement, int column)
+qint16 column16(sqlite3_stmt* statement, int column)
 {
     return static_cast<qint16>(sqlite3_column_int(statement, column));
 }
@@ -80,15 +80,15 @@ bool SqlitePeer::bind(sqlite3_stmt* s, int course, qint64 recordNumber, const Te
     sqlite3_bind_int(s, 6, b.teeTime);
     sqlite3_bind_int(s, 7, b.players);
     sqlite3_bind_int(s, 8, b.sortKey);
-    BindText(s, 9, b.firstName);
-    BindText(s, 10, b.name1);
-    BindText(s, 11, b.status);
+    bindText(s, 9, b.firstName);
+    bindText(s, 10, b.name1);
+    bindText(s, 11, b.status);
     sqlite3_bind_int(s, 12, b.carts);
-    BindText(s, 13, b.name2);
-    BindText(s, 14, b.name3);
-    BindText(s, 15, b.name4);
-    BindText(s, 16, b.card1);
-    BindText(s, 17, b.card2);
+    bindText(s, 13, b.name2);
+    bindText(s, 14, b.name3);
+    bindText(s, 15, b.name4);
+    bindText(s, 16, b.card1);
+    bindText(s, 17, b.card2);
     return sqlite3_step(s) == SQLITE_DONE;
 }
 
@@ -126,21 +126,21 @@ std::vector<TeeTimeRecord> SqlitePeer::bookingsOfDay(int course, qint32 day)
     sqlite3_bind_int(s, 2, day);
     while (sqlite3_step(s) == SQLITE_ROW) {
         TeeTimeRecord b;
-        b.memberCode = Column16(s, 2);
-        b.memberClass = Column16(s, 3);
+        b.memberCode = column16(s, 2);
+        b.memberClass = column16(s, 3);
         b.day = sqlite3_column_int(s, 4);
-        b.teeTime = Column16(s, 5);
-        b.players = Column16(s, 6);
-        b.sortKey = Column16(s, 7);
-        b.firstName = ColumnText(s, 8);
-        b.name1 = ColumnText(s, 9);
-        b.status = ColumnText(s, 10);
-        b.carts = Column16(s, 11);
-        b.name2 = ColumnText(s, 12);
-        b.name3 = ColumnText(s, 13);
-        b.name4 = ColumnText(s, 14);
-        b.card1 = ColumnText(s, 15);
-        b.card2 = ColumnText(s, 16);
+        b.teeTime = column16(s, 5);
+        b.players = column16(s, 6);
+        b.sortKey = column16(s, 7);
+        b.firstName = columnText(s, 8);
+        b.name1 = columnText(s, 9);
+        b.status = columnText(s, 10);
+        b.carts = column16(s, 11);
+        b.name2 = columnText(s, 12);
+        b.name3 = columnText(s, 13);
+        b.name4 = columnText(s, 14);
+        b.card1 = columnText(s, 15);
+        b.card2 = columnText(s, 16);
         found.push_back(std::move(b));
     }
     return found;

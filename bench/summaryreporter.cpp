@@ -8,7 +8,7 @@
 namespace {
 
 // Seconds in the unit that keeps three significant digits readable.
-std::string Readable(double seconds)
+std::string readable(double seconds)
 {
     char text[32];
     if (seconds >= 1)
@@ -22,13 +22,13 @@ std::string Readable(double seconds)
     return text;
 }
 
-long long NumberAfterColon(const std::string& text, long long otherwise)
+long long numberAfterColon(const std::string& text, long long otherwise)
 {
     const auto colon = text.find(':');
     return colon == std::string::npos ? otherwise : std::atoll(text.c_str() + colon + 1);
 }
 
-double SecondsPerIteration(const benchmark::BenchmarkReporter::Run& run)
+double secondsPerIteration(const benchmark::BenchmarkReporter::Run& run)
 {
     return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
@@ -44,8 +44,8 @@ SummaryReporter::Line& SummaryReporter::lineOf(const Run& run)
     }
     // An aggregate counts repetitions in its `iterations`; the settings the
     // benchmark ran with are in its name ("iterations:50", "repeats:10").
-    m_lines.push_back({name, NumberAfterColon(run.run_name.iterations, run.iterations),
-                       NumberAfterColon(run.run_name.repetitions, 1)});
+    m_lines.push_back({name, numberAfterColon(run.run_name.iterations, run.iterations),
+                       numberAfterColon(run.run_name.repetitions, 1)});
     return m_lines.back();
 }
 
@@ -58,11 +58,11 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
         }
         if (run.run_type == Run::RT_Iteration && run.repetitions == 1) {
             Line& line = lineOf(run);
-            line.medianSeconds = line.minSeconds = SecondsPerIteration(run);
+            line.medianSeconds = line.minSeconds = secondsPerIteration(run);
         } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-            lineOf(run).medianSeconds = SecondsPerIteration(run);
+            lineOf(run).medianSeconds = secondsPerIteration(run);
         } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-            lineOf(run).minSeconds = SecondsPerIteration(run);
+            lineOf(run).minSeconds = secondsPerIteration(run);
         }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -89,8 +89,8 @@ void SummaryReporter::Finalize()
     for (const Line& line : m_lines) {
         const std::string runs = std::to_string(line.repetitions) + " x " + std::to_string(line.operations);
         row(line.name.c_str(), runs.c_str(),
-            Readable(line.medianSeconds * static_cast<double>(line.operations)), Readable(line.medianSeconds),
-            Readable(line.minSeconds));
+            readable(line.medianSeconds * static_cast<double>(line.operations)), readable(line.medianSeconds),
+            readable(line.minSeconds));
     }
     for (const std::string& failure : m_failures)
         out << "FAILED " << failure << "\n";

@@ -2,18 +2,18 @@
 
 #include <QDir>
 
-const std::vector<AdminCommand>& AdminCommands()
+const std::vector<AdminCommand>& adminCommands()
 {
     static const std::vector<AdminCommand> commands = {
         {QStringLiteral("dump"), QStringLiteral("dump FILE"),
          QStringLiteral("print every record of a data file as one JSON object per line; the record type "
                         "follows from the file name (Ttset.txt, Players.txt, Ttime1.txt, Ttime2.txt, "
                         "Rtime1.txt, Rtime2.txt, carts.txt and their .bak copies)"),
-         &RunDump},
+         &runDump},
         {QStringLiteral("check"), QStringLiteral("check [--dir PROGRAM_FOLDER]"),
          QStringLiteral("check the data files of a program folder without changing them; exits 1 when "
                         "problems are found"),
-         &RunCheck},
+         &runCheck},
         {QStringLiteral("sheet"),
          QStringLiteral(
              "sheet --course 1|2 --date MM-DD-YY [--entry-mode M|C] [--member CODE] [--dir PROGRAM_FOLDER]"),
@@ -23,12 +23,12 @@ const std::vector<AdminCommand>& AdminCommands()
              "member to the guest entry. It runs the screen's own build: on a weekday set for random "
              "order the day's tee times are re-timed and written back to the booking file, just as "
              "the screen does"),
-         &RunSheet},
+         &runSheet},
     };
     return commands;
 }
 
-QString TakeOption(QStringList& args, const QString& name, const QString& fallback, bool& ok)
+QString takeOption(QStringList& args, const QString& name, const QString& fallback, bool& ok)
 {
     const qsizetype at = args.indexOf(name);
     if (at < 0)
@@ -42,7 +42,7 @@ QString TakeOption(QStringList& args, const QString& name, const QString& fallba
     return value;
 }
 
-QString TakeDirOption(QStringList& args, bool& ok)
+QString takeDirOption(QStringList& args, bool& ok)
 {
-    return TakeOption(args, QStringLiteral("--dir"), QDir::currentPath(), ok);
+    return takeOption(args, QStringLiteral("--dir"), QDir::currentPath(), ok);
 }

@@ -16,14 +16,14 @@ struct AdminCommand
     int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
 };
 
-const std::vector<AdminCommand>& AdminCommands();
+const std::vector<AdminCommand>& adminCommands();
 
-int RunDump(const QStringList& args, QTextStream& out, QTextStream& err);
-int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err);
-int RunSheet(const QStringList& args, QTextStream& out, QTextStream& err);
+int runDump(const QStringList& args, QTextStream& out, QTextStream& err);
+int runCheck(const QStringList& args, QTextStream& out, QTextStream& err);
+int runSheet(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // Shared option handling: removes "--dir DIR" from args and returns DIR
 // (the current folder when absent). Sets `ok` false on a dangling option.
-QString TakeDirOption(QStringList& args, bool& ok);
+QString takeDirOption(QStringList& args, bool& ok);
 // Removes "--name VALUE" and returns VALUE, or `fallback` when absent.
-QString TakeOption(QStringList& args, const QString& name, const QString& fallback, bool& ok);
+QString takeOption(QStringList& args, const QString& name, const QString& fallback, bool& ok);

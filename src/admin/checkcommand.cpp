@@ -49,7 +49,7 @@ private:
     int m_problems = 0;
 };
 
-void CheckMembers(Checker& c, const QString& path)
+void checkMembers(Checker& c, const QString& path)
 {
     RecordFile file;
     if (!c.open(file, path, MemberRecord::kLength))
@@ -61,7 +61,7 @@ void CheckMembers(Checker& c, const QString& path)
     for (qint64 n = 1; n <= file.count(); ++n) {
         const auto m = RecordCodec::decode<MemberRecord>(file.read(n));
         if (m.memberCode <= 0) {
-            c.problem(name, QStringLiteral("record %1 (%2) has member code %3").arg(n).arg(TrimBlanks(m.lastName)).arg(m.memberCode));
+            c.problem(name, QStringLiteral("record %1 (%2) has member code %3").arg(n).arg(trimBlanks(m.lastName)).arg(m.memberCode));
             continue;
         }
         const auto it = firstWithCode.constFind(m.memberCode);
@@ -72,7 +72,7 @@ void CheckMembers(Checker& c, const QString& path)
     }
 }
 
-void CheckBookings(Checker& c, const QString& path)
+void checkBookings(Checker& c, const QString& path)
 {
     RecordFile file;
     if (!c.open(file, path, TeeTimeRecord::kLength))
@@ -80,7 +80,7 @@ void CheckBookings(Checker& c, const QString& path)
     const QString name = QFileInfo(path).fileName();
     for (qint64 n = 1; n <= file.count(); ++n) {
         const auto b = RecordCodec::decode<TeeTimeRecord>(file.read(n));
-        if (!DayNumberToDate(b.day).isValid())
+        if (!dayNumberToDate(b.day).isValid())
             c.problem(name, QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(b.day));
         if (b.teeTime < 0 || b.teeTime > 1440)
             c.problem(name, QStringLiteral("record %1 has tee time %2").arg(n).arg(b.teeTime));
@@ -89,7 +89,7 @@ void CheckBookings(Checker& c, const QString& path)
     }
 }
 
-void CheckRestrictions(Checker& c, const QString& path)
+void checkRestrictions(Checker& c, const QString& path)
 {
     RecordFile file;
     if (!c.open(file, path, RestrictionRecord::kLength))
@@ -107,7 +107,7 @@ void CheckRestrictions(Checker& c, const QString& path)
             c.problem(name, QStringLiteral("records %1 and %2 are both for %3; only the first is used")
                                 .arg(*it)
                                 .arg(n)
-                                .arg(DayNumberToDateText(r.day)));
+                                .arg(dayNumberToDateText(r.day)));
         else
             firstWithDay.insert(r.day, n);
     }
@@ -115,11 +115,11 @@ void CheckRestrictions(Checker& c, const QString& path)
 
 } // namespace
 
-int RunCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     bool ok = true;
-    const QString dir = TakeDirOption(args, ok);
+    const QString dir = takeDirOption(args, ok);
     if (!ok || !args.isEmpty()) {
         err << "Usage: brindlee-admin check [--dir PROGRAM_FOLDER]\n";
         return 2;
@@ -141,18 +141,18 @@ int RunCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
 
     // The data files sit where the host directory setting points.
-    QString dataDir = FileSet::DataDirectoryOf(settings.hostDirectory);
+    QString dataDir = FileSet::dataDirectoryOf(settings.hostDirectory);
     if (!QDir::isAbsolutePath(dataDir))
         dataDir = QDir(dir).filePath(dataDir);
     if (!QFileInfo(dataDir).isDir()) {
         c.problem(FileSet::kSettingsFile, QStringLiteral("host directory %1 does not exist").arg(dataDir));
     } else {
         const QDir data(dataDir);
-        CheckMembers(c, data.filePath(FileSet::kMembersFile));
-        CheckBookings(c, data.filePath(FileSet::teeFileName(1)));
-        CheckBookings(c, data.filePath(FileSet::teeFileName(2)));
-        CheckRestrictions(c, data.filePath(FileSet::restrictionFileName(1)));
-        CheckRestrictions(c, data.filePath(FileSet::restrictionFileName(2)));
+        checkMembers(c, data.filePath(FileSet::kMembersFile));
+        checkBookings(c, data.filePath(FileSet::teeFileName(1)));
+        checkBookings(c, data.filePath(FileSet::teeFileName(2)));
+        checkRestrictions(c, data.filePath(FileSet::restrictionFileName(1)));
+        checkRestrictions(c, data.filePath(FileSet::restrictionFileName(2)));
         RecordFile carts;
         if (c.open(carts, data.filePath(FileSet::kCartsFile), CartRecord::kLength) && carts.count() > 1)
             c.problem(FileSet::kCartsFile, QStringLiteral("holds %1 records; only the first is used").arg(carts.count()));

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString JsonString(const QString& value)
+QString jsonString(const QString& value)
 {
     QString out = QStringLiteral("\"");
     for (QChar ch : value) {
@@ -41,7 +41,7 @@ QString JsonString(const QString& value)
     return out + u'"';
 }
 
-QString JsonFloat(float v)
+QString jsonFloat(float v)
 {
     if (!std::isfinite(v))
         return QStringLiteral("null");
@@ -61,24 +61,24 @@ public:
     {
         if (name.isEmpty())
             return;
-        QString shown = TrimBlanks(value);
+        QString shown = trimBlanks(value);
         if (name == u"smtpPassword" && !shown.isEmpty())
             shown = QStringLiteral("********");
-        add(name, JsonString(shown));
+        add(name, jsonString(shown));
     }
     void i16(const QString& name, int, qint16 value) { addNumber(name, value); }
     void i32(const QString& name, int, qint32 value) { addNumber(name, value); }
     void f32(const QString& name, int, float value)
     {
         if (!name.isEmpty())
-            add(name, JsonFloat(value));
+            add(name, jsonFloat(value));
     }
     template <std::size_t N>
     void textArray(const QString& name, int, int, const std::array<QString, N>& values)
     {
         QStringList items;
         for (const QString& v : values)
-            items.append(JsonString(TrimBlanks(v)));
+            items.append(jsonString(trimBlanks(v)));
         add(name, u'[' + items.join(u',') + u']');
     }
     template <std::size_t N>
@@ -103,7 +103,7 @@ public:
     }
 
 private:
-    void add(const QString& name, const QString& json) { m_line += u',' + JsonString(name) + u':' + json; }
+    void add(const QString& name, const QString& json) { m_line += u',' + jsonString(name) + u':' + json; }
     void addNumber(const QString& name, qint64 value)
     {
         if (!name.isEmpty())
@@ -130,7 +130,7 @@ private:
 };
 
 template <class Record>
-int DumpRecords(const QString& path, QTextStream& out, QTextStream& err)
+int dumpRecords(const QString& path, QTextStream& out, QTextStream& err)
 {
     RecordFile file;
     if (const FileError e = file.open(path, Record::kLength, RecordFile::Mode::ReadOnly)) {
@@ -149,7 +149,7 @@ int DumpRecords(const QString& path, QTextStream& out, QTextStream& err)
 
 } // namespace
 
-int RunDump(const QStringList& args, QTextStream& out, QTextStream& err)
+int runDump(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.size() != 1) {
         err << "Usage: brindlee-admin dump FILE\n";
@@ -163,15 +163,15 @@ int RunDump(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     const QString base = info.completeBaseName().toLower();
     if (base == u"ttset")
-        return DumpRecords<SettingsRecord>(path, out, err);
+        return dumpRecords<SettingsRecord>(path, out, err);
     if (base == u"players")
-        return DumpRecords<MemberRecord>(path, out, err);
+        return dumpRecords<MemberRecord>(path, out, err);
     if (base == u"ttime1" || base == u"ttime2")
-        return DumpRecords<TeeTimeRecord>(path, out, err);
+        return dumpRecords<TeeTimeRecord>(path, out, err);
     if (base == u"rtime1" || base == u"rtime2")
-        return DumpRecords<RestrictionRecord>(path, out, err);
+        return dumpRecords<RestrictionRecord>(path, out, err);
     if (base == u"carts")
-        return DumpRecords<CartRecord>(path, out, err);
+        return dumpRecords<CartRecord>(path, out, err);
     err << "brindlee-admin: cannot tell the record type of " << info.fileName()
         << " (expected one of Ttset, Players, Ttime1, Ttime2, Rtime1, Rtime2, carts with .txt or .bak)\n";
     return 2;

@@ -4,12 +4,12 @@
 
 namespace {
 
-void PrintHelp(QTextStream& out)
+void printHelp(QTextStream& out)
 {
     out << "brindlee-admin: the administrator's companion of Brindlee.\n\n"
         << "Usage: brindlee-admin COMMAND [OPTIONS]\n\n"
         << "Commands:\n";
-    for (const AdminCommand& c : AdminCommands())
+    for (const AdminCommand& c : adminCommands())
         out << "  " << c.usage << "\n      " << c.summary << "\n";
     out << "  help\n      show this text\n\n"
         << "The program folder is the folder Brindlee runs in (it holds Ttset.txt);\n"
@@ -26,11 +26,11 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == u"help" || args.first() == u"--help" || args.first() == u"-h") {
-        PrintHelp(out);
+        printHelp(out);
         return args.isEmpty() ? 2 : 0;
     }
     const QString name = args.takeFirst();
-    for (const AdminCommand& c : AdminCommands()) {
+    for (const AdminCommand& c : adminCommands()) {
         if (c.name == name) {
             if (args.contains(QStringLiteral("--help"))) {
                 out << "Usage: brindlee-admin " << c.usage << "\n" << c.summary << "\n";

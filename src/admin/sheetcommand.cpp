@@ -13,7 +13,7 @@ const char* const kUsage =
     "Usage: brindlee-admin sheet --course 1|2 --date MM-DD-YY [--entry-mode M|C] [--member CODE] "
     "[--dir PROGRAM_FOLDER]\n";
 
-QString RowLine(const SheetRow& row)
+QString rowLine(const SheetRow& row)
 {
     const QString line = QStringLiteral("%1 %2 %3 %4  %5")
                              .arg(row.time, -5)
@@ -21,24 +21,24 @@ QString RowLine(const SheetRow& row)
                              .arg(row.players, 3)
                              .arg(row.carts, 4)
                              .arg(row.name);
-    return TrimTrailingBlanks(line);
+    return trimTrailingBlanks(line);
 }
 
-void PrintSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& view, QTextStream& out)
+void printSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& view, QTextStream& out)
 {
     QString courseName = files.settings().courseName(sheet.course);
     // A club that never named its course has zero bytes there.
     courseName.replace(QChar(u'\0'), QChar(u' '));
-    courseName = TrimBlanks(courseName);
+    courseName = trimBlanks(courseName);
     out << "Course " << sheet.course << (courseName.isEmpty() ? QString() : QStringLiteral(": ") + courseName)
         << "\n"
-        << LongDateText(sheet.day) << " - " << (view.entryMode == u"M" ? "member entry" : "operator entry")
+        << longDateText(sheet.day) << " - " << (view.entryMode == u"M" ? "member entry" : "operator entry")
         << ", member " << view.memberCode << "\n\n"
-        << RowLine({SheetRowKind::Open, 0, QStringLiteral("Time"), QStringLiteral("X"), QStringLiteral("No."),
+        << rowLine({SheetRowKind::Open, 0, QStringLiteral("Time"), QStringLiteral("X"), QStringLiteral("No."),
                     QStringLiteral("Crt."), QStringLiteral("Name")})
         << "\n";
     for (const SheetRow& row : sheet.rows)
-        out << RowLine(row) << "\n";
+        out << rowLine(row) << "\n";
 
     const SheetState& s = sheet.state;
     out << "\nslots: " << s.slotCount << "\n"
@@ -58,15 +58,15 @@ void PrintSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& vi
 
 } // namespace
 
-int RunSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int runSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     bool ok = true;
-    const QString dir = TakeDirOption(args, ok);
-    const QString courseText = TakeOption(args, QStringLiteral("--course"), QString(), ok);
-    const QString dateText = TakeOption(args, QStringLiteral("--date"), QString(), ok);
-    const QString modeText = TakeOption(args, QStringLiteral("--entry-mode"), QString(), ok);
-    const QString memberText = TakeOption(args, QStringLiteral("--member"), QString(), ok);
+    const QString dir = takeDirOption(args, ok);
+    const QString courseText = takeOption(args, QStringLiteral("--course"), QString(), ok);
+    const QString dateText = takeOption(args, QStringLiteral("--date"), QString(), ok);
+    const QString modeText = takeOption(args, QStringLiteral("--entry-mode"), QString(), ok);
+    const QString memberText = takeOption(args, QStringLiteral("--member"), QString(), ok);
     if (!ok || !args.isEmpty() || courseText.isEmpty() || dateText.isEmpty()) {
         err << kUsage;
         return 2;
@@ -78,9 +78,9 @@ int RunSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     // Strict: the day-number arithmetic would quietly turn 13-45-08 into a date of the next year.
     static const QRegularExpression datePattern(QStringLiteral("^(\\d\\d)-(\\d\\d)-\\d\\d$"));
     const QRegularExpressionMatch date = datePattern.match(dateText);
-    const qint32 day = date.hasMatch() ? DateTextToDayNumber(dateText) : 0;
-    if (!date.hasMatch() || MonthOf(day) != date.captured(1).toInt() ||
-        DayOf(day) != date.captured(2).toInt() || !DayNumberToDate(day).isValid()) {
+    const qint32 day = date.hasMatch() ? dateTextToDayNumber(dateText) : 0;
+    if (!date.hasMatch() || monthOf(day) != date.captured(1).toInt() ||
+        dayOf(day) != date.captured(2).toInt() || !dayNumberToDate(day).isValid()) {
         err << "brindlee-admin: '" << dateText << "' is not a date of the form MM-DD-YY\n";
         return 2;
     }
@@ -90,7 +90,7 @@ int RunSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     static const QRegularExpression codePattern(QStringLiteral("^\\d{1,5}$"));
     const std::optional<qint16> member =
-        codePattern.match(memberText).hasMatch() ? NumericValue16(memberText) : std::nullopt;
+        codePattern.match(memberText).hasMatch() ? numericValue16(memberText) : std::nullopt;
     if (!memberText.isEmpty() && !member) {
         err << "brindlee-admin: '" << memberText << "' is not a member code\n";
         return 2;
@@ -109,8 +109,8 @@ int RunSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
 
     FileSet files;
-    if (const FileError e = files.OpenFileSet(dir)) {
-        err << "brindlee-admin: cannot open the data files: " << TrimBlanks(e.message()) << " (" << e.path
+    if (const FileError e = files.openFileSet(dir)) {
+        err << "brindlee-admin: cannot open the data files: " << trimBlanks(e.message()) << " (" << e.path
             << ")\n";
         return 1;
     }
@@ -118,14 +118,14 @@ int RunSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     SheetView view;
     // Without an entry mode the club's own setting decides; a club that never
     // chose one is treated as operator entry.
-    view.entryMode = modeText.isEmpty() ? TrimBlanks(files.settings().entryMode) : modeText;
+    view.entryMode = modeText.isEmpty() ? trimBlanks(files.settings().entryMode) : modeText;
     if (view.entryMode != u"M")
         view.entryMode = QStringLiteral("C");
     // As the reservation screen opens in operator entry: the guest entry.
     view.memberCode = member ? *member : files.settings().guestNumber;
 
-    const TeeSheet sheet = shtime(files, courseText.toInt(), day, view);
-    PrintSheet(sheet, files, view, out);
+    const TeeSheet sheet = buildTeeSheet(files, courseText.toInt(), day, view);
+    printSheet(sheet, files, view, out);
     if (sheet.error) {
         err << "brindlee-admin: the sheet stopped early:" << FileError::errorNumberText(sheet.error.code)
             << " (" << sheet.error.path << ")\n";

@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QLockFile instanceLock(QDir::temp().filePath(QStringLiteral("brindlee.instance.lock")));
     instanceLock.setStaleLockTime(0);
     if (!instanceLock.tryLock(0)) {
-        toolkit().warn(QStringLiteral("Program Already Activated!"));
+        toolkit().warn(nullptr, QStringLiteral("Program Already Activated!"));
         return 0;
     }
 

@@ -15,7 +15,7 @@ const std::array<const char*, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "A
                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Digits only, from the start; the first other character ends the number.
-int LeadingDigits(QStringView text)
+int leadingDigits(QStringView text)
 {
     int value = 0;
     for (QChar ch : text) {
@@ -26,12 +26,12 @@ int LeadingDigits(QStringView text)
     return value;
 }
 
-QString TwoDigits(int value)
+QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-bool IsAsciiDigit(QChar ch)
+bool isAsciiDigit(QChar ch)
 {
     return ch.unicode() >= '0' && ch.unicode() <= '9';
 }
@@ -40,42 +40,42 @@ bool IsAsciiDigit(QChar ch)
 
 namespace {
 // Fields are padded with blanks; a field never written holds zero bytes.
-bool IsPadding(QChar ch)
+bool isPadding(QChar ch)
 {
     return ch == u' ' || ch == u'\0';
 }
 } // namespace
 
-QString TrimBlanks(QStringView text)
+QString trimBlanks(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && IsPadding(text[begin]))
+    while (begin < end && isPadding(text[begin]))
         ++begin;
-    while (end > begin && IsPadding(text[end - 1]))
+    while (end > begin && isPadding(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin).toString();
 }
 
-QString TrimTrailingBlanks(QStringView text)
+QString trimTrailingBlanks(QStringView text)
 {
     qsizetype end = text.size();
-    while (end > 0 && IsPadding(text[end - 1]))
+    while (end > 0 && isPadding(text[end - 1]))
         --end;
     return text.first(end).toString();
 }
 
-bool IsEmptyText(QStringView text)
+bool isEmptyText(QStringView text)
 {
-    return TrimBlanks(text) < u"1";
+    return trimBlanks(text) < u"1";
 }
 
-bool IsCodeSet(QStringView accessCode)
+bool isCodeSet(QStringView accessCode)
 {
-    return !(TrimBlanks(accessCode) < u"0");
+    return !(trimBlanks(accessCode) < u"0");
 }
 
-qint32 NumericValue(QStringView text)
+qint32 numericValue(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
@@ -86,7 +86,7 @@ qint32 NumericValue(QStringView text)
         ++i;
     }
     qint64 value = 0;
-    for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
         value = value * 10 + (text[i].unicode() - '0');
         if (value > std::numeric_limits<qint32>::max())
             value = qint64(std::numeric_limits<qint32>::max()) + 1;
@@ -100,87 +100,87 @@ qint32 NumericValue(QStringView text)
     return static_cast<qint32>(value);
 }
 
-std::optional<qint16> NumericValue16(QStringView text)
+std::optional<qint16> numericValue16(QStringView text)
 {
-    const qint32 value = NumericValue(text);
+    const qint32 value = numericValue(text);
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return static_cast<qint16>(value);
 }
 
-qint32 MakeDayNumber(int year, int month, int day)
+qint32 makeDayNumber(int year, int month, int day)
 {
     return year * 420 + month * 32 + day;
 }
 
-qint32 DateTextToDayNumber(QStringView text)
+qint32 dateTextToDayNumber(QStringView text)
 {
-    const int month = NumericValue(text.left(2));
-    const int day = NumericValue(text.mid(3, 2));
-    const int yy = NumericValue(text.right(2));
+    const int month = numericValue(text.left(2));
+    const int day = numericValue(text.mid(3, 2));
+    const int yy = numericValue(text.right(2));
     // A text without a month names no date; 0 is the file's "no date".
     if (month <= 0)
         return 0;
     // Two-digit years 90..99 are the 1900s, the rest the 2000s.
     const int year = yy < 90 ? 2000 + yy : 1900 + yy;
-    return MakeDayNumber(year, month, day);
+    return makeDayNumber(year, month, day);
 }
 
-int YearOf(qint32 dayNumber)
+int yearOf(qint32 dayNumber)
 {
     return dayNumber / 420;
 }
 
-int MonthOf(qint32 dayNumber)
+int monthOf(qint32 dayNumber)
 {
     return (dayNumber % 420) / 32;
 }
 
-int DayOf(qint32 dayNumber)
+int dayOf(qint32 dayNumber)
 {
     return (dayNumber % 420) % 32;
 }
 
-QString DayNumberToDateText(qint32 dayNumber)
+QString dayNumberToDateText(qint32 dayNumber)
 {
-    return TwoDigits(MonthOf(dayNumber)) + u'-' + TwoDigits(DayOf(dayNumber)) + u'-' +
-           TwoDigits(YearOf(dayNumber) % 100);
+    return twoDigits(monthOf(dayNumber)) + u'-' + twoDigits(dayOf(dayNumber)) + u'-' +
+           twoDigits(yearOf(dayNumber) % 100);
 }
 
-QDate DayNumberToDate(qint32 dayNumber)
+QDate dayNumberToDate(qint32 dayNumber)
 {
     if (dayNumber <= 0)
         return {};
-    return QDate(YearOf(dayNumber), MonthOf(dayNumber), DayOf(dayNumber));
+    return QDate(yearOf(dayNumber), monthOf(dayNumber), dayOf(dayNumber));
 }
 
-int WeekdayOf(qint32 dayNumber)
+int weekdayOf(qint32 dayNumber)
 {
-    const QDate date = DayNumberToDate(dayNumber);
+    const QDate date = dayNumberToDate(dayNumber);
     return date.isValid() ? date.dayOfWeek() % 7 : -1;
 }
 
-QString LongDateText(qint32 dayNumber)
+QString longDateText(qint32 dayNumber)
 {
-    const QDate date = DayNumberToDate(dayNumber);
+    const QDate date = dayNumberToDate(dayNumber);
     if (!date.isValid())
-        return DayNumberToDateText(dayNumber);
+        return dayNumberToDateText(dayNumber);
     return QLatin1String(kWeekdayNames[static_cast<size_t>(date.dayOfWeek() % 7)]) + u", " +
            QLatin1String(kMonthAbbreviations[static_cast<size_t>(date.month() - 1)]) + u' ' +
-           TwoDigits(date.day()) + u", " + QString::number(date.year());
+           twoDigits(date.day()) + u", " + QString::number(date.year());
 }
 
-TodayValue Today()
+TodayValue currentDay()
 {
     const QDate date = Clock::currentDate();
-    const qint32 day = MakeDayNumber(date.year(), date.month(), date.day());
-    return {DayNumberToDateText(day), day};
+    const qint32 day = makeDayNumber(date.year(), date.month(), date.day());
+    return {dayNumberToDateText(day), day};
 }
 
-DateEntry NormaliseDateEntry(QStringView typed)
+DateEntry normaliseDateEntry(QStringView typed)
 {
-    const QString t = TrimBlanks(typed);
-    const TodayValue today = Today();
+    const QString t = trimBlanks(typed);
+    const TodayValue today = currentDay();
     const QString mm = today.dateText.left(2);
     const QString yy = today.dateText.right(2);
     QString built;
@@ -200,23 +200,23 @@ DateEntry NormaliseDateEntry(QStringView typed)
     }
 
     const DateEntry invalid{QString(8, u' '), true};
-    const QString b = TrimBlanks(built);
+    const QString b = trimBlanks(built);
     if (b.size() < 8)
         return invalid;
     if (b[2] != u'-' && b[5] != u'-')
         return invalid;
-    const int day = NumericValue(QStringView(b).mid(3, 2));
+    const int day = numericValue(QStringView(b).mid(3, 2));
     if (day == 0 || day > 31)
         return invalid;
-    const int month = NumericValue(QStringView(b).left(2));
+    const int month = numericValue(QStringView(b).left(2));
     if (month == 0 || month > 12)
         return invalid;
     return {built, false};
 }
 
-qint16 TimeTextToMinutes(QStringView text)
+qint16 timeTextToMinutes(QStringView text)
 {
-    if (NumericValue(text) <= 0)
+    if (numericValue(text) <= 0)
         return 0;
     QString padded;
     switch (text.size()) {
@@ -232,20 +232,20 @@ qint16 TimeTextToMinutes(QStringView text)
     default:
         padded = text.toString();
     }
-    const int hours = LeadingDigits(QStringView(padded).left(2));
-    const int minutes = LeadingDigits(QStringView(padded).right(2));
+    const int hours = leadingDigits(QStringView(padded).left(2));
+    const int minutes = leadingDigits(QStringView(padded).right(2));
     if (hours < 25)
         return static_cast<qint16>(hours * 60 + minutes);
     return 1440;
 }
 
-QString MinutesToTimeText(int minutes)
+QString minutesToTimeText(int minutes)
 {
     const int hours = minutes / 60;
-    return TwoDigits(hours) + u':' + TwoDigits(minutes - hours * 60);
+    return twoDigits(hours) + u':' + twoDigits(minutes - hours * 60);
 }
 
-std::optional<MemberClassName> ClassOf(int code)
+std::optional<MemberClassName> classOf(int code)
 {
     static const std::array<MemberClassName, 6> kClasses = {{
         {QStringLiteral("M"), QStringLiteral("MEN"), QStringLiteral("Men")},
@@ -260,16 +260,16 @@ std::optional<MemberClassName> ClassOf(int code)
     return kClasses[static_cast<size_t>(code)];
 }
 
-QString FormatCount(qint64 number, int width)
+QString formatCount(qint64 number, int width)
 {
     if (number == 0)
         return QString(width, u' ');
     return QStringLiteral("%1").arg(number, width, 10, QLatin1Char(' '));
 }
 
-FilteredKey FilterKey(QChar key, KeyMode mode)
+FilteredKey filterKey(QChar key, KeyMode mode)
 {
-    const bool digit = IsAsciiDigit(key);
+    const bool digit = isAsciiDigit(key);
     const char16_t k = key.unicode();
     bool accepted = true;
     switch (mode) {

@@ -11,51 +11,51 @@
 
 // Trim leading and trailing blanks. Zero bytes count as blanks too: they are
 // what a field never written holds.
-QString TrimBlanks(QStringView text);
-QString TrimTrailingBlanks(QStringView text);
+QString trimBlanks(QStringView text);
+QString trimTrailingBlanks(QStringView text);
 
 // A stored text counts as empty when its trimmed value sorts below "1"; blanks
 // and zero bytes both qualify. The access code uses "0" as the bound.
-bool IsEmptyText(QStringView text);
-bool IsCodeSet(QStringView accessCode);
+bool isEmptyText(QStringView text);
+bool isCodeSet(QStringView accessCode);
 
 // The leading number of a text, as the screens read numeric boxes: optional
 // blanks and sign, then digits; anything else ends the number. Saturates at the
 // int32 range.
-qint32 NumericValue(QStringView text);
+qint32 numericValue(QStringView text);
 // The same, but reports whether the value fits in an int16.
-std::optional<qint16> NumericValue16(QStringView text);
+std::optional<qint16> numericValue16(QStringView text);
 
 // Day numbers: year * 420 + month * 32 + day.
-qint32 MakeDayNumber(int year, int month, int day);
-qint32 DateTextToDayNumber(QStringView text);
-QString DayNumberToDateText(qint32 dayNumber);
-int YearOf(qint32 dayNumber);
-int MonthOf(qint32 dayNumber);
-int DayOf(qint32 dayNumber);
+qint32 makeDayNumber(int year, int month, int day);
+qint32 dateTextToDayNumber(QStringView text);
+QString dayNumberToDateText(qint32 dayNumber);
+int yearOf(qint32 dayNumber);
+int monthOf(qint32 dayNumber);
+int dayOf(qint32 dayNumber);
 // The calendar date of a day number, or an invalid date when it names none.
-QDate DayNumberToDate(qint32 dayNumber);
+QDate dayNumberToDate(qint32 dayNumber);
 // 0 = Sunday .. 6 = Saturday; -1 when the day number names no real date.
-int WeekdayOf(qint32 dayNumber);
+int weekdayOf(qint32 dayNumber);
 // "dddd, mmm dd, yyyy", e.g. "Monday, Jun 02, 2008".
-QString LongDateText(qint32 dayNumber);
+QString longDateText(qint32 dayNumber);
 
 struct TodayValue
 {
     QString dateText;
     qint32 dayNumber;
 };
-TodayValue Today();
+TodayValue currentDay();
 
 struct DateEntry
 {
     QString text; // the normalised date text, the trimmed input, or eight blanks
     bool beep = false;
 };
-DateEntry NormaliseDateEntry(QStringView typed);
+DateEntry normaliseDateEntry(QStringView typed);
 
-qint16 TimeTextToMinutes(QStringView text);
-QString MinutesToTimeText(int minutes);
+qint16 timeTextToMinutes(QStringView text);
+QString minutesToTimeText(int minutes);
 
 struct MemberClassName
 {
@@ -63,11 +63,11 @@ struct MemberClassName
     QString listName;   // "MEN", "LADIES", ...
     QString screenName; // "Men", "Ladies", ...
 };
-std::optional<MemberClassName> ClassOf(int code);
+std::optional<MemberClassName> classOf(int code);
 
 // Right-aligned decimal text of exactly `width` characters; zero is all blanks.
 // A number too wide for the column is written in full (wider than asked).
-QString FormatCount(qint64 number, int width);
+QString formatCount(qint64 number, int width);
 
 // Key filter of the entry boxes. Keys are given as the character typed; Enter
 // is '\r', Tab '\t', Backspace '\b'.
@@ -79,4 +79,4 @@ struct FilteredKey
 // The modes: capitals for names (letters become capitals), digits only,
 // numbers with a point or a sign, and anything but digits.
 enum class KeyMode { Capitals = 0, Digits = 1, Decimal = 2, NoDigits = 3 };
-FilteredKey FilterKey(QChar key, KeyMode mode);
+FilteredKey filterKey(QChar key, KeyMode mode);

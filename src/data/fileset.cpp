@@ -12,7 +12,7 @@ constexpr qint64 kChunkRecords = 4096;
 
 // Calls f(recordNumber, recordBytes) for records first..last, reading in chunks.
 template <class F>
-void ScanRecords(const RecordFile& file, qint64 first, qint64 last, F f)
+void scanRecords(const RecordFile& file, qint64 first, qint64 last, F f)
 {
     const int length = file.recordLength();
     for (qint64 start = first; start <= last; start += kChunkRecords) {
@@ -30,11 +30,11 @@ void ScanRecords(const RecordFile& file, qint64 first, qint64 last, F f)
 
 } // namespace
 
-QString FileSet::DataDirectoryOf(const QString& hostDirectory)
+QString FileSet::dataDirectoryOf(const QString& hostDirectory)
 {
     // Blanks and zero bytes mean "not set". (Unix paths begin with '/' or '.',
     // so the usual "sorts below 1" emptiness test cannot be used here.)
-    QString dir = TrimBlanks(hostDirectory);
+    QString dir = trimBlanks(hostDirectory);
     if (dir.isEmpty())
         return {};
     dir.replace(u'\\', u'/');
@@ -51,7 +51,7 @@ QString FileSet::dataFilePath(const QString& fileName) const
     return QDir(m_programDirectory).filePath(joined);
 }
 
-FileError FileSet::OpenFileSet(const QString& programDirectory)
+FileError FileSet::openFileSet(const QString& programDirectory)
 {
     m_programDirectory = programDirectory;
 
@@ -61,7 +61,7 @@ FileError FileSet::OpenFileSet(const QString& programDirectory)
     rereadSettings();
 
     // 3. The data directory.
-    m_dataDirectory = DataDirectoryOf(m_settings.hostDirectory);
+    m_dataDirectory = dataDirectoryOf(m_settings.hostDirectory);
     if (!m_dataDirectory.isEmpty()) {
         const QFileInfo info(dataFilePath(QString()));
         if (!info.isDir())
@@ -106,13 +106,13 @@ FileError FileSet::OpenFileSet(const QString& programDirectory)
     }
 
     // 8-9. Indexes.
-    BuildMemberIndexes();
-    BuildTeeIndex(1);
-    BuildTeeIndex(2);
+    buildMemberIndexes();
+    buildTeeIndex(1);
+    buildTeeIndex(2);
     return {};
 }
 
-void FileSet::CloseAll()
+void FileSet::closeAll()
 {
     m_settingsFile.close();
     m_members.close();
@@ -166,7 +166,7 @@ FileError FileSet::writeMember(qint32 recordNumber, const MemberRecord& member)
     return m_members.write(recordNumber, RecordCodec::encode(member));
 }
 
-void FileSet::BuildMemberIndexes()
+void FileSet::buildMemberIndexes()
 {
     m_codeIndex.clear();
     m_nameIndex.clear();
@@ -180,17 +180,17 @@ void FileSet::takeInMembers(qint64 fromRecord)
         return;
     m_codeIndex.reserve(static_cast<size_t>(count));
     m_nameIndex.reserve(static_cast<size_t>(count));
-    ScanRecords(m_members, fromRecord, count, [this](qint64 n, const char* bytes) {
+    scanRecords(m_members, fromRecord, count, [this](qint64 n, const char* bytes) {
         const auto number = static_cast<qint32>(n);
         m_codeIndex.push_back({number, RecordCodec::getI16(bytes + MemberRecord::kCodeOffset)});
         m_nameIndex.push_back(
             {number, Cp1252::decode(QByteArrayView(bytes + MemberRecord::kLastNameOffset, 5))});
     });
-    SortCodeIndex(m_codeIndex);
-    SortNameIndex(m_nameIndex);
+    sortCodeIndex(m_codeIndex);
+    sortNameIndex(m_nameIndex);
 }
 
-std::optional<FileSet::FoundMember> FileSet::FindMemberByCode(qint16 code) const
+std::optional<FileSet::FoundMember> FileSet::findMemberByCode(qint16 code) const
 {
     qint64 low = 1;
     qint64 high = static_cast<qint64>(m_codeIndex.size());
@@ -212,7 +212,7 @@ std::optional<FileSet::FoundMember> FileSet::FindMemberByCode(qint16 code) const
     return FoundMember{recordNumber, readMember(recordNumber)};
 }
 
-qint32 FileSet::AddMember(const MemberRecord& member, FileError* error)
+qint32 FileSet::addMember(const MemberRecord& member, FileError* error)
 {
     RecordFile::Lock lock(m_members);
     // Members another workstation added since our last open are indexed first,
@@ -227,13 +227,13 @@ qint32 FileSet::AddMember(const MemberRecord& member, FileError* error)
     if (number == 0)
         return 0;
     m_codeIndex.push_back({static_cast<qint32>(number), member.memberCode});
-    m_nameIndex.push_back({static_cast<qint32>(number), NameKey(member.lastName)});
-    SortCodeIndex(m_codeIndex);
-    SortNameIndex(m_nameIndex);
+    m_nameIndex.push_back({static_cast<qint32>(number), nameKey(member.lastName)});
+    sortCodeIndex(m_codeIndex);
+    sortNameIndex(m_nameIndex);
     return static_cast<qint32>(number);
 }
 
-FileError FileSet::RewriteMember(qint32 recordNumber, const MemberRecord& member, const QString& oldLastName,
+FileError FileSet::rewriteMember(qint32 recordNumber, const MemberRecord& member, const QString& oldLastName,
                                  qint16 oldCode)
 {
     if (const FileError e = writeMember(recordNumber, member))
@@ -241,30 +241,30 @@ FileError FileSet::RewriteMember(qint32 recordNumber, const MemberRecord& member
     if (member.lastName != oldLastName) {
         for (NameEntry& entry : m_nameIndex) {
             if (entry.recordNumber == recordNumber)
-                entry.key = NameKey(member.lastName);
+                entry.key = nameKey(member.lastName);
         }
-        SortNameIndex(m_nameIndex);
+        sortNameIndex(m_nameIndex);
     }
     if (member.memberCode != oldCode) {
         for (CodeEntry& entry : m_codeIndex) {
             if (entry.recordNumber == recordNumber)
                 entry.code = member.memberCode;
         }
-        SortCodeIndex(m_codeIndex);
+        sortCodeIndex(m_codeIndex);
     }
     return {};
 }
 
 // Bookings ---------------------------------------------------------------------
 
-void FileSet::BuildTeeIndex(int course)
+void FileSet::buildTeeIndex(int course)
 {
     TeeIndex& index = m_teeIndex[slot(course)];
     index.clear();
-    RefreshTeeIndex(course);
+    refreshTeeIndex(course);
 }
 
-bool FileSet::RefreshTeeIndex(int course)
+bool FileSet::refreshTeeIndex(int course)
 {
     TeeIndex& index = m_teeIndex[slot(course)];
     const RecordFile& file = m_tee[slot(course)];
@@ -278,10 +278,10 @@ bool FileSet::RefreshTeeIndex(int course)
         known = 0;
     }
     index.reserve(static_cast<size_t>(count));
-    ScanRecords(file, known + 1, count, [&index](qint64 n, const char* bytes) {
+    scanRecords(file, known + 1, count, [&index](qint64 n, const char* bytes) {
         index.push_back({static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)});
     });
-    SortTeeIndex(index);
+    sortTeeIndex(index);
     return true;
 }
 
@@ -290,40 +290,40 @@ TeeTimeRecord FileSet::readBooking(int course, qint32 recordNumber) const
     return RecordCodec::decode<TeeTimeRecord>(m_tee[slot(course)].read(recordNumber));
 }
 
-qint32 FileSet::AppendBooking(int course, const TeeTimeRecord& booking, FileError* error)
+qint32 FileSet::appendBooking(int course, const TeeTimeRecord& booking, FileError* error)
 {
     RecordFile::Lock lock(m_tee[slot(course)]);
-    return AppendBookingLocked(course, booking, error);
+    return appendBookingLocked(course, booking, error);
 }
 
-qint32 FileSet::AppendBookingLocked(int course, const TeeTimeRecord& booking, FileError* error)
+qint32 FileSet::appendBookingLocked(int course, const TeeTimeRecord& booking, FileError* error)
 {
-    RefreshTeeIndex(course);
+    refreshTeeIndex(course);
     const qint64 number = m_tee[slot(course)].appendLocked(RecordCodec::encode(booking), error);
     if (number == 0)
         return 0;
     TeeIndex& index = m_teeIndex[slot(course)];
     index.push_back({static_cast<qint32>(number), booking.day});
-    SortTeeIndex(index);
+    sortTeeIndex(index);
     return static_cast<qint32>(number);
 }
 
-FileError FileSet::RewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking)
+FileError FileSet::rewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking)
 {
     return m_tee[slot(course)].write(recordNumber, RecordCodec::encode(booking));
 }
 
-FileError FileSet::CancelBooking(int course, qint32 recordNumber)
+FileError FileSet::cancelBooking(int course, qint32 recordNumber)
 {
     TeeTimeRecord booking = readBooking(course, recordNumber);
     booking.status = QStringLiteral("C");
-    return RewriteBooking(course, recordNumber, booking);
+    return rewriteBooking(course, recordNumber, booking);
 }
 
 std::vector<qint32> FileSet::bookingsOfDay(int course, qint32 day) const
 {
     std::vector<qint32> numbers;
-    const auto [first, last] = DayRange(m_teeIndex[slot(course)], day);
+    const auto [first, last] = dayRange(m_teeIndex[slot(course)], day);
     for (auto it = first; it != last; ++it)
         numbers.push_back(it->recordNumber);
     return numbers;
@@ -342,7 +342,7 @@ std::optional<std::pair<qint32, RestrictionRecord>> FileSet::findRestrictionOfDa
         return std::nullopt;
     const RecordFile& file = m_restrictions[slot(course)];
     std::optional<qint32> found;
-    ScanRecords(file, 1, file.count(), [&](qint64 n, const char* bytes) {
+    scanRecords(file, 1, file.count(), [&](qint64 n, const char* bytes) {
         if (!found && RecordCodec::getI32(bytes + RestrictionRecord::kDayOffset) == day)
             found = static_cast<qint32>(n);
     });

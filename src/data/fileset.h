@@ -35,15 +35,15 @@ public:
     // Opens the whole set. The program directory holds the settings file; the
     // data directory comes from the settings. Stops at the first failure and
     // returns it; files opened before it stay open.
-    FileError OpenFileSet(const QString& programDirectory);
-    void CloseAll();
+    FileError openFileSet(const QString& programDirectory);
+    void closeAll();
 
     QString programDirectory() const { return m_programDirectory; }
     // Where the data files live, ending with '/', or empty for the program directory.
     QString dataDirectory() const { return m_dataDirectory; }
     QString dataFilePath(const QString& fileName) const;
     // The data directory named by a stored host directory; empty means the program directory.
-    static QString DataDirectoryOf(const QString& hostDirectory);
+    static QString dataDirectoryOf(const QString& hostDirectory);
 
     // Settings ---------------------------------------------------------------
     SettingsRecord& settings() { return m_settings; }
@@ -65,12 +65,12 @@ public:
         qint32 recordNumber = 0;
         MemberRecord record;
     };
-    std::optional<FoundMember> FindMemberByCode(qint16 code) const;
+    std::optional<FoundMember> findMemberByCode(qint16 code) const;
     // Appends a member and enters it in both indexes; returns its record number, 0 on failure.
-    qint32 AddMember(const MemberRecord& member, FileError* error = nullptr);
-    FileError RewriteMember(qint32 recordNumber, const MemberRecord& member, const QString& oldLastName,
+    qint32 addMember(const MemberRecord& member, FileError* error = nullptr);
+    FileError rewriteMember(qint32 recordNumber, const MemberRecord& member, const QString& oldLastName,
                             qint16 oldCode);
-    void BuildMemberIndexes();
+    void buildMemberIndexes();
     const CodeIndex& codeIndex() const { return m_codeIndex; }
     const NameIndex& nameIndex() const { return m_nameIndex; }
 
@@ -78,16 +78,16 @@ public:
     RecordFile& teeFile(int course) { return m_tee[slot(course)]; }
     qint64 teeCount(int course) const { return m_tee[slot(course)].count(); }
     const TeeIndex& teeIndex(int course) const { return m_teeIndex[slot(course)]; }
-    void BuildTeeIndex(int course);
+    void buildTeeIndex(int course);
     // Takes into the index the records another workstation appended since the
     // index was built (or rebuilds it when the file shrank). True when it changed.
-    bool RefreshTeeIndex(int course);
+    bool refreshTeeIndex(int course);
     TeeTimeRecord readBooking(int course, qint32 recordNumber) const;
-    qint32 AppendBooking(int course, const TeeTimeRecord& booking, FileError* error = nullptr);
+    qint32 appendBooking(int course, const TeeTimeRecord& booking, FileError* error = nullptr);
     // The same for a caller that already holds the file's lock (check-then-append).
-    qint32 AppendBookingLocked(int course, const TeeTimeRecord& booking, FileError* error = nullptr);
-    FileError RewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking);
-    FileError CancelBooking(int course, qint32 recordNumber);
+    qint32 appendBookingLocked(int course, const TeeTimeRecord& booking, FileError* error = nullptr);
+    FileError rewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking);
+    FileError cancelBooking(int course, qint32 recordNumber);
     // Record numbers of a day's bookings (cancelled ones included) in index order.
     std::vector<qint32> bookingsOfDay(int course, qint32 day) const;
 

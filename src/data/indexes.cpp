@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::pair<TeeIndex::const_iterator, TeeIndex::const_iterator> DayRange(const TeeIndex& index, qint32 day)
+std::pair<TeeIndex::const_iterator, TeeIndex::const_iterator> dayRange(const TeeIndex& index, qint32 day)
 {
     const auto first =
         std::lower_bound(index.begin(), index.end(), day, [](const TeeEntry& e, qint32 d) { return e.day < d; });

@@ -10,7 +10,7 @@
 // keys; the order it leaves equal keys in is part of how a day's bookings are
 // listed, so it is kept exactly and not replaced by a library sort.
 template <class Entry, class KeyOf>
-void IndexSort(std::vector<Entry>& entries, KeyOf keyOf)
+void indexSort(std::vector<Entry>& entries, KeyOf keyOf)
 {
     const std::size_t n = entries.size();
     for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
@@ -51,23 +51,23 @@ using CodeIndex = std::vector<CodeEntry>;
 using NameIndex = std::vector<NameEntry>;
 using TeeIndex = std::vector<TeeEntry>;
 
-inline void SortCodeIndex(CodeIndex& index)
+inline void sortCodeIndex(CodeIndex& index)
 {
-    IndexSort(index, [](const CodeEntry& e) { return e.code; });
+    indexSort(index, [](const CodeEntry& e) { return e.code; });
 }
 
-inline void SortNameIndex(NameIndex& index)
+inline void sortNameIndex(NameIndex& index)
 {
-    IndexSort(index, [](const NameEntry& e) -> const QString& { return e.key; });
+    indexSort(index, [](const NameEntry& e) -> const QString& { return e.key; });
 }
 
-inline void SortTeeIndex(TeeIndex& index)
+inline void sortTeeIndex(TeeIndex& index)
 {
-    IndexSort(index, [](const TeeEntry& e) { return e.day; });
+    indexSort(index, [](const TeeEntry& e) { return e.day; });
 }
 
 // The name key of a last name: its first five characters as stored.
-inline QString NameKey(const QString& lastName)
+inline QString nameKey(const QString& lastName)
 {
     QString key = lastName.left(5);
     if (key.size() < 5)
@@ -77,4 +77,4 @@ inline QString NameKey(const QString& lastName)
 
 // The entries of one day in index order: the same order a scan of the whole
 // index would visit them in, found by binary search.
-std::pair<TeeIndex::const_iterator, TeeIndex::const_iterator> DayRange(const TeeIndex& index, qint32 day);
+std::pair<TeeIndex::const_iterator, TeeIndex::const_iterator> dayRange(const TeeIndex& index, qint32 day);

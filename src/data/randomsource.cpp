@@ -4,12 +4,12 @@ namespace {
 QRandomGenerator g_random = QRandomGenerator::securelySeeded();
 }
 
-QRandomGenerator& RandomSource()
+QRandomGenerator& randomSource()
 {
     return g_random;
 }
 
-void SeedRandomSource(quint32 seed)
+void seedRandomSource(quint32 seed)
 {
     g_random.seed(seed);
 }

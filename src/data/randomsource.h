@@ -4,5 +4,5 @@
 
 // The program's one source of random numbers (member codes). Tests seed it to
 // make draws repeatable.
-QRandomGenerator& RandomSource();
-void SeedRandomSource(quint32 seed);
+QRandomGenerator& randomSource();
+void seedRandomSource(quint32 seed);

@@ -10,7 +10,7 @@
 
 namespace {
 
-FileError ErrorFromErrno(int err, const QString& path)
+FileError errorFromErrno(int err, const QString& path)
 {
     switch (err) {
     case ENOENT:
@@ -30,7 +30,7 @@ FileError ErrorFromErrno(int err, const QString& path)
     }
 }
 
-bool WriteAll(int fd, const char* data, qint64 size, qint64 offset)
+bool writeAll(int fd, const char* data, qint64 size, qint64 offset)
 {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
@@ -67,7 +67,7 @@ FileError RecordFile::open(const QString& path, int recordLength, Mode mode)
                                     : ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return ErrorFromErrno(errno, path);
+        return errorFromErrno(errno, path);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -145,10 +145,10 @@ FileError RecordFile::write(qint64 number, const QByteArray& bytes)
         return FileError::other(FileError::DeviceIo, m_path);
     if (number < 1 || bytes.size() != m_length)
         return FileError::other(FileError::DeviceIo, m_path);
-    if (!WriteAll(m_fd, bytes.constData(), bytes.size(), (number - 1) * m_length))
-        return ErrorFromErrno(errno, m_path);
+    if (!writeAll(m_fd, bytes.constData(), bytes.size(), (number - 1) * m_length))
+        return errorFromErrno(errno, m_path);
     if (::fdatasync(m_fd) != 0 && errno != EINVAL)
-        return ErrorFromErrno(errno, m_path);
+        return errorFromErrno(errno, m_path);
     return {};
 }
 

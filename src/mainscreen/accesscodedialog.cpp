@@ -21,18 +21,18 @@ AccessCodeDialog::AccessCodeDialog(const SettingsRecord& settings, QWidget* pare
     // Wide enough for the whole title; the controls keep their design places,
     // centred in the wider window.
     const QSize design(3360 / 15, 2055 / 15);
-    setFixedSize(std::max(design.width(), WidthForTitle(*this, windowTitle())), design.height());
+    setFixedSize(std::max(design.width(), widthForTitle(*this, windowTitle())), design.height());
     auto* form = new QWidget(this);
     form->setGeometry((width() - design.width()) / 2, 0, design.width(), design.height());
 
     auto* panel = new QFrame(form);
     panel->setObjectName(QStringLiteral("SSPanel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(Twips(240, 240, 2880, 735));
+    panel->setGeometry(twips(240, 240, 2880, 735));
 
     m_codeBox = new QLineEdit(panel);
     m_codeBox->setObjectName(QStringLiteral("Text1"));
-    m_codeBox->setGeometry(Twips(480, 195, 1920, 345));
+    m_codeBox->setGeometry(twips(480, 195, 1920, 345));
     m_codeBox->setAlignment(Qt::AlignCenter);
     m_codeBox->setContextMenuPolicy(Qt::NoContextMenu);
     m_codeBox->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -40,25 +40,25 @@ AccessCodeDialog::AccessCodeDialog(const SettingsRecord& settings, QWidget* pare
 
     auto* continueButton = new QPushButton(QStringLiteral("&Continue"), form);
     continueButton->setObjectName(QStringLiteral("cmd2"));
-    continueButton->setGeometry(Twips(240, 1200, 1320, 420));
+    continueButton->setGeometry(twips(240, 1200, 1320, 420));
     continueButton->setDefault(true);
     connect(continueButton, &QPushButton::clicked, this, &AccessCodeDialog::checkCode);
 
     auto* exitButton = new QPushButton(QStringLiteral("E&xit"), form);
     exitButton->setObjectName(QStringLiteral("SSPanel3"));
-    exitButton->setGeometry(Twips(1800, 1200, 1320, 420));
+    exitButton->setGeometry(twips(1800, 1200, 1320, 420));
     connect(exitButton, &QPushButton::clicked, this, &AccessCodeDialog::exitDialog);
 }
 
-bool AccessCodeDialog::Matches(const QString& typed, const QString& accessCode)
+bool AccessCodeDialog::matches(const QString& typed, const QString& accessCode)
 {
-    return TrimBlanks(typed).toUpper() == TrimBlanks(accessCode).toUpper();
+    return trimBlanks(typed).toUpper() == trimBlanks(accessCode).toUpper();
 }
 
 void AccessCodeDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
     clearEntry();
     m_codeBox->setFocus();
 }
@@ -111,8 +111,8 @@ void AccessCodeDialog::clearEntry()
 
 void AccessCodeDialog::checkCode()
 {
-    if (!Matches(m_entered, m_settings.accessCode)) {
-        toolkit().warn(QStringLiteral("Wrong Password. Please Try Again"));
+    if (!matches(m_entered, m_settings.accessCode)) {
+        toolkit().warn(this, QStringLiteral("Wrong Password. Please Try Again"));
         clearEntry();
         m_codeBox->setFocus();
         return;

@@ -15,7 +15,7 @@ public:
     AccessCodeDialog(const SettingsRecord& settings, QWidget* parent = nullptr);
 
     // Compares a typed code with the stored one: trimmed, upper case.
-    static bool Matches(const QString& typed, const QString& accessCode);
+    static bool matches(const QString& typed, const QString& accessCode);
 
 signals:
     void unlocked();

@@ -12,21 +12,21 @@ constexpr std::array<int, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 
 
 } // namespace
 
-bool IsLeapYear(int year)
+bool isLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int DaysInMonth(int year, int month)
+int daysInMonth(int year, int month)
 {
     if (month < 1 || month > 12)
         return 0;
-    if (month == 2 && IsLeapYear(year))
+    if (month == 2 && isLeapYear(year))
         return 29;
     return kMonthDays[static_cast<size_t>(month - 1)];
 }
 
-QString MonthName(int month)
+QString monthName(int month)
 {
     static const std::array<const char*, 12> names = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
                                                       "MAY",     "JUNE",     "JULY",      "AUGUST",
@@ -36,7 +36,7 @@ QString MonthName(int month)
     return QLatin1String(names[static_cast<size_t>(month - 1)]);
 }
 
-CalendarMonth BuildCalendarMonth(int year, int month)
+CalendarMonth buildCalendarMonth(int year, int month)
 {
     CalendarMonth m;
     m.year = year;
@@ -44,11 +44,11 @@ CalendarMonth BuildCalendarMonth(int year, int month)
     // Days from 1 January 1899, a Sunday.
     long long total = 0;
     for (int y = kFirstCalendarYear; y < year; ++y)
-        total += IsLeapYear(y) ? 2 : 1;
+        total += isLeapYear(y) ? 2 : 1;
     for (int k = 1; k < month; ++k)
         total += kMonthDays[static_cast<size_t>(k - 1)];
     m.days = kMonthDays[static_cast<size_t>(month - 1)];
-    if (IsLeapYear(year)) {
+    if (isLeapYear(year)) {
         if (month > 2)
             total += 1;
         if (month == 2)
@@ -56,7 +56,7 @@ CalendarMonth BuildCalendarMonth(int year, int month)
     }
     m.firstWeekday = static_cast<int>(total % 7);
 
-    const QString title = MonthName(month) + u' ' + u' ' + QString::number(year);
+    const QString title = monthName(month) + u' ' + u' ' + QString::number(year);
     // Centred in 37 columns; a half goes to the even neighbour.
     const int blanks = static_cast<int>(std::nearbyint((37 - title.size()) / 2.0));
     m.titleLine = QString(std::max(blanks, 0), u' ') + title;
@@ -66,7 +66,7 @@ CalendarMonth BuildCalendarMonth(int year, int month)
     return m;
 }
 
-void StepMonth(int& year, int& month, int delta)
+void stepMonth(int& year, int& month, int delta)
 {
     month += delta;
     while (month > 12) {
@@ -86,12 +86,12 @@ void StepMonth(int& year, int& month, int delta)
     }
 }
 
-void StepYear(int& year, int delta)
+void stepYear(int& year, int delta)
 {
     year = std::clamp(year + delta, kFirstCalendarYear, kLastCalendarYear);
 }
 
-DayChoice ChooseDay(const FileSet& files, qint32 member, int year, int month, int day)
+DayChoice chooseDay(const FileSet& files, qint32 member, int year, int month, int day)
 {
     const SettingsRecord& s = files.settings();
     DayChoice c;
@@ -101,7 +101,7 @@ DayChoice ChooseDay(const FileSet& files, qint32 member, int year, int month, in
             c.message = QStringLiteral("Enter Your Membership Number");
             return c;
         }
-        if (member < 0 || member > 32767 || !files.FindMemberByCode(static_cast<qint16>(member))) {
+        if (member < 0 || member > 32767 || !files.findMemberByCode(static_cast<qint16>(member))) {
             c.outcome = DayChoice::Outcome::MemberNotFound;
             c.message = QStringLiteral("Membership Number Not Found");
             return c;
@@ -109,8 +109,8 @@ DayChoice ChooseDay(const FileSet& files, qint32 member, int year, int month, in
     }
     if (day <= 0)
         return c;
-    c.chosen = MakeDayNumber(year, month, day);
-    const qint32 today = Today().dayNumber;
+    c.chosen = makeDayNumber(year, month, day);
+    const qint32 today = currentDay().dayNumber;
     c.beep = true;
     if (c.chosen <= today - 2) {
         c.outcome = DayChoice::Outcome::NoRecords;

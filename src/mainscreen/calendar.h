@@ -7,9 +7,9 @@
 class FileSet;
 
 // Month arithmetic of the main screen's calendar.
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);
-QString MonthName(int month);
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);
+QString monthName(int month);
 
 // The calendar shows years from 1899 (the first year its weekday count knows)
 // to 9999 (the last year a date text can carry); the year buttons stop there.
@@ -26,11 +26,11 @@ struct CalendarMonth
     std::array<int, 37> captions{};    // day number of each button, 0 = empty
 };
 
-CalendarMonth BuildCalendarMonth(int year, int month);
+CalendarMonth buildCalendarMonth(int year, int month);
 
 // Moves the shown month or year, keeping inside the calendar's years.
-void StepMonth(int& year, int& month, int delta);
-void StepYear(int& year, int delta);
+void stepMonth(int& year, int& month, int delta);
+void stepYear(int& year, int delta);
 
 // The checks a click on a calendar day runs before the tee sheet opens.
 struct DayChoice
@@ -51,4 +51,4 @@ struct DayChoice
 
 // `member` is the number typed into the member box (0 when none). Lead times
 // are the first course's and apply to both courses.
-DayChoice ChooseDay(const FileSet& files, qint32 member, int year, int month, int day);
+DayChoice chooseDay(const FileSet& files, qint32 member, int year, int month, int day);

@@ -32,7 +32,7 @@
 
 namespace {
 
-QLabel* MakePanel(QWidget* parent, const QString& name, const QRect& geometry)
+QLabel* makePanel(QWidget* parent, const QString& name, const QRect& geometry)
 {
     auto* panel = new QLabel(parent);
     panel->setObjectName(name);
@@ -41,7 +41,7 @@ QLabel* MakePanel(QWidget* parent, const QString& name, const QRect& geometry)
     return panel;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -60,7 +60,7 @@ protected:
     {
         QPainter p(this);
         const int side = std::min(width(), height()) - 8;
-        DrawProgramPicture(p, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+        drawProgramPicture(p, QRect((width() - side) / 2, (height() - side) / 2, side, side));
     }
 };
 
@@ -83,7 +83,7 @@ MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m
     shortcut(Qt::Key_F8, [this] { findChild<QPushButton*>(QStringLiteral("cmmo2"))->click(); });
     shortcut(Qt::Key_F5, [this] { findChild<QPushButton*>(QStringLiteral("cmyr2"))->click(); });
     shortcut(Qt::Key_F6, [this] { findChild<QPushButton*>(QStringLiteral("cmyr1"))->click(); });
-    shortcut(Qt::Key_F1, [] { ShowHelpTopic(10); });
+    shortcut(Qt::Key_F1, [] { showHelpTopic(10); });
 }
 
 MainScreen::~MainScreen() = default;
@@ -99,23 +99,23 @@ void MainScreen::buildScreen()
     FormScaler::attach(central);
 
     m_calendar = new CalendarArea(central);
-    m_calendar->setGeometry(Twips(120, 90, 4770, 3795));
+    m_calendar->setGeometry(twips(120, 90, 4770, 3795));
     m_calendar->installEventFilter(this);
     for (int i = 0; i < 37; ++i) {
         const int row = i / 7;
         const int column = i % 7;
-        auto* button = MakeButton(m_calendar, QStringLiteral("cmd2_%1").arg(i), QString(),
-                                  Twips(240 + 600 * column, 720 + 480 * row, 615, 375));
+        auto* button = makeButton(m_calendar, QStringLiteral("cmd2_%1").arg(i), QString(),
+                                  twips(240 + 600 * column, 720 + 480 * row, 615, 375));
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, i] { dayClicked(i); });
         m_dayButtons[static_cast<size_t>(i)] = button;
     }
 
     const auto nav = [&](const QString& name, const QString& caption, int top, auto step) {
-        QPushButton* b = MakeButton(central, name, caption, Twips(4995, top, 495, 495));
+        QPushButton* b = makeButton(central, name, caption, twips(4995, top, 495, 495));
         connect(b, &QPushButton::clicked, this, [this, step] {
             if (m_year == 0)
-                showMonth(Today().dayNumber / 420, MonthOf(Today().dayNumber));
+                showMonth(currentDay().dayNumber / 420, monthOf(currentDay().dayNumber));
             int year = m_year;
             int month = m_month;
             step(year, month);
@@ -123,30 +123,30 @@ void MainScreen::buildScreen()
             m_calendar->setFocus();
         });
     };
-    nav(QStringLiteral("cmyr2"), QStringLiteral("<<"), 810, [](int& y, int&) { StepYear(y, -1); });
-    nav(QStringLiteral("cmmo2"), QStringLiteral("<"), 1365, [](int& y, int& m) { StepMonth(y, m, -1); });
-    nav(QStringLiteral("cmmo1"), QStringLiteral(">"), 1920, [](int& y, int& m) { StepMonth(y, m, 1); });
-    nav(QStringLiteral("cmyr1"), QStringLiteral(">>"), 2475, [](int& y, int&) { StepYear(y, 1); });
+    nav(QStringLiteral("cmyr2"), QStringLiteral("<<"), 810, [](int& y, int&) { stepYear(y, -1); });
+    nav(QStringLiteral("cmmo2"), QStringLiteral("<"), 1365, [](int& y, int& m) { stepMonth(y, m, -1); });
+    nav(QStringLiteral("cmmo1"), QStringLiteral(">"), 1920, [](int& y, int& m) { stepMonth(y, m, 1); });
+    nav(QStringLiteral("cmyr1"), QStringLiteral(">>"), 2475, [](int& y, int&) { stepYear(y, 1); });
 
     m_clubPanel = new FittingLabel(central, 10);
     m_clubPanel->setObjectName(QStringLiteral("pan3"));
     m_clubPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_clubPanel->setGeometry(Twips(5640, 90, 4080, 420));
+    m_clubPanel->setGeometry(twips(5640, 90, 4080, 420));
     m_clubPanel->setAlignment(Qt::AlignCenter);
     QFont clubFont = m_clubPanel->font();
     clubFont.setBold(true);
     m_clubPanel->setFont(clubFont);
-    m_course1Panel = MakePanel(central, QStringLiteral("pan4"), Twips(5640, 570, 2010, 345));
+    m_course1Panel = makePanel(central, QStringLiteral("pan4"), twips(5640, 570, 2010, 345));
     m_course1Panel->setAlignment(Qt::AlignCenter);
-    m_course2Panel = MakePanel(central, QStringLiteral("pan5"), Twips(7710, 570, 2010, 345));
+    m_course2Panel = makePanel(central, QStringLiteral("pan5"), twips(7710, 570, 2010, 345));
     m_course2Panel->setAlignment(Qt::AlignCenter);
 
     auto* memberPanel = new QGroupBox(QStringLiteral(" Enter Your Membership Number"), central);
     memberPanel->setObjectName(QStringLiteral("fraMember"));
-    memberPanel->setGeometry(Twips(5640, 1005, 4080, 780));
+    memberPanel->setGeometry(twips(5640, 1005, 4080, 780));
     m_memberBox = new QLineEdit(memberPanel);
     m_memberBox->setObjectName(QStringLiteral("Text2"));
-    m_memberBox->setGeometry(Twips(1020, 330, 2040, 330));
+    m_memberBox->setGeometry(twips(1020, 330, 2040, 330));
     m_memberBox->setAlignment(Qt::AlignCenter);
     m_memberBox->setContextMenuPolicy(Qt::NoContextMenu);
     m_memberBox->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -154,10 +154,10 @@ void MainScreen::buildScreen()
 
     auto* dayPanel = new QGroupBox(QStringLiteral(" Or Type a Day"), central);
     dayPanel->setObjectName(QStringLiteral("fraDay"));
-    dayPanel->setGeometry(Twips(5640, 1875, 1950, 1290));
+    dayPanel->setGeometry(twips(5640, 1875, 1950, 1290));
     m_dayEntry = new QLineEdit(dayPanel);
     m_dayEntry->setObjectName(QStringLiteral("dayEntry"));
-    m_dayEntry->setGeometry(Twips(547, 420, 855, 345));
+    m_dayEntry->setGeometry(twips(547, 420, 855, 345));
     m_dayEntry->setAlignment(Qt::AlignCenter);
     m_dayEntry->setMaxLength(2);
     m_dayEntry->setContextMenuPolicy(Qt::NoContextMenu);
@@ -165,20 +165,20 @@ void MainScreen::buildScreen()
     auto* dayHint = new QLabel(QStringLiteral("and press Enter"), dayPanel);
     dayHint->setObjectName(QStringLiteral("lblDay"));
     dayHint->setAlignment(Qt::AlignCenter);
-    dayHint->setGeometry(Twips(60, 840, 1830, 300));
+    dayHint->setGeometry(twips(60, 840, 1830, 300));
 
     auto* logo = new LogoPicture(central);
-    logo->setGeometry(Twips(7710, 1875, 2010, 1290));
+    logo->setGeometry(twips(7710, 1875, 2010, 1290));
 
     buildPictureButtons(central);
 
-    m_statusLine = MakePanel(central, QStringLiteral("Panel3D5"), Twips(0, 3990, 9840, 330));
+    m_statusLine = makePanel(central, QStringLiteral("Panel3D5"), twips(0, 3990, 9840, 330));
 }
 
 void MainScreen::buildPictureButtons(QWidget* central)
 {
     const auto picture = [&](const QString& name, Pictures::Kind kind, int index, const QString& toolTip) {
-        QPushButton* b = MakeButton(central, name, QString(), Twips(5640 + 693 * index, 3270, 615, 615));
+        QPushButton* b = makeButton(central, name, QString(), twips(5640 + 693 * index, 3270, 615, 615));
         b->setIcon(Pictures::icon(kind));
         b->setIconSize(QSize(30, 30));
         b->setToolTip(toolTip);
@@ -194,7 +194,7 @@ void MainScreen::buildPictureButtons(QWidget* central)
     m_helpButton = picture(QStringLiteral("cmd9"), Pictures::Kind::Help, 4, QStringLiteral("Help"));
     m_saveFilesButton = picture(QStringLiteral("cmd10"), Pictures::Kind::SaveFiles, 5, QStringLiteral("Save files"));
     connect(m_accessButton, &QPushButton::clicked, this, &MainScreen::openAccessDialog);
-    connect(m_helpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(10); });
+    connect(m_helpButton, &QPushButton::clicked, this, [] { showHelpTopic(10); });
     m_unavailable << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton << m_saveFilesButton;
 }
 
@@ -254,7 +254,7 @@ void MainScreen::buildMenus()
 
     QAction* help = bar->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    connect(help, &QAction::triggered, this, [] { ShowHelpTopic(10); });
+    connect(help, &QAction::triggered, this, [] { showHelpTopic(10); });
 
     m_accessAction = bar->addAction(QStringLiteral("&Access"));
     m_accessAction->setObjectName(QStringLiteral("mnuAccess"));
@@ -268,11 +268,11 @@ void MainScreen::buildMenus()
 void MainScreen::load()
 {
     if (windowState() == Qt::WindowNoState) {
-        CentreOnScreen(this);
+        centreOnScreen(this);
     }
-    if (const FileError error = m_files.OpenFileSet(QDir::currentPath()))
-        toolkit().warn(error.message());
-    m_locked = IsCodeSet(m_files.settings().accessCode);
+    if (const FileError error = m_files.openFileSet(QDir::currentPath()))
+        toolkit().warn(this, error.message());
+    m_locked = isCodeSet(m_files.settings().accessCode);
     applySettingsToScreen();
     setUpTips();
     m_year = 0;
@@ -323,9 +323,9 @@ void MainScreen::setUpTips()
 void MainScreen::applySettingsToScreen()
 {
     const SettingsRecord& s = m_files.settings();
-    m_clubPanel->setFittedText(TrimTrailingBlanks(s.clubName));
-    m_course1Panel->setText(TrimTrailingBlanks(s.courseName1));
-    m_course2Panel->setText(TrimTrailingBlanks(s.courseName2));
+    m_clubPanel->setFittedText(trimTrailingBlanks(s.clubName));
+    m_course1Panel->setText(trimTrailingBlanks(s.courseName1));
+    m_course2Panel->setText(trimTrailingBlanks(s.courseName2));
 }
 
 // Calendar -----------------------------------------------------------------------
@@ -340,11 +340,11 @@ void MainScreen::showMonth(int year, int month)
 void MainScreen::drawCalendar()
 {
     if (m_year == 0) {
-        const qint32 today = Today().dayNumber;
-        m_year = YearOf(today);
-        m_month = MonthOf(today);
+        const qint32 today = currentDay().dayNumber;
+        m_year = yearOf(today);
+        m_month = monthOf(today);
     }
-    const CalendarMonth month = BuildCalendarMonth(m_year, m_month);
+    const CalendarMonth month = buildCalendarMonth(m_year, m_month);
     m_calendar->setTitle(month.titleLine);
     for (size_t i = 0; i < m_dayButtons.size(); ++i) {
         const int day = month.captions[i];
@@ -383,20 +383,20 @@ void MainScreen::setMemberNumber(const QString& digits)
 
 void MainScreen::dayClicked(int buttonIndex)
 {
-    const int day = NumericValue(m_dayButtons[static_cast<size_t>(buttonIndex)]->text());
-    const qint32 member = NumericValue(m_memberTag);
+    const int day = numericValue(m_dayButtons[static_cast<size_t>(buttonIndex)]->text());
+    const qint32 member = numericValue(m_memberTag);
     m_memberTyped.clear();
 
-    const DayChoice choice = ChooseDay(m_files, member, m_year, m_month, day);
+    const DayChoice choice = chooseDay(m_files, member, m_year, m_month, day);
     if (choice.beep)
-        Beep();
+        beep();
     switch (choice.outcome) {
     case DayChoice::Outcome::NeedMember:
-        toolkit().warn(choice.message);
+        toolkit().warn(this, choice.message);
         m_memberBox->setFocus();
         return;
     case DayChoice::Outcome::MemberNotFound:
-        toolkit().warn(choice.message);
+        toolkit().warn(this, choice.message);
         clearMemberBox();
         m_memberBox->setFocus();
         return;
@@ -404,7 +404,7 @@ void MainScreen::dayClicked(int buttonIndex)
         return;
     case DayChoice::Outcome::NoRecords:
     case DayChoice::Outcome::OutsideLeadTime:
-        toolkit().warn(choice.message);
+        toolkit().warn(this, choice.message);
         return;
     case DayChoice::Outcome::Open:
         break;
@@ -444,17 +444,17 @@ void MainScreen::openReservations(qint32 day, qint16 member)
 
 void MainScreen::typedDayEntered()
 {
-    const QString typed = TrimBlanks(m_dayEntry->text());
+    const QString typed = trimBlanks(m_dayEntry->text());
     m_dayEntry->clear();
     if (typed.isEmpty())
         return;
     for (QPushButton* button : m_dayButtons) {
-        if (button->isEnabled() && TrimBlanks(button->text()) == QString::number(NumericValue(typed))) {
+        if (button->isEnabled() && trimBlanks(button->text()) == QString::number(numericValue(typed))) {
             button->click();
             return;
         }
     }
-    Beep();
+    beep();
 }
 
 void MainScreen::memberBoxKey(QKeyEvent* key)
@@ -495,7 +495,7 @@ bool MainScreen::eventFilter(QObject* watched, QEvent* event)
                 return false;
             const QString text = key->text();
             if (text.size() != 1 || text.at(0).unicode() < '0' || text.at(0).unicode() > '9') {
-                Beep();
+                beep();
                 return true;
             }
             return false;
@@ -505,9 +505,9 @@ bool MainScreen::eventFilter(QObject* watched, QEvent* event)
             // Digits typed on a day button start the typed day; other keys are
             // filtered as a numeric box would filter them.
             const QString text = key->text();
-            const FilteredKey filtered = FilterKey(text.isEmpty() ? QChar() : text.at(0), KeyMode::Digits);
+            const FilteredKey filtered = filterKey(text.isEmpty() ? QChar() : text.at(0), KeyMode::Digits);
             if (filtered.beep) {
-                Beep();
+                beep();
                 return true;
             }
             if (filtered.key && filtered.key->isDigit()) {
@@ -530,7 +530,7 @@ void MainScreen::contextMenuEvent(QContextMenuEvent* event)
     // The right mouse button asks for help: on the calendar, how to book.
     const QWidget* under = childAt(mapFromGlobal(event->globalPos()));
     const bool onCalendar = under && (under == m_calendar || m_calendar->isAncestorOf(under));
-    ShowHelpTopic(onCalendar ? 150 : 10);
+    showHelpTopic(onCalendar ? 150 : 10);
     event->accept();
 }
 
@@ -547,7 +547,7 @@ void MainScreen::activated()
         return;
     if (isVisible())
         m_memberBox->setFocus();
-    if (!IsCodeSet(m_files.settings().accessCode)) {
+    if (!isCodeSet(m_files.settings().accessCode)) {
         m_accessAction->setVisible(false);
         setLocked(false);
     } else {
@@ -623,28 +623,28 @@ void MainScreen::openMembership(const QString& modeTag)
 
 void MainScreen::exitCommand()
 {
-    endall();
+    endProgram();
 }
 
-void MainScreen::endall()
+void MainScreen::endProgram()
 {
     if (m_ending)
         return;
     m_ending = true;
     applyDesktopSetting(false);
-    CloseHelp();
+    closeHelp();
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
         if (w != this && w->isVisible())
             w->close();
     }
-    m_files.CloseAll();
+    m_files.closeAll();
     close();
     QApplication::quit();
 }
 
 void MainScreen::closeEvent(QCloseEvent* event)
 {
-    endall();
+    endProgram();
     event->accept();
 }

@@ -33,7 +33,7 @@ public:
     // shown to the user; the screen opens anyway.
     void load();
     // Ends the program: restores the desktop, closes every screen and every file.
-    void endall();
+    void endProgram();
 
     FileSet& files() { return m_files; }
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-CodeProposal ProposeMemberCode(const FileSet& files, QRandomGenerator& random)
+CodeProposal proposeMemberCode(const FileSet& files, QRandomGenerator& random)
 {
     const SettingsRecord& s = files.settings();
     if (s.codeSelection != u"A" || (s.codeDigits != 3 && s.codeDigits != 4))
@@ -28,18 +28,18 @@ CodeProposal ProposeMemberCode(const FileSet& files, QRandomGenerator& random)
     return {CodeProposal::Outcome::Proposed, free[random.bounded(static_cast<quint32>(free.size()))]};
 }
 
-CodeCheck CheckMemberCode(const FileSet& files, qint32 code, qint16 ownCode)
+CodeCheck checkMemberCode(const FileSet& files, qint32 code, qint16 ownCode)
 {
     if (code < 100)
         return CodeCheck::TooSmall;
     if (code > 32767)
         return CodeCheck::TooLarge;
-    if (code != ownCode && files.FindMemberByCode(static_cast<qint16>(code)))
+    if (code != ownCode && files.findMemberByCode(static_cast<qint16>(code)))
         return CodeCheck::InUse;
     return CodeCheck::Ok;
 }
 
-QString CodeCheckMessage(CodeCheck check)
+QString codeCheckMessage(CodeCheck check)
 {
     switch (check) {
     case CodeCheck::TooSmall:

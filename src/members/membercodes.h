@@ -18,10 +18,10 @@ struct CodeProposal
 
 // Draws a free code uniformly from 100-999 or 1000-9999 when codes are drawn
 // at random; every code of the range may already be taken, so this never loops.
-CodeProposal ProposeMemberCode(const FileSet& files, QRandomGenerator& random);
+CodeProposal proposeMemberCode(const FileSet& files, QRandomGenerator& random);
 
 // Checks a code typed for a member. `ownCode` is the code the member had when
 // chosen for editing (0 when adding); a code equal to it is never "in use".
 enum class CodeCheck { Ok, TooSmall, TooLarge, InUse };
-CodeCheck CheckMemberCode(const FileSet& files, qint32 code, qint16 ownCode);
-QString CodeCheckMessage(CodeCheck check);
+CodeCheck checkMemberCode(const FileSet& files, qint32 code, qint16 ownCode);
+QString codeCheckMessage(CodeCheck check);

@@ -6,31 +6,31 @@
 
 #include <QComboBox>
 
-int FillMemberList(QComboBox* list, const FileSet& files, const QString& searchText)
+int fillMemberList(QComboBox* list, const FileSet& files, const QString& searchText)
 {
     list->clear();
     list->setFocus();
-    const MemberLookupResult result = MemberLookup(files, searchText);
+    const MemberLookupResult result = memberLookup(files, searchText);
     if (result.beep)
-        Beep();
+        beep();
     for (const QString& line : result.lines)
-        AddMemberLine(list, line);
+        addMemberLine(list, line);
     list->setCurrentIndex(result.selected);
     if (result.selected < 0 && !result.lines.isEmpty())
         list->showPopup();
     return result.selected;
 }
 
-void AddMemberLine(QComboBox* list, const QString& line)
+void addMemberLine(QComboBox* list, const QString& line)
 {
     // The code sits beyond the list's width in the line; shown here it would
     // only crowd the names.
-    list->addItem(TrimTrailingBlanks(line.left(std::max(0, int(line.size()) - 5))), line);
+    list->addItem(trimTrailingBlanks(line.left(std::max(0, int(line.size()) - 5))), line);
 }
 
-qint32 CodeOfListItem(const QComboBox* list, int index)
+qint32 codeOfListItem(const QComboBox* list, int index)
 {
     if (index < 0 || index >= list->count())
         return 0;
-    return CodeOfLookupLine(list->itemData(index).toString());
+    return codeOfLookupLine(list->itemData(index).toString());
 }

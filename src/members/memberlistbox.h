@@ -9,10 +9,10 @@ class QComboBox;
 // focus and the members found; a code that matches no member beeps. Returns
 // the line a search by code selected (to be handled as the user's choice),
 // or -1 when the user is to choose.
-int FillMemberList(QComboBox* list, const FileSet& files, const QString& searchText);
+int fillMemberList(QComboBox* list, const FileSet& files, const QString& searchText);
 
-// Adds a line made by MemberLookupLine. The list shows the member's name only;
+// Adds a line made by memberLookupLine. The list shows the member's name only;
 // the whole line, with the code in its last five characters, stays with the item.
-void AddMemberLine(QComboBox* list, const QString& line);
+void addMemberLine(QComboBox* list, const QString& line);
 // The member code of item `index`; 0 when there is none.
-qint32 CodeOfListItem(const QComboBox* list, int index);
+qint32 codeOfListItem(const QComboBox* list, int index);

@@ -3,29 +3,29 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 
-QString MemberLookupLine(const MemberRecord& member)
+QString memberLookupLine(const MemberRecord& member)
 {
     QString first = member.firstName.left(12);
     first.replace(QChar(u'\0'), QChar(u' '));
     first += QString(12 - first.size(), u' ');
-    return TrimTrailingBlanks(member.lastName) + u' ' + first + QString(50, u' ') + u' ' +
+    return trimTrailingBlanks(member.lastName) + u' ' + first + QString(50, u' ') + u' ' +
            QString::number(member.memberCode);
 }
 
-qint32 CodeOfLookupLine(const QString& line)
+qint32 codeOfLookupLine(const QString& line)
 {
-    return NumericValue(QStringView(line).right(5));
+    return numericValue(QStringView(line).right(5));
 }
 
-MemberLookupResult MemberLookup(const FileSet& files, const QString& searchText)
+MemberLookupResult memberLookup(const FileSet& files, const QString& searchText)
 {
     MemberLookupResult result;
-    const QString t = TrimBlanks(searchText).left(5);
-    const qint32 value = NumericValue(t);
+    const QString t = trimBlanks(searchText).left(5);
+    const qint32 value = numericValue(t);
     if (value > 0) {
-        const auto found = value <= 32767 ? files.FindMemberByCode(static_cast<qint16>(value)) : std::nullopt;
+        const auto found = value <= 32767 ? files.findMemberByCode(static_cast<qint16>(value)) : std::nullopt;
         if (found) {
-            result.lines.append(MemberLookupLine(found->record));
+            result.lines.append(memberLookupLine(found->record));
             result.selected = 0;
         } else {
             result.beep = true;
@@ -38,9 +38,9 @@ MemberLookupResult MemberLookup(const FileSet& files, const QString& searchText)
     for (const NameEntry& entry : files.nameIndex()) {
         if (entry.recordNumber <= 0)
             continue;
-        if (!all && !TrimBlanks(entry.key).startsWith(t))
+        if (!all && !trimBlanks(entry.key).startsWith(t))
             continue;
-        result.lines.append(MemberLookupLine(files.readMember(entry.recordNumber)));
+        result.lines.append(memberLookupLine(files.readMember(entry.recordNumber)));
     }
     return result;
 }

@@ -18,10 +18,10 @@ struct MemberLookupResult
 // `searchText` as typed: a positive number searches by code; "XX" lists every
 // member; other text lists members whose name key begins with it (up to five
 // characters); a negative number finds nothing.
-MemberLookupResult MemberLookup(const FileSet& files, const QString& searchText);
+MemberLookupResult memberLookup(const FileSet& files, const QString& searchText);
 
 // The line of a member: last name, first name as stored, then the code in the
 // last five characters (beyond the list's visible width).
-QString MemberLookupLine(const MemberRecord& member);
-// The member code of a line made by MemberLookupLine.
-qint32 CodeOfLookupLine(const QString& line);
+QString memberLookupLine(const MemberRecord& member);
+// The member code of a line made by memberLookupLine.
+qint32 codeOfLookupLine(const QString& line);

@@ -48,61 +48,61 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
         return l;
     };
 
-    makeBox(this, 9, Twips(240, 165, 1080, 315), 5, KeyMode::Digits)->setToolTip(QStringLiteral("Member code"));
-    m_memberLabel = makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member"), Twips(1560, 210, 720, 255));
-    makeBox(this, 15, Twips(2280, 165, 1200, 315), 15, KeyMode::Capitals);
+    makeBox(this, 9, twips(240, 165, 1080, 315), 5, KeyMode::Digits)->setToolTip(QStringLiteral("Member code"));
+    m_memberLabel = makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member"), twips(1560, 210, 720, 255));
+    makeBox(this, 15, twips(2280, 165, 1200, 315), 15, KeyMode::Capitals);
     m_memberList = new QComboBox(this);
     m_memberList->setObjectName(QStringLiteral("Combo1_3"));
-    m_memberList->setGeometry(Twips(3600, 165, 3600, 315));
+    m_memberList->setGeometry(twips(3600, 165, 3600, 315));
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(Twips(120, 570, 7200, 2730));
+    frame->setGeometry(twips(120, 570, 7200, 2730));
     const int labelLeft = 120;
     const int boxLeft = 1800;
-    makeLabel(frame, QStringLiteral("lblName"), QStringLiteral("Last/First Name"), Twips(labelLeft, 225, 1620, 255));
-    makeBox(frame, 0, Twips(boxLeft, 180, 2520, 315), 15, KeyMode::Capitals);
-    makeBox(frame, 1, Twips(4440, 180, 2580, 315), 12, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblStreet"), QStringLiteral("Street"), Twips(labelLeft, 615, 1620, 255));
-    makeBox(frame, 2, Twips(boxLeft, 570, 5220, 315), 32, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblCity"), QStringLiteral("City/State-Prov"), Twips(labelLeft, 1005, 1620, 255));
-    makeBox(frame, 4, Twips(boxLeft, 960, 5220, 315), 32, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblZip"), QStringLiteral("Zip-Pcode-/Crd Card"), Twips(labelLeft, 1395, 1680, 255));
-    makeBox(frame, 5, Twips(boxLeft, 1350, 1560, 315), 10, KeyMode::Capitals);
-    makeBox(frame, 6, Twips(3480, 1350, 3540, 315), 20, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblPhone"), QStringLiteral("Phone1/Phone2"), Twips(labelLeft, 1785, 1620, 255));
-    makeBox(frame, 7, Twips(boxLeft, 1740, 2520, 315), 12, KeyMode::Capitals);
-    makeBox(frame, 8, Twips(4440, 1740, 2580, 315), 12, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblEmail"), QStringLiteral("Email Address"), Twips(labelLeft, 2175, 1620, 255));
-    makeBox(frame, 3, Twips(boxLeft, 2130, 5220, 315), 40, std::nullopt);
+    makeLabel(frame, QStringLiteral("lblName"), QStringLiteral("Last/First Name"), twips(labelLeft, 225, 1620, 255));
+    makeBox(frame, 0, twips(boxLeft, 180, 2520, 315), 15, KeyMode::Capitals);
+    makeBox(frame, 1, twips(4440, 180, 2580, 315), 12, KeyMode::Capitals);
+    makeLabel(frame, QStringLiteral("lblStreet"), QStringLiteral("Street"), twips(labelLeft, 615, 1620, 255));
+    makeBox(frame, 2, twips(boxLeft, 570, 5220, 315), 32, KeyMode::Capitals);
+    makeLabel(frame, QStringLiteral("lblCity"), QStringLiteral("City/State-Prov"), twips(labelLeft, 1005, 1620, 255));
+    makeBox(frame, 4, twips(boxLeft, 960, 5220, 315), 32, KeyMode::Capitals);
+    makeLabel(frame, QStringLiteral("lblZip"), QStringLiteral("Zip-Pcode-/Crd Card"), twips(labelLeft, 1395, 1680, 255));
+    makeBox(frame, 5, twips(boxLeft, 1350, 1560, 315), 10, KeyMode::Capitals);
+    makeBox(frame, 6, twips(3480, 1350, 3540, 315), 20, KeyMode::Capitals);
+    makeLabel(frame, QStringLiteral("lblPhone"), QStringLiteral("Phone1/Phone2"), twips(labelLeft, 1785, 1620, 255));
+    makeBox(frame, 7, twips(boxLeft, 1740, 2520, 315), 12, KeyMode::Capitals);
+    makeBox(frame, 8, twips(4440, 1740, 2580, 315), 12, KeyMode::Capitals);
+    makeLabel(frame, QStringLiteral("lblEmail"), QStringLiteral("Email Address"), twips(labelLeft, 2175, 1620, 255));
+    makeBox(frame, 3, twips(boxLeft, 2130, 5220, 315), 40, std::nullopt);
 
-    makeLabel(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"), Twips(240, 3465, 1200, 255));
+    makeLabel(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"), twips(240, 3465, 1200, 255));
     m_classList = new QComboBox(this);
     m_classList->setObjectName(QStringLiteral("Combo1_1"));
-    m_classList->setGeometry(Twips(1440, 3420, 1500, 315));
+    m_classList->setGeometry(twips(1440, 3420, 1500, 315));
     for (int k = 0; k < 6; ++k)
-        m_classList->addItem(ClassOf(k)->screenName);
+        m_classList->addItem(classOf(k)->screenName);
     makeLabel(this, QStringLiteral("lblReservationsMade"), QStringLiteral("Reservations Made"),
-              Twips(3120, 3465, 1440, 255));
+              twips(3120, 3465, 1440, 255));
     m_reservations = new QLabel(this);
     m_reservations->setObjectName(QStringLiteral("pnlReservations"));
     m_reservations->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_reservations->setAlignment(Qt::AlignCenter);
-    m_reservations->setGeometry(Twips(4560, 3420, 720, 315));
+    m_reservations->setGeometry(twips(4560, 3420, 720, 315));
 
     auto* saveButton = new QPushButton(QStringLiteral("Sa&ve"), this);
     saveButton->setObjectName(QStringLiteral("Cmd1"));
-    saveButton->setGeometry(Twips(5400, 3390, 840, 375));
+    saveButton->setGeometry(twips(5400, 3390, 840, 375));
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     auto* exitButton = new QPushButton(QStringLiteral("E&xit"), this);
     exitButton->setObjectName(QStringLiteral("Cmd2"));
-    exitButton->setGeometry(Twips(6360, 3390, 840, 375));
+    exitButton->setGeometry(twips(6360, 3390, 840, 375));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     m_statusLine = new QLabel(this);
     m_statusLine->setObjectName(QStringLiteral("Panel3D1"));
     m_statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_statusLine->setGeometry(Twips(0, 3885, 7440, 315));
+    m_statusLine->setGeometry(twips(0, 3885, 7440, 315));
 
     const QList<QWidget*> tabOrder = {box(9), box(15), m_memberList, box(0), box(1), box(2), box(4), box(5),
                                       box(6), box(7), box(8), box(3), m_classList, saveButton, exitButton};
@@ -141,7 +141,7 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
     FormScaler::attach(this);
 
     // Load.
-    CentreOnScreen(this);
+    centreOnScreen(this);
     applyMode();
 }
 
@@ -188,13 +188,13 @@ void MembershipScreen::clearForm()
 
 void MembershipScreen::proposeCode()
 {
-    const CodeProposal proposal = ProposeMemberCode(m_files, RandomSource());
+    const CodeProposal proposal = proposeMemberCode(m_files, randomSource());
     switch (proposal.outcome) {
     case CodeProposal::Outcome::Proposed:
         box(9)->setText(QString::number(proposal.code));
         break;
     case CodeProposal::Outcome::NoneFree:
-        toolkit().warn(QStringLiteral("Every member code of the random range is in use. Enter a code of 100 or over."));
+        toolkit().warn(this, QStringLiteral("Every member code of the random range is in use. Enter a code of 100 or over."));
         break;
     case CodeProposal::Outcome::NotDrawn:
         break;
@@ -205,21 +205,21 @@ void MembershipScreen::showMember(const MemberRecord& m)
 {
     m_filling = true;
     box(9)->setText(QString::number(m.memberCode));
-    box(0)->setText(TrimTrailingBlanks(m.lastName));
-    box(1)->setText(TrimTrailingBlanks(m.firstName));
-    box(2)->setText(TrimTrailingBlanks(m.street));
-    box(4)->setText(TrimTrailingBlanks(m.cityState));
-    box(5)->setText(TrimTrailingBlanks(m.postalCode));
-    box(6)->setText(TrimTrailingBlanks(m.cardNumber));
-    box(7)->setText(TrimTrailingBlanks(m.phone1));
-    box(8)->setText(TrimTrailingBlanks(m.phone2));
-    box(3)->setText(TrimBlanks(m.email));
+    box(0)->setText(trimTrailingBlanks(m.lastName));
+    box(1)->setText(trimTrailingBlanks(m.firstName));
+    box(2)->setText(trimTrailingBlanks(m.street));
+    box(4)->setText(trimTrailingBlanks(m.cityState));
+    box(5)->setText(trimTrailingBlanks(m.postalCode));
+    box(6)->setText(trimTrailingBlanks(m.cardNumber));
+    box(7)->setText(trimTrailingBlanks(m.phone1));
+    box(8)->setText(trimTrailingBlanks(m.phone2));
+    box(3)->setText(trimBlanks(m.email));
     if (m.memberClass >= 0 && m.memberClass <= 5)
         m_classList->setCurrentIndex(m.memberClass);
     m_reservations->setText(QString::number(m.reservationsMade));
     // Boxes holding only a zero are shown empty.
     for (int i = 0; i <= 9; ++i) {
-        const QString t = TrimBlanks(box(i)->text());
+        const QString t = trimBlanks(box(i)->text());
         if (t.isEmpty() || t == u"0" || t == u".00")
             box(i)->clear();
     }
@@ -246,29 +246,29 @@ void MembershipScreen::copyFormInto(MemberRecord& m) const
     m.phone1 = text(7);
     m.phone2 = text(8);
     m.email = box(3)->text().trimmed();
-    m.memberCode = static_cast<qint16>(NumericValue(box(9)->text()));
+    m.memberCode = static_cast<qint16>(numericValue(box(9)->text()));
     m.memberClass = static_cast<qint16>(std::max(0, m_classList->currentIndex()));
 }
 
 bool MembershipScreen::save()
 {
     if (m_mode == Mode::Edit && m_currentRecord == 0) {
-        toolkit().warn(QStringLiteral("Choose a member from the list before saving."));
+        toolkit().warn(this, QStringLiteral("Choose a member from the list before saving."));
         return false;
     }
-    if (TrimBlanks(box(0)->text()).isEmpty()) {
-        toolkit().warn(QStringLiteral("Enter a Member Name!"));
+    if (trimBlanks(box(0)->text()).isEmpty()) {
+        toolkit().warn(this, QStringLiteral("Enter a Member Name!"));
         return false;
     }
-    const qint32 code = NumericValue(box(9)->text());
+    const qint32 code = numericValue(box(9)->text());
     if (code == 0) {
-        toolkit().warn(QStringLiteral("Enter a Member Code!"));
+        toolkit().warn(this, QStringLiteral("Enter a Member Code!"));
         return false;
     }
     // The code is checked again here: a save by its key never leaves the code box.
-    const CodeCheck check = CheckMemberCode(m_files, code, m_mode == Mode::Edit ? m_codeAsChosen : 0);
+    const CodeCheck check = checkMemberCode(m_files, code, m_mode == Mode::Edit ? m_codeAsChosen : 0);
     if (check != CodeCheck::Ok) {
-        toolkit().warn(CodeCheckMessage(check));
+        toolkit().warn(this, codeCheckMessage(check));
         box(9)->setFocus();
         return false;
     }
@@ -278,8 +278,8 @@ bool MembershipScreen::save()
         MemberRecord member; // every field cleared
         copyFormInto(member);
         FileError error;
-        if (m_files.AddMember(member, &error) == 0) {
-            toolkit().warn(error.code == FileError::Overflow
+        if (m_files.addMember(member, &error) == 0) {
+            toolkit().warn(this, error.code == FileError::Overflow
                                ? QStringLiteral("The member file is full; no member can be added.")
                                : error.message());
             return false;
@@ -290,8 +290,8 @@ bool MembershipScreen::save()
         MemberRecord member = m_files.readMember(m_currentRecord);
         copyFormInto(member);
         if (const FileError error =
-                m_files.RewriteMember(m_currentRecord, member, m_nameAsChosen, m_codeAsChosen)) {
-            toolkit().warn(error.message());
+                m_files.rewriteMember(m_currentRecord, member, m_nameAsChosen, m_codeAsChosen)) {
+            toolkit().warn(this, error.message());
             return false;
         }
         // What is saved is what the member now has.
@@ -308,14 +308,14 @@ void MembershipScreen::chooseListLine(int index)
     m_changed = false;
     if (index < 0 || index >= m_memberList->count())
         return;
-    const qint32 code = CodeOfListItem(m_memberList, index);
+    const qint32 code = codeOfListItem(m_memberList, index);
     m_filling = true;
     box(9)->setText(QString::number(code));
     box(15)->setText(QString::number(code));
     m_filling = false;
-    const auto found = code > 0 && code <= 32767 ? m_files.FindMemberByCode(static_cast<qint16>(code)) : std::nullopt;
+    const auto found = code > 0 && code <= 32767 ? m_files.findMemberByCode(static_cast<qint16>(code)) : std::nullopt;
     if (!found) {
-        Beep();
+        beep();
         return;
     }
     m_currentRecord = found->recordNumber;
@@ -330,10 +330,10 @@ void MembershipScreen::lookupBoxLeft()
     if (m_mode != Mode::Edit)
         return;
     m_memberList->clear();
-    const QString text = TrimBlanks(box(15)->text());
+    const QString text = trimBlanks(box(15)->text());
     if (text.isEmpty())
         return;
-    const int selected = FillMemberList(m_memberList, m_files, text);
+    const int selected = fillMemberList(m_memberList, m_files, text);
     m_changed = false;
     if (selected >= 0)
         chooseListLine(selected);
@@ -341,20 +341,20 @@ void MembershipScreen::lookupBoxLeft()
 
 void MembershipScreen::codeBoxLeft()
 {
-    const QString text = TrimBlanks(box(9)->text());
+    const QString text = trimBlanks(box(9)->text());
     // An empty box is left to Save, so the operator is never held in it.
     if (text.isEmpty())
         return;
-    const qint32 code = NumericValue(text);
+    const qint32 code = numericValue(text);
     const bool editing = m_mode == Mode::Edit;
     if (!editing && m_files.settings().codeSelection != u"M" && code >= 100 && code <= 32767)
         return; // with drawn codes a typed one is checked when saved
-    const CodeCheck check = CheckMemberCode(m_files, code, editing ? m_codeAsChosen : 0);
+    const CodeCheck check = checkMemberCode(m_files, code, editing ? m_codeAsChosen : 0);
     if (check == CodeCheck::Ok) {
         box(9)->setText(QString::number(code));
         return;
     }
-    toolkit().warn(CodeCheckMessage(check));
+    toolkit().warn(this, codeCheckMessage(check));
     if (editing && check == CodeCheck::InUse && m_codeAsChosen != 0)
         box(9)->setText(QString::number(m_codeAsChosen));
     else
@@ -377,7 +377,7 @@ bool MembershipScreen::eventFilter(QObject* watched, QEvent* event)
 
 void MembershipScreen::contextMenuEvent(QContextMenuEvent* event)
 {
-    ShowHelpTopic(30);
+    showHelpTopic(30);
     event->accept();
 }
 
@@ -392,8 +392,9 @@ void MembershipScreen::keyPressEvent(QKeyEvent* event)
 
 void MembershipScreen::closeEvent(QCloseEvent* event)
 {
-    if (!m_saved && m_changed && !TrimBlanks(box(9)->text()).isEmpty()) {
-        if (toolkit().ask({Toolkit::Icon::Question, QStringLiteral("Save Entries?"), QString(), Toolkit::Buttons::YesNo}) ==
+    if (!m_saved && m_changed && !trimBlanks(box(9)->text()).isEmpty()) {
+        if (toolkit().askTitleOnly(this, Toolkit::Icon::Question, QStringLiteral("Save Entries?"),
+                                   Toolkit::Buttons::YesNo) ==
             Toolkit::Answer::Yes)
             save();
     }

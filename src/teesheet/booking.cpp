@@ -11,7 +11,7 @@ using Shown = BookingAnswer::Shown;
 
 constexpr int kNoon = 720;
 
-BookingAnswer Refuse(Shown shown, const QString& message = QString(), int beeps = 0)
+BookingAnswer refuse(Shown shown, const QString& message = QString(), int beeps = 0)
 {
     BookingAnswer a;
     a.shown = shown;
@@ -20,27 +20,27 @@ BookingAnswer Refuse(Shown shown, const QString& message = QString(), int beeps 
     return a;
 }
 
-BookingAnswer Beep()
+BookingAnswer beep()
 {
-    return Refuse(Shown::Nothing, QString(), 1);
+    return refuse(Shown::Nothing, QString(), 1);
 }
 
-BookingAnswer Note(const QString& message, int beeps = 0)
+BookingAnswer note(const QString& message, int beeps = 0)
 {
-    return Refuse(Shown::Note, message, beeps);
+    return refuse(Shown::Note, message, beeps);
 }
 
 // Members cannot book or cancel on a row held by an event or closed to their class.
-std::optional<BookingAnswer> RestrictedRowRefusal(const BookingRequest& r)
+std::optional<BookingAnswer> restrictedRowRefusal(const BookingRequest& r)
 {
     if (r.rowMark == RowMark::None)
         return std::nullopt;
-    BookingAnswer a = Note(QStringLiteral("Restricted Time"));
+    BookingAnswer a = note(QStringLiteral("Restricted Time"));
     a.rowToHeader = true;
     return a;
 }
 
-bool IsMorning(int time)
+bool isMorning(int time)
 {
     return time <= kNoon;
 }
@@ -48,18 +48,18 @@ bool IsMorning(int time)
 // The open-twosome limits of a course, morning (to 12:00) and afternoon. The
 // comparisons are equalities: counts above a limit, possible through operator
 // entries, do not block.
-std::optional<QString> TwosomeRefusal(const CourseSettings& course, int am, int pm, int time)
+std::optional<QString> twosomeRefusal(const CourseSettings& course, int am, int pm, int time)
 {
     if (am == course.twosomesAm && pm == course.twosomesPm)
         return QStringLiteral("No available times for twosomes. Team up with existing twosome");
-    if (IsMorning(time) && am == course.twosomesAm && pm < course.twosomesPm)
+    if (isMorning(time) && am == course.twosomesAm && pm < course.twosomesPm)
         return QStringLiteral("PM times available for twosomes or team up with existing twosome");
-    if (!IsMorning(time) && pm == course.twosomesPm && am < course.twosomesAm)
+    if (!isMorning(time) && pm == course.twosomesPm && am < course.twosomesAm)
         return QStringLiteral("AM times available for twosomes or team up with existing twosome");
     return std::nullopt;
 }
 
-void TakeGuestNames(TeeTimeRecord& b, const BookingRequest& r)
+void takeGuestNames(TeeTimeRecord& b, const BookingRequest& r)
 {
     b.name1 = r.guest[0];
     b.name2 = r.guest[1];
@@ -69,28 +69,28 @@ void TakeGuestNames(TeeTimeRecord& b, const BookingRequest& r)
     b.card2 = r.guest[5];
 }
 
-void TakeMemberNames(TeeTimeRecord& b, const MemberRecord& member, const BookingRequest& r)
+void takeMemberNames(TeeTimeRecord& b, const MemberRecord& member, const BookingRequest& r)
 {
-    b.name1 = TrimBlanks(member.lastName);
-    b.firstName = TrimBlanks(member.firstName);
+    b.name1 = trimBlanks(member.lastName);
+    b.firstName = trimBlanks(member.firstName);
     b.name2 = r.lastNames[0];
     b.name3 = r.lastNames[1];
     b.name4 = r.lastNames[2];
 }
 
-BookingAnswer MemberGone(qint16 code)
+BookingAnswer memberGone(qint16 code)
 {
-    return Refuse(Shown::Warning,
+    return refuse(Shown::Warning,
                   QStringLiteral("Member %1 is no longer in the member file. Choose the member again.").arg(code), 1);
 }
 
 // Adds `delta` to a member's count of bookings made, on a fresh read under the
 // member file's lock: another desk may be counting for the same member.
-FileError CountReservation(FileSet& files, qint16 code, int delta)
+FileError countReservation(FileSet& files, qint16 code, int delta)
 {
     if (code == files.settings().guestNumber)
         return {};
-    const auto found = files.FindMemberByCode(code);
+    const auto found = files.findMemberByCode(code);
     if (!found)
         return {};
     MemberRecord member = files.readMember(found->recordNumber);
@@ -109,7 +109,7 @@ struct DayOnFile
     int pmTwosomes = 0;
 };
 
-FileError ReadDay(const FileSet& files, const BookingRequest& r, int time, DayOnFile& day)
+FileError readDay(const FileSet& files, const BookingRequest& r, int time, DayOnFile& day)
 {
     for (const qint32 n : files.bookingsOfDay(r.course, r.day)) {
         const TeeTimeRecord b = files.readBooking(r.course, n);
@@ -122,7 +122,7 @@ FileError ReadDay(const FileSet& files, const BookingRequest& r, int time, DayOn
         day.timeTaken = day.timeTaken || b.teeTime == time;
         day.memberBooked = day.memberBooked || b.memberCode == r.memberCode;
         if (b.players == 2)
-            ++(IsMorning(b.teeTime) ? day.amTwosomes : day.pmTwosomes);
+            ++(isMorning(b.teeTime) ? day.amTwosomes : day.pmTwosomes);
     }
     return {};
 }
@@ -135,14 +135,14 @@ struct Counted
 };
 
 // The filling step of a change. Returns a refusal when the change must not be written.
-std::optional<BookingAnswer> FillChange(TeeTimeRecord& b, const BookingRequest& r, const MemberRecord& current,
+std::optional<BookingAnswer> fillChange(TeeTimeRecord& b, const BookingRequest& r, const MemberRecord& current,
                                         const CourseSettings& course, bool guestEntry)
 {
     const int old = b.players;
     const int p = r.players;
     const bool ownBooking = b.memberCode == r.memberCode;
     const auto refuseReplace = [] {
-        return Refuse(Shown::Warning, QStringLiteral("Cannot replace other member's tee-time!"), 1);
+        return refuse(Shown::Warning, QStringLiteral("Cannot replace other member's tee-time!"), 1);
     };
     if (r.memberEntry && !ownBooking) {
         // At the members' terminal the guest entry manages guest bookings only,
@@ -153,20 +153,20 @@ std::optional<BookingAnswer> FillChange(TeeTimeRecord& b, const BookingRequest& 
     if (guestEntry) {
         // Fewer players keep the names and cards they had.
         if (p >= old)
-            TakeGuestNames(b, r);
+            takeGuestNames(b, r);
         return std::nullopt;
     }
     if (old == 2 && p == 4) {
         // A twosome joins a twosome.
-        b.name3 = TrimBlanks(current.lastName);
+        b.name3 = trimBlanks(current.lastName);
         b.name4 = r.lastNames[2];
         return std::nullopt;
     }
     if (old == 3 && p == 4) {
         // A single joins a threesome.
         if (r.memberEntry && course.allowSingleWithThree == u"N")
-            return Note(QStringLiteral("Grouping single with 3-some not allowed!"), 1);
-        b.name4 = TrimBlanks(current.lastName);
+            return note(QStringLiteral("Grouping single with 3-some not allowed!"), 1);
+        b.name4 = trimBlanks(current.lastName);
         return std::nullopt;
     }
     if (r.memberEntry) {
@@ -175,16 +175,16 @@ std::optional<BookingAnswer> FillChange(TeeTimeRecord& b, const BookingRequest& 
         return std::nullopt; // the member's own reservation keeps its names
     }
     if (p < old)
-        TakeMemberNames(b, current, r);
+        takeMemberNames(b, current, r);
     return std::nullopt;
 }
 
 } // namespace
 
-void CountInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players, int carts,
+void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players, int carts,
                        bool nineHole, int cancelledPlayers)
 {
-    const int month = MonthOf(day);
+    const int month = monthOf(day);
     if (month < 1 || month > 12)
         return;
     const auto m = static_cast<size_t>(month - 1);
@@ -202,54 +202,54 @@ void CountInStatistics(SettingsRecord& settings, int course, qint32 day, int mem
 namespace {
 
 // Save steps 1 to 6: what the boxes and the sheet as built can refuse.
-std::optional<BookingAnswer> EntryRefusal(const FileSet& files, const BookingRequest& r)
+std::optional<BookingAnswer> entryRefusal(const FileSet& files, const BookingRequest& r)
 {
     const SettingsRecord& settings = files.settings();
     if (!r.time)
-        return Beep();
+        return beep();
     if (!r.memberEntry && r.memberBoxCode < 1)
-        return Beep();
+        return beep();
     if (r.memberEntry) {
-        if (auto refusal = RestrictedRowRefusal(r))
+        if (auto refusal = restrictedRowRefusal(r))
             return refusal;
     }
     if (r.players > 4 || r.players <= 0) {
-        BookingAnswer a = Beep();
+        BookingAnswer a = beep();
         a.clearPlayers = true;
         a.focus = BookingAnswer::Focus::Players;
         return a;
     }
     const bool guestEntry = r.memberCode == settings.guestNumber;
     if (guestEntry && r.guest[0].isEmpty()) {
-        BookingAnswer a = Refuse(Shown::Warning, QStringLiteral("Enter a Name"));
+        BookingAnswer a = refuse(Shown::Warning, QStringLiteral("Enter a Name"));
         a.focus = BookingAnswer::Focus::FirstGuestName;
         return a;
     }
     if (r.memberEntry && !guestEntry) {
         if (r.editRecord == 0 && r.memberHasBooking)
-            return Note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
+            return note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
         if (settings.course(r.course).allowTwosomes == u"N" && r.players == 2)
-            return Note(QStringLiteral("Sorry, no twosomes allowed"));
+            return note(QStringLiteral("Sorry, no twosomes allowed"));
         if (r.players == 1)
-            return Note(QStringLiteral("Must team up with existing threesome"));
+            return note(QStringLiteral("Must team up with existing threesome"));
     }
     return std::nullopt;
 }
 
-BookingAnswer TimeReserved()
+BookingAnswer timeReserved()
 {
-    BookingAnswer a = Refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
+    BookingAnswer a = refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
     a.rebuild = true;
     return a;
 }
 
-TeeTimeRecord NewReservation(const BookingRequest& r, const MemberRecord& member, bool guestEntry)
+TeeTimeRecord newReservation(const BookingRequest& r, const MemberRecord& member, bool guestEntry)
 {
     TeeTimeRecord b;
     if (guestEntry)
-        TakeGuestNames(b, r);
+        takeGuestNames(b, r);
     else
-        TakeMemberNames(b, member, r);
+        takeMemberNames(b, member, r);
     b.players = static_cast<qint16>(r.players);
     b.carts = static_cast<qint16>(r.carts);
     b.memberClass = member.memberClass;
@@ -261,9 +261,9 @@ TeeTimeRecord NewReservation(const BookingRequest& r, const MemberRecord& member
 
 } // namespace
 
-BookingAnswer saventry(FileSet& files, const BookingRequest& r)
+BookingAnswer saveReservation(FileSet& files, const BookingRequest& r)
 {
-    if (auto refusal = EntryRefusal(files, r))
+    if (auto refusal = entryRefusal(files, r))
         return *refusal;
     const SettingsRecord& settings = files.settings();
     const CourseSettings& course = settings.course(r.course);
@@ -272,9 +272,9 @@ BookingAnswer saventry(FileSet& files, const BookingRequest& r)
     const bool isNew = r.editRecord == 0;
     const int t = *r.time;
 
-    const auto current = files.FindMemberByCode(r.memberCode);
+    const auto current = files.findMemberByCode(r.memberCode);
     if (!current)
-        return MemberGone(r.memberCode);
+        return memberGone(r.memberCode);
 
     BookingAnswer written;
     written.written = true;
@@ -286,27 +286,27 @@ BookingAnswer saventry(FileSet& files, const BookingRequest& r)
         // holds it now, so two workstations can never both take one time or
         // both fill one place of a group.
         RecordFile::Lock lock(files.teeFile(r.course));
-        files.RefreshTeeIndex(r.course);
+        files.refreshTeeIndex(r.course);
         DayOnFile day;
-        if (const FileError e = ReadDay(files, r, t, day))
-            return Refuse(Shown::Warning, e.message());
+        if (const FileError e = readDay(files, r, t, day))
+            return refuse(Shown::Warning, e.message());
         if (isNew) {
             if (memberRules && day.memberBooked)
-                return Note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
+                return note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
             if (memberRules && r.players == 2) {
-                if (const auto refusal = TwosomeRefusal(course, day.amTwosomes, day.pmTwosomes, t))
-                    return Note(*refusal);
+                if (const auto refusal = twosomeRefusal(course, day.amTwosomes, day.pmTwosomes, t))
+                    return note(*refusal);
             }
             if (day.timeTaken)
-                return TimeReserved();
+                return timeReserved();
             FileError error;
             written.recordNumber =
-                files.AppendBookingLocked(r.course, NewReservation(r, current->record, guestEntry), &error);
+                files.appendBookingLocked(r.course, newReservation(r, current->record, guestEntry), &error);
             if (written.recordNumber == 0)
-                return Refuse(Shown::Warning, error.message());
+                return refuse(Shown::Warning, error.message());
         } else {
             if (!day.selected) {
-                BookingAnswer a = Refuse(Shown::Warning,
+                BookingAnswer a = refuse(Shown::Warning,
                                          QStringLiteral("This tee-time was changed at another workstation. "
                                                         "The sheet shows it as it is now."));
                 a.rebuild = true;
@@ -318,46 +318,46 @@ BookingAnswer saventry(FileSet& files, const BookingRequest& r)
             // other half of the day, meets the limits; a member may still
             // change the carts or names of the twosome he holds.
             const bool addsTwosome =
-                r.players == 2 && (b.players != 2 || IsMorning(b.teeTime) != IsMorning(t));
+                r.players == 2 && (b.players != 2 || isMorning(b.teeTime) != isMorning(t));
             if (memberRules && addsTwosome) {
-                if (const auto refusal = TwosomeRefusal(course, day.amTwosomes, day.pmTwosomes, t))
-                    return Note(*refusal);
+                if (const auto refusal = twosomeRefusal(course, day.amTwosomes, day.pmTwosomes, t))
+                    return note(*refusal);
             }
             if (moved && day.timeTaken)
-                return TimeReserved();
+                return timeReserved();
             const bool join = memberRules && b.memberCode != r.memberCode;
             counted = {r.players - b.players, r.carts - b.carts,
                        // A member joining a group counts under his own class;
                        // otherwise the group keeps the class its booking carries.
                        join ? current->record.memberClass : b.memberClass};
-            if (auto refusal = FillChange(b, r, current->record, course, guestEntry))
+            if (auto refusal = fillChange(b, r, current->record, course, guestEntry))
                 return *refusal;
             b.players = static_cast<qint16>(r.players);
             b.carts = static_cast<qint16>(r.carts);
             b.day = r.day;
             b.teeTime = static_cast<qint16>(t);
             b.status = QString();
-            if (const FileError e = files.RewriteBooking(r.course, r.editRecord, b))
-                return Refuse(Shown::Warning, e.message());
+            if (const FileError e = files.rewriteBooking(r.course, r.editRecord, b))
+                return refuse(Shown::Warning, e.message());
             written.recordNumber = r.editRecord;
         }
     }
     if (isNew && !guestEntry)
-        CountReservation(files, r.memberCode, +1);
+        countReservation(files, r.memberCode, +1);
     files.updateSettings([&](SettingsRecord& s) {
-        CountInStatistics(s, r.course, r.day, counted.memberClass, counted.players, counted.carts, r.nineHole, 0);
+        countInStatistics(s, r.course, r.day, counted.memberClass, counted.players, counted.carts, r.nineHole, 0);
     });
     return written;
 }
 
-BookingAnswer CancelReservation(FileSet& files, const BookingRequest& r)
+BookingAnswer cancelReservation(FileSet& files, const BookingRequest& r)
 {
     const SettingsRecord& settings = files.settings();
     if (!r.rowSelected || r.rowPlayers == 0 || r.editRecord == 0)
-        return Beep();
+        return beep();
     int beeps = 0;
     if (r.memberEntry) {
-        if (auto refusal = RestrictedRowRefusal(r))
+        if (auto refusal = restrictedRowRefusal(r))
             return *refusal;
         // Members cancel only their own bookings, and the guest entry at the
         // members' terminal only guest bookings. A member hears one beep here
@@ -365,7 +365,7 @@ BookingAnswer CancelReservation(FileSet& files, const BookingRequest& r)
         const bool guestEntry = r.memberCode == settings.guestNumber;
         beeps = guestEntry ? 0 : 1;
         if (files.readBooking(r.course, r.editRecord).memberCode != r.memberCode) {
-            BookingAnswer a = Note(QStringLiteral("Cannot cancel other member's tee-time!"), beeps + 1);
+            BookingAnswer a = note(QStringLiteral("Cannot cancel other member's tee-time!"), beeps + 1);
             return a;
         }
     }
@@ -381,13 +381,13 @@ BookingAnswer CancelReservation(FileSet& files, const BookingRequest& r)
             return a;
         }
         b.status = QStringLiteral("C");
-        if (const FileError e = files.RewriteBooking(r.course, r.editRecord, b))
-            return Refuse(Shown::Warning, e.message());
+        if (const FileError e = files.rewriteBooking(r.course, r.editRecord, b))
+            return refuse(Shown::Warning, e.message());
     }
     // The count of the member who made the booking goes down, whoever cancels it.
-    CountReservation(files, b.memberCode, -1);
+    countReservation(files, b.memberCode, -1);
     files.updateSettings([&](SettingsRecord& s) {
-        CountInStatistics(s, r.course, r.day, b.memberClass, -b.players, -b.carts, false, b.players);
+        countInStatistics(s, r.course, r.day, b.memberClass, -b.players, -b.carts, false, b.players);
     });
     BookingAnswer a;
     a.written = true;

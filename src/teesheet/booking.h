@@ -61,11 +61,11 @@ struct BookingAnswer
 };
 
 // Save of one course ("saventry" for course 1 and 2 alike).
-BookingAnswer saventry(FileSet& files, const BookingRequest& request);
+BookingAnswer saveReservation(FileSet& files, const BookingRequest& request);
 // Delete: cancels the selected reservation.
-BookingAnswer CancelReservation(FileSet& files, const BookingRequest& request);
+BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request);
 
 // The month statistics of a course: `players` and `carts` are added (negative
 // amounts subtract) for the month of `day`.
-void CountInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players, int carts,
+void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players, int carts,
                        bool nineHole, int cancelledPlayers);

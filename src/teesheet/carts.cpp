@@ -4,10 +4,10 @@
 #include "data/fileset.h"
 #include "teesheet/sheet.h"
 
-int CartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state)
+int cartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state)
 {
     int added = 0;
-    const qint32 today = Today().dayNumber;
+    const qint32 today = currentDay().dayNumber;
     if (sheetDay == today) {
         const CartRecord carts = files.readCarts();
         if (carts.addedCartsDay(course) == today)
@@ -16,9 +16,9 @@ int CartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetSt
     return files.settings().course(course).cartsAvailable + added - state.cartsBooked - state.eventCarts;
 }
 
-AddCartResult AddCart(FileSet& files, int course, qint32 sheetDay)
+AddCartResult addCart(FileSet& files, int course, qint32 sheetDay)
 {
-    const qint32 today = Today().dayNumber;
+    const qint32 today = currentDay().dayNumber;
     if (today < sheetDay)
         return {};
     // Read, count and write as one step, so two desks adding at once both count.

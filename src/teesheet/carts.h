@@ -10,7 +10,7 @@ struct SheetState;
 
 // cartsAvailable + carts added today - carts booked - carts of the day's events.
 // Carts added count only on today's sheet; the figure may go below zero.
-int CartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state);
+int cartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state);
 
 // Members may take at most this many carts with a tee time.
 constexpr int kMemberCartLimit = 2;
@@ -22,4 +22,4 @@ struct AddCartResult
 };
 // Puts one more cart of the course into service for today. A count kept for an
 // earlier day starts again from zero.
-AddCartResult AddCart(FileSet& files, int course, qint32 sheetDay);
+AddCartResult addCart(FileSet& files, int course, qint32 sheetDay);

@@ -42,7 +42,7 @@ void ReservationScreen::buildScreen()
     m_statusLine = new QLabel(this);
     m_statusLine->setObjectName(QStringLiteral("Panel3D1"));
     m_statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_statusLine->setGeometry(Twips(0, 8340, 12000, 300));
+    m_statusLine->setGeometry(twips(0, 8340, 12000, 300));
     joinKeys();
     FormScaler::attach(this);
 }
@@ -56,12 +56,12 @@ void ReservationScreen::buildSheets()
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setAlignment(Qt::AlignCenter);
         panel->setAutoFillBackground(true);
-        panel->setGeometry(Twips(left, 120, 5820, 345));
+        panel->setGeometry(twips(left, 120, 5820, 345));
         m_coursePanels[slot(course)] = panel;
 
         auto* grid = new QTableWidget(kSheetGridRows, kColumns, this);
         grid->setObjectName(QStringLiteral("grid%1").arg(course));
-        grid->setGeometry(Twips(left, 465, 5820, 5205));
+        grid->setGeometry(twips(left, 465, 5820, 5205));
         grid->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("X"), QStringLiteral("No."),
                                          QStringLiteral("Crt."), QStringLiteral("Name")});
         grid->verticalHeader()->hide();
@@ -90,19 +90,19 @@ void ReservationScreen::buildMemberArea()
 {
     // Member or guest (operator entry), or the member's name (member entry).
     m_memberLabel = makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member/Guest"),
-                              Twips(120, 5805, 1200, 285));
+                              twips(120, 5805, 1200, 285));
     m_memberBox = new QLineEdit(this);
     m_memberBox->setObjectName(QStringLiteral("Text3"));
-    m_memberBox->setGeometry(Twips(1320, 5775, 1200, 330));
+    m_memberBox->setGeometry(twips(1320, 5775, 1200, 330));
     m_memberBox->setMaxLength(15);
     KeyFilter::install(m_memberBox, KeyMode::Capitals);
     m_memberList = new QComboBox(this);
     m_memberList->setObjectName(QStringLiteral("Combo1"));
-    m_memberList->setGeometry(Twips(2640, 5775, 3300, 330));
+    m_memberList->setGeometry(twips(2640, 5775, 3300, 330));
     connect(m_memberList, &QComboBox::activated, this, &ReservationScreen::chooseMember);
     m_memberNameLabel = new QLabel(this);
     m_memberNameLabel->setObjectName(QStringLiteral("Label2"));
-    m_memberNameLabel->setGeometry(Twips(120, 5775, 5820, 330));
+    m_memberNameLabel->setGeometry(twips(120, 5775, 5820, 330));
     QFont nameFont = m_memberNameLabel->font();
     nameFont.setPointSize(10);
     nameFont.setBold(true);
@@ -123,19 +123,19 @@ void ReservationScreen::buildEntryFrame()
 
     auto* frame = new QGroupBox(QStringLiteral("Enter Data"), this);
     frame->setObjectName(QStringLiteral("fraData"));
-    frame->setGeometry(Twips(120, 6195, 5820, 1830));
-    makeLabel(frame, QStringLiteral("lblTime"), QStringLiteral("Tee Time"), Twips(180, 330, 1200, 285));
-    makeLabel(frame, QStringLiteral("lblPlayers"), QStringLiteral("# Players "), Twips(1500, 330, 1200, 285));
+    frame->setGeometry(twips(120, 6195, 5820, 1830));
+    makeLabel(frame, QStringLiteral("lblTime"), QStringLiteral("Tee Time"), twips(180, 330, 1200, 285));
+    makeLabel(frame, QStringLiteral("lblPlayers"), QStringLiteral("# Players "), twips(1500, 330, 1200, 285));
     m_cartsLabel =
-        makeLabel(frame, QStringLiteral("lblCarts"), QStringLiteral("Carts Avail."), Twips(2820, 330, 1500, 285));
+        makeLabel(frame, QStringLiteral("lblCarts"), QStringLiteral("Carts Avail."), twips(2820, 330, 1500, 285));
 
-    m_teeTimeBox = makeBox(frame, QStringLiteral("Text1_0"), Twips(180, 630, 1140, 390), 0);
+    m_teeTimeBox = makeBox(frame, QStringLiteral("Text1_0"), twips(180, 630, 1140, 390), 0);
     m_teeTimeBox->setReadOnly(true); // filled from the grid only
-    m_playersBox = makeBox(frame, QStringLiteral("Text1_1"), Twips(1500, 630, 780, 390), 1);
-    m_cartsLeftBox = makeBox(frame, QStringLiteral("Text1_6"), Twips(2820, 630, 660, 390), 0);
+    m_playersBox = makeBox(frame, QStringLiteral("Text1_1"), twips(1500, 630, 780, 390), 1);
+    m_cartsLeftBox = makeBox(frame, QStringLiteral("Text1_6"), twips(2820, 630, 660, 390), 0);
     m_cartsLeftBox->setReadOnly(true);
     m_cartsLeftBox->setFocusPolicy(Qt::NoFocus);
-    m_cartsBox = makeBox(frame, QStringLiteral("Text1_2"), Twips(3600, 630, 660, 390), 2);
+    m_cartsBox = makeBox(frame, QStringLiteral("Text1_2"), twips(3600, 630, 660, 390), 2);
 
     QFont entryFont = font();
     entryFont.setPointSizeF(9.75);
@@ -153,10 +153,10 @@ void ReservationScreen::buildEntryFrame()
 
     m_nineHoleBox = new QCheckBox(QStringLiteral("9 - Hole"), frame);
     m_nineHoleBox->setObjectName(QStringLiteral("chkNineHole"));
-    m_nineHoleBox->setGeometry(Twips(180, 1230, 1200, 345));
+    m_nineHoleBox->setGeometry(twips(180, 1230, 1200, 345));
     m_addCartButton = new QPushButton(QStringLiteral("Add Cart"), frame);
     m_addCartButton->setObjectName(QStringLiteral("cmdAddCart"));
-    m_addCartButton->setGeometry(Twips(2820, 1170, 1440, 405));
+    m_addCartButton->setGeometry(twips(2820, 1170, 1440, 405));
     connect(m_addCartButton, &QPushButton::clicked, this, &ReservationScreen::addCartCommand);
 }
 
@@ -175,23 +175,23 @@ void ReservationScreen::buildNameFrames()
 
     m_lastNamesFrame = new QGroupBox(QStringLiteral("Enter Last Names"), this);
     m_lastNamesFrame->setObjectName(QStringLiteral("fraNames"));
-    m_lastNamesFrame->setGeometry(Twips(6060, 5715, 2760, 1650));
+    m_lastNamesFrame->setGeometry(twips(6060, 5715, 2760, 1650));
     for (int player = 2; player <= 4; ++player) {
         m_lastNameBoxes[static_cast<size_t>(player - 2)] =
             makeNameBox(m_lastNamesFrame, QStringLiteral("Text1_%1").arg(player + 1),
-                        Twips(180, 300 + (player - 2) * 420, 2400, 345), 15);
+                        twips(180, 300 + (player - 2) * 420, 2400, 345), 15);
     }
 
     // Names of guests 1 to 4 down the left; the card of guests 1-2 and of 3-4 beside them.
     m_guestFrame = new QGroupBox(QStringLiteral("Guest Names - Card No's."), this);
     m_guestFrame->setObjectName(QStringLiteral("fraGuests"));
-    m_guestFrame->setGeometry(Twips(6060, 5715, 5820, 1830));
-    m_guest1Box = makeNameBox(m_guestFrame, QStringLiteral("Text2_0"), Twips(180, 300, 2760, 345), 15);
-    m_guest2Box = makeNameBox(m_guestFrame, QStringLiteral("Text2_1"), Twips(180, 660, 2760, 345), 15);
-    m_guest1CardBox = makeNameBox(m_guestFrame, QStringLiteral("Text2_2"), Twips(3060, 480, 2580, 345), 20);
-    m_guest3Box = makeNameBox(m_guestFrame, QStringLiteral("Text2_3"), Twips(180, 1020, 2760, 345), 15);
-    m_guest4Box = makeNameBox(m_guestFrame, QStringLiteral("Text2_4"), Twips(180, 1380, 2760, 345), 15);
-    m_guest3CardBox = makeNameBox(m_guestFrame, QStringLiteral("Text2_5"), Twips(3060, 1200, 2580, 345), 20);
+    m_guestFrame->setGeometry(twips(6060, 5715, 5820, 1830));
+    m_guest1Box = makeNameBox(m_guestFrame, QStringLiteral("Text2_0"), twips(180, 300, 2760, 345), 15);
+    m_guest2Box = makeNameBox(m_guestFrame, QStringLiteral("Text2_1"), twips(180, 660, 2760, 345), 15);
+    m_guest1CardBox = makeNameBox(m_guestFrame, QStringLiteral("Text2_2"), twips(3060, 480, 2580, 345), 20);
+    m_guest3Box = makeNameBox(m_guestFrame, QStringLiteral("Text2_3"), twips(180, 1020, 2760, 345), 15);
+    m_guest4Box = makeNameBox(m_guestFrame, QStringLiteral("Text2_4"), twips(180, 1380, 2760, 345), 15);
+    m_guest3CardBox = makeNameBox(m_guestFrame, QStringLiteral("Text2_5"), twips(3060, 1200, 2580, 345), 20);
 
     // The member/guest box takes names too.
     m_nameBoxes.insert(m_memberBox);
@@ -205,7 +205,7 @@ void ReservationScreen::buildButtons()
         button->setIcon(Pictures::icon(kind));
         button->setIconSize(QSize(28, 28));
         button->setToolTip(tip);
-        button->setGeometry(Twips(left, 7650, 615, 615));
+        button->setGeometry(twips(left, 7650, 615, 615));
         return button;
     };
     m_saveButton = pictureButton(QStringLiteral("cmd1"), Pictures::Kind::Save, 8880, QStringLiteral("Save (S)"));
@@ -215,7 +215,7 @@ void ReservationScreen::buildButtons()
     m_printButton = pictureButton(QStringLiteral("cmd5"), Pictures::Kind::Print, 10905, QStringLiteral("Print (P)"));
     m_exitButton = new QPushButton(QStringLiteral("E[x]it "), this);
     m_exitButton->setObjectName(QStringLiteral("Cmd4"));
-    m_exitButton->setGeometry(Twips(6060, 7800, 1200, 420));
+    m_exitButton->setGeometry(twips(6060, 7800, 1200, 420));
     connect(m_saveButton, &QPushButton::clicked, this, &ReservationScreen::saveCommand);
     connect(m_deleteButton, &QPushButton::clicked, this, &ReservationScreen::deleteCommand);
     connect(m_calendarButton, &QPushButton::clicked, this, &ReservationScreen::calendarCommand);

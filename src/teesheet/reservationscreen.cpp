@@ -68,9 +68,9 @@ void ReservationScreen::open()
     else
         openForOperator();
 
-    setWindowTitle(QStringLiteral("Tee Time Reservation For ") + LongDateText(m_visit.day));
+    setWindowTitle(QStringLiteral("Tee Time Reservation For ") + longDateText(m_visit.day));
     for (int course : {1, 2})
-        m_coursePanels[slot(course)]->setText(TrimTrailingBlanks(settings.courseName(course)));
+        m_coursePanels[slot(course)]->setText(trimTrailingBlanks(settings.courseName(course)));
     if (settings.course1.allowCarts != u"Y" && settings.course2.allowCarts != u"Y")
         hideCartControls();
     resetGrid(1);
@@ -98,10 +98,10 @@ void ReservationScreen::openForMember()
     m_printButton->setEnabled(false);
     m_addCartButton->setEnabled(false);
     m_guestFrame->hide();
-    const auto found = m_files.FindMemberByCode(m_memberCode);
+    const auto found = m_files.findMemberByCode(m_memberCode);
     if (!found)
         return;
-    m_memberNameLabel->setText(u' ' + TrimBlanks(found->record.firstName) + u' ' + found->record.lastName.left(15));
+    m_memberNameLabel->setText(u' ' + trimBlanks(found->record.firstName) + u' ' + found->record.lastName.left(15));
     // The guest entry at the members' terminal books guests: its names go
     // where a guest booking keeps them, so the guest frame is the one shown.
     m_lastNamesFrame->setVisible(!isGuest());
@@ -116,8 +116,8 @@ void ReservationScreen::openForOperator()
     m_memberCode = m_visit.memberCode != 0 ? m_visit.memberCode : settings.guestNumber;
     m_memberNameLabel->hide();
     m_lastNamesFrame->hide();
-    m_addCartButton->setEnabled(m_visit.day == Today().dayNumber);
-    if (!m_files.FindMemberByCode(m_memberCode))
+    m_addCartButton->setEnabled(m_visit.day == currentDay().dayNumber);
+    if (!m_files.findMemberByCode(m_memberCode))
         return;
     m_playersBox->setText(QStringLiteral("4"));
     emit memberTaken();
@@ -158,14 +158,14 @@ void ReservationScreen::resetGrid(int course)
 
 void ReservationScreen::build(int course)
 {
-    m_sheets[slot(course)] = shtime(m_files, course, m_visit.day,
+    m_sheets[slot(course)] = buildTeeSheet(m_files, course, m_visit.day,
                                     {m_visit.memberEntry ? QStringLiteral("M") : QStringLiteral("C"), m_memberCode});
     const TeeSheet& sheet = m_sheets[slot(course)];
     updateCartsFigure(course);
     drawSheet(course);
     if (sheet.error) {
-        toolkit().ask({Toolkit::Icon::Warning, FileError::errorNumberText(sheet.error.code), QString(),
-                       Toolkit::Buttons::Ok});
+        toolkit().askTitleOnly(this, Toolkit::Icon::Warning, FileError::errorNumberText(sheet.error.code),
+                               Toolkit::Buttons::Ok);
     }
     QTableWidget* grid = m_grids[slot(course)];
     if (grid->rowCount() > 0)
@@ -197,7 +197,7 @@ void ReservationScreen::drawSheet(int course)
 
 void ReservationScreen::updateCartsFigure(int course)
 {
-    m_cartsLeftBox->setText(QString::number(CartsFigure(m_files, course, m_visit.day, m_sheets[slot(course)].state)));
+    m_cartsLeftBox->setText(QString::number(cartsFigure(m_files, course, m_visit.day, m_sheets[slot(course)].state)));
 }
 
 int ReservationScreen::gridRowOfTime(int course, const QString& time) const
@@ -256,12 +256,12 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
     const int r = row - 1;
     if (m_visit.memberEntry) {
         if (markOfGridRow(course, row) != RowMark::None) {
-            ShowNote(QStringLiteral("Restricted Time"));
+            showNote(QStringLiteral("Restricted Time"));
             grid->setCurrentCell(r, kTimeColumn);
-            Beep();
+            beep();
             return false;
         }
-        ShowNote(QString());
+        showNote(QString());
     }
     const std::vector<SheetRow>& rows = m_sheets[slot(course)].rows;
     const SheetRow* sheetRow = r < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(r)] : nullptr;
@@ -272,29 +272,29 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
     if (found) {
         const TeeTimeRecord& b = sheetRow->booking;
         if (withMemberCheck && m_visit.memberEntry && b.memberCode != m_memberCode) {
-            ShowNote(QStringLiteral("Wrong Member Selected"));
+            showNote(QStringLiteral("Wrong Member Selected"));
             grid->setCurrentCell(r, kTimeColumn);
             return false;
         }
         m_editRecord[slot(course)] = sheetRow->recordNumber;
         if (b.memberCode == m_files.settings().guestNumber) {
-            m_guest1Box->setText(TrimBlanks(b.name1));
-            m_guest2Box->setText(TrimBlanks(b.name2));
-            m_guest1CardBox->setText(TrimBlanks(b.card1));
-            m_guest3Box->setText(TrimBlanks(b.name3));
-            m_guest4Box->setText(TrimBlanks(b.name4));
-            m_guest3CardBox->setText(TrimBlanks(b.card2));
+            m_guest1Box->setText(trimBlanks(b.name1));
+            m_guest2Box->setText(trimBlanks(b.name2));
+            m_guest1CardBox->setText(trimBlanks(b.card1));
+            m_guest3Box->setText(trimBlanks(b.name3));
+            m_guest4Box->setText(trimBlanks(b.name4));
+            m_guest3CardBox->setText(trimBlanks(b.card2));
         } else if (m_files.settings().course1.namesInFoursome == u"Y") {
-            m_lastNameBoxes[0]->setText(TrimBlanks(b.name2));
-            m_lastNameBoxes[1]->setText(TrimBlanks(b.name3));
-            m_lastNameBoxes[2]->setText(TrimBlanks(b.name4));
+            m_lastNameBoxes[0]->setText(trimBlanks(b.name2));
+            m_lastNameBoxes[1]->setText(trimBlanks(b.name3));
+            m_lastNameBoxes[2]->setText(trimBlanks(b.name4));
         }
     }
     m_teeTimeBox->setText(cellText(grid, r, kTimeColumn));
     if (found || withMemberCheck)
         m_playersBox->setText(cellText(grid, r, kPlayersColumn));
     if (m_cartsLeftBox->isVisible())
-        m_cartsBox->setText(TrimBlanks(cellText(grid, r, kCartsColumn)));
+        m_cartsBox->setText(trimBlanks(cellText(grid, r, kCartsColumn)));
     grid->setCurrentCell(r, kTimeColumn);
     // The operator works on the chosen booking as its member (or as the guest
     // entry): its names, counts and statistics are that member's.
@@ -313,7 +313,7 @@ void ReservationScreen::copyRowToBoxes(int course)
     m_teeTimeBox->setText(cellText(grid, r, kTimeColumn));
     m_playersBox->setText(cellText(grid, r, kPlayersColumn));
     if (m_cartsLeftBox->isVisible())
-        m_cartsBox->setText(TrimBlanks(cellText(grid, r, kCartsColumn)));
+        m_cartsBox->setText(trimBlanks(cellText(grid, r, kCartsColumn)));
     m_playersBox->setFocus();
 }
 
@@ -321,15 +321,15 @@ void ReservationScreen::copyRowToBoxes(int course)
 
 void ReservationScreen::memberBoxLeft()
 {
-    const QString text = TrimBlanks(m_memberBox->text());
+    const QString text = trimBlanks(m_memberBox->text());
     // Leaving the box with the current member's code in it changes nothing.
     if (text == QString::number(m_memberCode) && m_memberList->count() == 1 &&
-        CodeOfListItem(m_memberList, 0) == m_memberCode)
+        codeOfListItem(m_memberList, 0) == m_memberCode)
         return;
     m_memberList->clear();
     if (text.isEmpty() || QApplication::focusWidget() == m_exitButton || m_closing)
         return;
-    const int selected = FillMemberList(m_memberList, m_files, text);
+    const int selected = fillMemberList(m_memberList, m_files, text);
     m_changed = false;
     if (selected >= 0)
         chooseMember(selected);
@@ -337,7 +337,7 @@ void ReservationScreen::memberBoxLeft()
 
 void ReservationScreen::chooseMember(int index)
 {
-    const qint32 code = CodeOfListItem(m_memberList, index);
+    const qint32 code = codeOfListItem(m_memberList, index);
     if (code <= 0)
         return;
     takeMember(static_cast<qint16>(code));
@@ -347,8 +347,8 @@ void ReservationScreen::showMemberInList(qint16 code)
 {
     m_memberBox->setText(QString::number(code));
     m_memberList->clear();
-    if (const auto found = m_files.FindMemberByCode(code))
-        AddMemberLine(m_memberList, MemberLookupLine(found->record));
+    if (const auto found = m_files.findMemberByCode(code))
+        addMemberLine(m_memberList, memberLookupLine(found->record));
     m_memberList->setCurrentIndex(m_memberList->count() > 0 ? 0 : -1);
 }
 
@@ -383,12 +383,12 @@ void ReservationScreen::cartsBoxLeft()
 {
     if (m_files.settings().course(m_course).allowCarts != u"Y" || m_cartsHidden)
         return;
-    if (!isGuest() && NumericValue(m_cartsBox->text()) > kMemberCartLimit) {
-        Beep();
+    if (!isGuest() && numericValue(m_cartsBox->text()) > kMemberCartLimit) {
+        beep();
         m_cartsBox->clear();
         m_cartsBox->setFocus();
     }
-    if (NumericValue(m_cartsLeftBox->text()) == 0)
+    if (numericValue(m_cartsLeftBox->text()) == 0)
         m_cartsBox->clear();
 }
 
@@ -403,22 +403,22 @@ BookingRequest ReservationScreen::request() const
     const int selected = m_selectedRow[slot(m_course)];
     r.rowSelected = selected > 0;
     if (selected > 0)
-        r.rowPlayers = NumericValue(cellText(m_grids[slot(m_course)], selected - 1, kPlayersColumn));
+        r.rowPlayers = numericValue(cellText(m_grids[slot(m_course)], selected - 1, kPlayersColumn));
     // A save books the time the Tee Time box shows: the grid may have moved it
     // away from the selected row, and then that row's rules apply.
-    const QString time = TrimBlanks(m_teeTimeBox->text());
+    const QString time = trimBlanks(m_teeTimeBox->text());
     if (!time.isEmpty())
-        r.time = TimeTextToMinutes(time);
+        r.time = timeTextToMinutes(time);
     r.rowMark = markOfGridRow(m_course, gridRowOfTime(m_course, time));
-    r.players = NumericValue(m_playersBox->text());
-    r.carts = NumericValue(m_cartsBox->text());
+    r.players = numericValue(m_playersBox->text());
+    r.carts = numericValue(m_cartsBox->text());
     for (size_t i = 0; i < m_lastNameBoxes.size(); ++i)
-        r.lastNames[i] = TrimBlanks(m_lastNameBoxes[i]->text());
-    r.guest = {TrimBlanks(m_guest1Box->text()), TrimBlanks(m_guest2Box->text()),
-               TrimBlanks(m_guest1CardBox->text()), TrimBlanks(m_guest3Box->text()),
-               TrimBlanks(m_guest4Box->text()), TrimBlanks(m_guest3CardBox->text())};
+        r.lastNames[i] = trimBlanks(m_lastNameBoxes[i]->text());
+    r.guest = {trimBlanks(m_guest1Box->text()), trimBlanks(m_guest2Box->text()),
+               trimBlanks(m_guest1CardBox->text()), trimBlanks(m_guest3Box->text()),
+               trimBlanks(m_guest4Box->text()), trimBlanks(m_guest3CardBox->text())};
     r.nineHole = m_nineHoleBox->isChecked();
-    r.memberBoxCode = m_visit.memberEntry ? m_memberCode : static_cast<qint16>(NumericValue(m_memberBox->text()));
+    r.memberBoxCode = m_visit.memberEntry ? m_memberCode : static_cast<qint16>(numericValue(m_memberBox->text()));
     r.editRecord = m_editRecord[slot(m_course)];
     r.memberCode = m_memberCode;
     r.memberHasBooking = m_sheets[slot(m_course)].state.memberHasBooking;
@@ -428,15 +428,15 @@ BookingRequest ReservationScreen::request() const
 void ReservationScreen::showAnswer(const BookingAnswer& a)
 {
     if (a.hideNote)
-        ShowNote(QString());
+        showNote(QString());
     for (int i = 0; i < a.beeps; ++i)
-        Beep();
+        beep();
     switch (a.shown) {
     case BookingAnswer::Shown::Note:
-        ShowNote(a.message);
+        showNote(a.message);
         break;
     case BookingAnswer::Shown::Warning:
-        toolkit().warn(a.message);
+        toolkit().warn(this, a.message);
         break;
     case BookingAnswer::Shown::Nothing:
         break;
@@ -454,7 +454,7 @@ void ReservationScreen::showAnswer(const BookingAnswer& a)
 void ReservationScreen::saveCommand()
 {
     const int course = m_course;
-    const BookingAnswer a = saventry(m_files, request());
+    const BookingAnswer a = saveReservation(m_files, request());
     showAnswer(a);
     if (!a.written && !a.rebuild)
         return; // a refusal keeps what was typed, to be put right
@@ -476,7 +476,7 @@ void ReservationScreen::deleteCommand()
     BookingRequest r = request();
     // Delete acts on the selected row, wherever the grid has moved since.
     r.rowMark = markOfGridRow(course, m_selectedRow[slot(course)]);
-    const BookingAnswer a = CancelReservation(m_files, r);
+    const BookingAnswer a = cancelReservation(m_files, r);
     showAnswer(a);
     if (!a.written && !a.rebuild)
         return;
@@ -489,20 +489,20 @@ void ReservationScreen::deleteCommand()
 
 void ReservationScreen::calendarCommand()
 {
-    emit calendarRequested(m_visit.memberEntry ? QString() : TrimBlanks(m_memberBox->text()));
+    emit calendarRequested(m_visit.memberEntry ? QString() : trimBlanks(m_memberBox->text()));
     close();
 }
 
 void ReservationScreen::addCartCommand()
 {
-    if (Today().dayNumber < m_visit.day) {
-        toolkit().warn(QStringLiteral("Not Current Date"));
+    if (currentDay().dayNumber < m_visit.day) {
+        toolkit().warn(this, QStringLiteral("Not Current Date"));
         return;
     }
-    if (!toolkit().askYesNo(QStringLiteral("Add a Cart?")))
+    if (!toolkit().askYesNo(this, QStringLiteral("Add a Cart?")))
         return;
-    if (AddCart(m_files, m_course, m_visit.day).added)
-        m_cartsLeftBox->setText(QString::number(NumericValue(m_cartsLeftBox->text()) + 1));
+    if (addCart(m_files, m_course, m_visit.day).added)
+        m_cartsLeftBox->setText(QString::number(numericValue(m_cartsLeftBox->text()) + 1));
 }
 
 // Keys and closing ------------------------------------------------------------------------
@@ -582,9 +582,9 @@ bool ReservationScreen::eventFilter(QObject* watched, QEvent* event)
             }
         }
         if ((watched == m_playersBox || watched == m_cartsBox) && !key->text().isEmpty() &&
-            key->text().at(0).isPrint() && NumericValue(m_teeTimeBox->text()) == 0 &&
-            TrimBlanks(m_teeTimeBox->text()).size() < 2) {
-            toolkit().warn(QStringLiteral("Select a Time and Enter Players"));
+            key->text().at(0).isPrint() && numericValue(m_teeTimeBox->text()) == 0 &&
+            trimBlanks(m_teeTimeBox->text()).size() < 2) {
+            toolkit().warn(this, QStringLiteral("Select a Time and Enter Players"));
         }
         if (watched == m_teeTimeBox && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
             return true; // the time comes from the grid only
@@ -596,7 +596,7 @@ void ReservationScreen::contextMenuEvent(QContextMenuEvent* event)
 {
     const QWidget* under = childAt(mapFromGlobal(event->globalPos()));
     const bool onSheet = under && m_grids[0]->isAncestorOf(under);
-    ShowHelpTopic(onSheet ? kHelpSheet : kHelpScreen);
+    showHelpTopic(onSheet ? kHelpSheet : kHelpScreen);
     event->accept();
 }
 
@@ -604,12 +604,12 @@ void ReservationScreen::closeEvent(QCloseEvent* event)
 {
     m_closing = true;
     if (!m_saveMark && !m_deleteMark && m_changed) {
-        if (toolkit().ask({Toolkit::Icon::Question, QStringLiteral("Save Entries?"), QString(),
-                           Toolkit::Buttons::YesNo}) == Toolkit::Answer::Yes)
+        if (toolkit().askTitleOnly(this, Toolkit::Icon::Question, QStringLiteral("Save Entries?"),
+                                   Toolkit::Buttons::YesNo) == Toolkit::Answer::Yes)
             saveCommand();
     }
     m_changed = false;
-    ShowNote(QString());
+    showNote(QString());
     event->accept();
     emit closed();
 }

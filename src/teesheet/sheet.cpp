@@ -18,7 +18,7 @@ constexpr double kDefaultInterval = 7.5;
 constexpr int kNoon = 720;
 
 // Nearest integer, a half going to the even neighbour (367.5 -> 368, 382.5 -> 382).
-double RoundHalfEven(double x)
+double roundHalfEven(double x)
 {
     const double whole = std::floor(x);
     const double fraction = x - whole;
@@ -31,18 +31,18 @@ double RoundHalfEven(double x)
 
 // The rounded value as the 16-bit number the sheet keeps; none when it does
 // not fit, which makes the step that needed it fail.
-std::optional<qint16> Round16(double x)
+std::optional<qint16> round16(double x)
 {
     if (!std::isfinite(x))
         return std::nullopt;
-    const double r = RoundHalfEven(x);
+    const double r = roundHalfEven(x);
     if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return static_cast<qint16>(r);
 }
 
 // Adds to a 16-bit counter; a sum that does not fit leaves the counter as it was.
-bool Add16(qint16& counter, int amount)
+bool add16(qint16& counter, int amount)
 {
     const int sum = int(counter) + amount;
     if (sum < std::numeric_limits<qint16>::min() || sum > std::numeric_limits<qint16>::max())
@@ -54,13 +54,13 @@ bool Add16(qint16& counter, int amount)
 // The parts without their blanks, joined by single blanks. Empty parts are
 // left out, so a group of two does not end in a run of blanks and a missing
 // middle name does not leave a double blank.
-QString JoinNames(std::initializer_list<QString> parts)
+QString joinNames(std::initializer_list<QString> parts)
 {
     QStringList kept;
     for (QString part : parts) {
         // Zero bytes are how some files leave a name empty.
         part.replace(QChar(u'\0'), QChar(u' '));
-        part = TrimBlanks(part);
+        part = trimBlanks(part);
         if (!part.isEmpty())
             kept << part;
     }
@@ -87,10 +87,10 @@ public:
     TeeSheet build()
     {
         findEventDay();
-        m_sheet.weekday = WeekdayOf(m_sheet.day);
+        m_sheet.weekday = weekdayOf(m_sheet.day);
         if (m_sheet.weekday >= 0)
             m_sheet.dayFlag = m_courseSettings.sortDays[static_cast<size_t>(m_sheet.weekday)];
-        if (const auto member = m_files.FindMemberByCode(m_view.memberCode))
+        if (const auto member = m_files.findMemberByCode(m_view.memberCode))
             m_sheet.memberClass = member->record.memberClass;
         setUpTimes();
         if (!collect())
@@ -116,7 +116,7 @@ private:
             // A slot without a start time is empty, whatever else it still holds.
             if (event.slotStart[j] <= 0)
                 continue;
-            if (!Add16(m_sheet.state.eventCarts, event.slotCarts[j]))
+            if (!add16(m_sheet.state.eventCarts, event.slotCarts[j]))
                 skip(QStringLiteral("event carts of slot %1 (%2) overflow").arg(j).arg(event.slotCarts[j]));
         }
     }
@@ -134,7 +134,7 @@ private:
         m_interval =
             m_courseSettings.teeInterval > 0 ? double(m_courseSettings.teeInterval) : kDefaultInterval;
 
-        if (const auto n = Round16((double(m_end) - m_start) / m_interval))
+        if (const auto n = round16((double(m_end) - m_start) / m_interval))
             m_sheet.state.slotCount = *n;
         else
             skip(QStringLiteral("slot count (%1 - %2) / %3 does not fit")
@@ -142,8 +142,8 @@ private:
                      .arg(m_start)
                      .arg(m_interval));
 
-        if (const auto rounded = Round16(m_start / m_interval))
-            m_firstTime = Round16(*rounded * m_interval);
+        if (const auto rounded = round16(m_start / m_interval))
+            m_firstTime = round16(*rounded * m_interval);
         if (!m_firstTime)
             skip(QStringLiteral("first tee time from %1 and interval %2 does not fit")
                      .arg(m_start)
@@ -173,15 +173,15 @@ private:
                 continue;
             }
             if (booking.isCancelled()) {
-                Add16(state.cancellationCount, 1);
+                add16(state.cancellationCount, 1);
                 m_sheet.cancelledRecords.push_back(number);
                 continue;
             }
             if (booking.memberCode == m_view.memberCode && booking.memberCode != guest)
                 state.memberHasBooking = true;
             if (booking.players == 2)
-                Add16(booking.teeTime <= kNoon ? state.amTwosomes : state.pmTwosomes, 1);
-            if (!Add16(state.cartsBooked, booking.carts))
+                add16(booking.teeTime <= kNoon ? state.amTwosomes : state.pmTwosomes, 1);
+            if (!add16(state.cartsBooked, booking.carts))
                 skip(QStringLiteral("carts of record %1 (%2) overflow").arg(number).arg(booking.carts));
             // The sheet has room for one booking per slot; the rest of the day
             // still counts above but is neither listed nor shown.
@@ -193,7 +193,7 @@ private:
 
     void sortEntries()
     {
-        IndexSort(m_listed, [](const Listed& l) { return l.entry.key; });
+        indexSort(m_listed, [](const Listed& l) { return l.entry.key; });
         SheetState& state = m_sheet.state;
         state.entries.reserve(m_listed.size());
         for (const Listed& l : m_listed)
@@ -207,7 +207,7 @@ private:
         if (!m_firstTime)
             return true;
         for (std::size_t k = 0; k < m_listed.size(); ++k) {
-            const auto time = Round16(*m_firstTime + double(k) * m_interval + 0.1);
+            const auto time = round16(*m_firstTime + double(k) * m_interval + 0.1);
             if (!time || *time >= m_end)
                 break;
             Listed& l = m_listed[k];
@@ -216,7 +216,7 @@ private:
                 continue;
             const qint16 before = l.booking.teeTime;
             l.booking.teeTime = *time;
-            if (const FileError e = m_files.RewriteBooking(m_course, l.entry.recordNumber, l.booking)) {
+            if (const FileError e = m_files.rewriteBooking(m_course, l.entry.recordNumber, l.booking)) {
                 m_sheet.error = e;
                 return false;
             }
@@ -227,8 +227,8 @@ private:
                 SheetState& state = m_sheet.state;
                 qint16& from = before <= kNoon ? state.amTwosomes : state.pmTwosomes;
                 qint16& to = *time <= kNoon ? state.amTwosomes : state.pmTwosomes;
-                if (Add16(from, -1))
-                    Add16(to, 1);
+                if (add16(from, -1))
+                    add16(to, 1);
             }
         }
         return true;
@@ -243,7 +243,7 @@ private:
         if (m_courseSettings.alternateGuests == u"Y" && m_view.entryMode == u"M") {
             // Members and guests take turns: each sees every other time.
             if (m_view.memberCode == m_settings.guestNumber) {
-                if (const auto shifted = Round16(first + m_interval))
+                if (const auto shifted = round16(first + m_interval))
                     first = *shifted;
                 else
                     skip(QStringLiteral("guest offset overflows"));
@@ -258,7 +258,7 @@ private:
 
         const int limit = m_sheet.dayFlag == u"R" ? m_sheet.state.activeCount : m_sheet.state.slotCount;
         for (int r = 1; r <= limit; ++r) {
-            const auto time = Round16(first + (r - 1) * step + 0.1);
+            const auto time = round16(first + (r - 1) * step + 0.1);
             if (!time) {
                 skip(QStringLiteral("row %1 falls outside the time range").arg(r));
                 break;
@@ -279,12 +279,12 @@ private:
         SheetRow row;
         row.kind = SheetRowKind::Reservation;
         row.minutes = b.teeTime;
-        row.time = MinutesToTimeText(b.teeTime);
+        row.time = minutesToTimeText(b.teeTime);
         row.players = b.players == 0 ? QString() : QString::number(b.players);
         row.carts = b.carts == 0 ? QStringLiteral(" ") : QString::number(b.carts);
         row.name = b.memberCode == m_settings.guestNumber
-                       ? JoinNames({b.name1, b.name2, b.name3, b.name4})
-                       : JoinNames({b.name1, b.firstName, b.name2, b.name3, b.name4});
+                       ? joinNames({b.name1, b.name2, b.name3, b.name4})
+                       : joinNames({b.name1, b.firstName, b.name2, b.name3, b.name4});
         row.recordNumber = l.entry.recordNumber;
         row.booking = b;
         m_sheet.playersTotal += b.players;
@@ -296,7 +296,7 @@ private:
     {
         SheetRow row;
         row.minutes = time;
-        row.time = MinutesToTimeText(time);
+        row.time = minutesToTimeText(time);
         if (m_sheet.event) {
             const RestrictionRecord& event = *m_sheet.event;
             for (int j = 0; j < RestrictionRecord::kSlots; ++j) {
@@ -306,7 +306,7 @@ private:
                 row.mark = QStringLiteral("T");
                 row.players = QString::number(event.slotPlayers[j]);
                 row.carts = QString::number(event.slotCarts[j]);
-                row.name = TrimTrailingBlanks(event.slotName[j]);
+                row.name = trimTrailingBlanks(event.slotName[j]);
                 row.slot = j;
                 m_sheet.rows.push_back(std::move(row));
                 return;
@@ -314,7 +314,7 @@ private:
         }
         qint16 from = 0;
         qint16 to = 0;
-        clschk(m_settings, m_course, m_sheet.weekday, m_sheet.memberClass, from, to);
+        classRestrictionAt(m_settings, m_course, m_sheet.weekday, m_sheet.memberClass, from, to);
         if (from <= time && time < to) {
             row.kind = SheetRowKind::Restricted;
             row.mark = QStringLiteral("R");
@@ -338,12 +338,12 @@ private:
 
 } // namespace
 
-TeeSheet shtime(FileSet& files, int course, qint32 day, const SheetView& view)
+TeeSheet buildTeeSheet(FileSet& files, int course, qint32 day, const SheetView& view)
 {
     return SheetBuilder(files, course, day, view).build();
 }
 
-void clschk(const SettingsRecord& settings, int course, int px, int clas, qint16& ow, qint16& ow1)
+void classRestrictionAt(const SettingsRecord& settings, int course, int px, int clas, qint16& ow, qint16& ow1)
 {
     if (px < 0 || px > 6 || clas < 0 || clas > 5)
         return;

@@ -94,8 +94,8 @@ inline constexpr int kBadRecordNumber = 63;
 // On a day whose weekday is flagged "R" the day's bookings are re-timed and
 // written back to the course's booking file. A course without a start time
 // gets 06:00-17:59 in the in-memory settings.
-TeeSheet shtime(FileSet& files, int course, qint32 day, const SheetView& view);
+TeeSheet buildTeeSheet(FileSet& files, int course, qint32 day, const SheetView& view);
 
 // The restriction window of member class `clas` on weekday `px` (0 = Sunday):
 // `ow` = start, `ow1` = end (minutes). Outside 0-6 / 0-5 the outputs keep their values.
-void clschk(const SettingsRecord& settings, int course, int px, int clas, qint16& ow, qint16& ow1);
+void classRestrictionAt(const SettingsRecord& settings, int course, int px, int clas, qint16& ow, qint16& ow1);

@@ -50,7 +50,7 @@ protected:
         painter.drawLine(QPoint(6, 6), QPoint(26, 6));
         painter.drawLine(QPoint(6, 6), QPoint(6, 26));
 
-        DrawProgramPicture(painter, kPicture.translated(-kPictureArea.topLeft()));
+        drawProgramPicture(painter, kPicture.translated(-kPictureArea.topLeft()));
 
         const QStringList lines = AboutWindow::textLines();
         QFont nameFont = font();
@@ -75,7 +75,7 @@ protected:
 
 } // namespace
 
-void DrawProgramPicture(QPainter& painter, const QRect& area)
+void drawProgramPicture(QPainter& painter, const QRect& area)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -38,4 +38,4 @@ private:
 
 class QPainter;
 // The program's picture: a flag on a green, drawn to fit `area`.
-void DrawProgramPicture(QPainter& painter, const QRect& area);
+void drawProgramPicture(QPainter& painter, const QRect& area);

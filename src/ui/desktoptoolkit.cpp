@@ -14,8 +14,10 @@ namespace {
 
 // The screen that asked: the box belongs to it, so closing the box never looks
 // like the program's last window closing, and it is centred on that screen.
-QWidget* AskingScreen()
+QWidget* askingScreen(QWidget* owner)
 {
+    if (owner && owner->isVisible())
+        return owner->window();
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     if (QWidget* active = QApplication::activeWindow())
@@ -38,7 +40,7 @@ QWidget* AskingScreen()
 
 Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
 {
-    QMessageBox box(AskingScreen());
+    QMessageBox box(askingScreen(prompt.owner));
     box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     switch (prompt.icon) {
     case Icon::Warning:
@@ -73,7 +75,7 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
     // The window manager cuts a title wider than the box; a box is made wide
     // enough for its whole title.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        grid->addItem(new QSpacerItem(WidthForTitle(box, prompt.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->addItem(new QSpacerItem(widthForTitle(box, prompt.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
     // The busy pointer of the screen behind must not cover the box.

@@ -34,10 +34,10 @@ public:
 
     bool showTopic(int topic)
     {
-        QFile file(Help::FilePath());
+        QFile file(Help::filePath());
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        const QString page = Help::TopicPage(QString::fromUtf8(file.readAll()), topic);
+        const QString page = Help::topicPage(QString::fromUtf8(file.readAll()), topic);
         if (page.isEmpty())
             return false;
         setHtml(page);
@@ -63,7 +63,7 @@ private:
 
 QPointer<HelpWindow> g_window;
 
-QRegularExpression SectionPattern(const QString& id)
+QRegularExpression sectionPattern(const QString& id)
 {
     return QRegularExpression(QStringLiteral("<section\\s+id=\"%1\"\\s*>(.*?)</section>").arg(id),
                               QRegularExpression::DotMatchesEverythingOption);
@@ -71,19 +71,19 @@ QRegularExpression SectionPattern(const QString& id)
 
 } // namespace
 
-QString Help::FilePath()
+QString Help::filePath()
 {
     if (!g_filePath.isEmpty())
         return g_filePath;
     return QDir(QCoreApplication::applicationDirPath()).filePath(kFileName);
 }
 
-void Help::SetFilePath(const QString& path)
+void Help::setFilePath(const QString& path)
 {
     g_filePath = path;
 }
 
-QList<int> Help::Topics(const QString& helpText)
+QList<int> Help::topics(const QString& helpText)
 {
     QList<int> topics;
     static const QRegularExpression pattern(QStringLiteral("<section\\s+id=\"topic-(\\d+)\"\\s*>"));
@@ -92,10 +92,10 @@ QList<int> Help::Topics(const QString& helpText)
     return topics;
 }
 
-QString Help::TopicPage(const QString& helpText, int topic)
+QString Help::topicPage(const QString& helpText, int topic)
 {
     const QRegularExpressionMatch section =
-        SectionPattern(kTopicAnchor + QString::number(topic)).match(helpText);
+        sectionPattern(kTopicAnchor + QString::number(topic)).match(helpText);
     if (!section.hasMatch())
         return QString();
     static const QRegularExpression stylePattern(QStringLiteral("<style>(.*?)</style>"),
@@ -109,16 +109,16 @@ QString Help::TopicPage(const QString& helpText, int topic)
            QStringLiteral("</body></html>");
 }
 
-QTextBrowser* Help::Window()
+QTextBrowser* Help::window()
 {
     return g_window;
 }
 
-void ShowHelpTopic(int topic)
+void showHelpTopic(int topic)
 {
-    const QFileInfo file(Help::FilePath());
+    const QFileInfo file(Help::filePath());
     if (!file.exists()) {
-        toolkit().warn(
+        toolkit().warn(nullptr, 
             QStringLiteral("The file ") + file.absoluteFilePath() + QStringLiteral(" does not exist.") +
                 QLatin1Char('\n') +
                 QStringLiteral("Please make sure the correct path and file name have been specified."),
@@ -139,7 +139,7 @@ void ShowHelpTopic(int topic)
     g_window->activateWindow();
 }
 
-void CloseHelp()
+void closeHelp()
 {
     if (g_window)
         g_window->close();

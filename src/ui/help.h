@@ -11,9 +11,9 @@ class QTextBrowser;
 // Opens topic `topic` of the help file. A missing file gives the warning
 // "HTML Help Class" naming its full path; other failures (an unreadable file,
 // an unknown topic) are ignored.
-void ShowHelpTopic(int topic);
+void showHelpTopic(int topic);
 // Closes every help window (at program exit).
-void CloseHelp();
+void closeHelp();
 
 namespace Help {
 
@@ -22,17 +22,17 @@ inline const QString kWindowName = QStringLiteral("Main");
 inline const QString kWarningTitle = QStringLiteral("HTML Help Class");
 
 // The help file in use: the one beside the program unless a test chose another.
-QString FilePath();
+QString filePath();
 // Uses `path` as the help file; an empty path goes back to the one beside the program.
-void SetFilePath(const QString& path);
+void setFilePath(const QString& path);
 
 // The topic numbers the help text holds, in the order they stand.
-QList<int> Topics(const QString& helpText);
+QList<int> topics(const QString& helpText);
 // A page showing topic `topic` of the help text, with the text's styles;
 // empty when the text has no such topic.
-QString TopicPage(const QString& helpText, int topic);
+QString topicPage(const QString& helpText, int topic);
 
 // The open help window, or nullptr.
-QTextBrowser* Window();
+QTextBrowser* window();
 
 } // namespace Help

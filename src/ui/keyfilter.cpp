@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-void FocusNext(QWidget* from)
+void focusNext(QWidget* from)
 {
     for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && w->window() == from->window()) {
@@ -49,16 +49,16 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
             return false; // arrows, Delete, Home: editing keys, not characters
         typed = key->text().at(0);
     }
-    const FilteredKey result = FilterKey(typed, m_mode);
+    const FilteredKey result = filterKey(typed, m_mode);
     if (result.beep)
-        Beep();
+        beep();
     if (!result.key)
         return true;
     if (*result.key == typed)
         return false;
     auto* box = static_cast<QLineEdit*>(watched);
     if (*result.key == u'\t') {
-        FocusNext(box);
+        focusNext(box);
         return true;
     }
     box->insert(QString(*result.key));

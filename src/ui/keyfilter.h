@@ -8,9 +8,9 @@ class QLineEdit;
 class QWidget;
 
 // Moves the focus to the next control in tab order, as Tab would.
-void FocusNext(QWidget* from);
+void focusNext(QWidget* from);
 
-// Runs every character typed into an entry box through FilterKey: refused keys
+// Runs every character typed into an entry box through filterKey: refused keys
 // beep, letters may turn into capitals, Enter moves on like Tab. Keys held with
 // Ctrl or Alt (menu accelerators, copy and paste) pass untouched.
 class KeyFilter : public QObject

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kSize = 64;
 
-void DrawClock(QPainter& p, QRectF r)
+void drawClock(QPainter& p, QRectF r)
 {
     p.setPen(QPen(QColor(40, 40, 40), 3));
     p.setBrush(QColor(250, 250, 240));
@@ -20,7 +20,7 @@ void DrawClock(QPainter& p, QRectF r)
     p.drawLine(c, c + QPointF(r.width() * 0.25, 0));
 }
 
-void DrawFloppy(QPainter& p)
+void drawFloppy(QPainter& p)
 {
     p.setPen(QPen(QColor(20, 40, 90), 2));
     p.setBrush(QColor(40, 80, 160));
@@ -40,7 +40,7 @@ void DrawFloppy(QPainter& p)
     p.drawRect(16, 34, 34, 22);
 }
 
-QPixmap Draw(Pictures::Kind kind)
+QPixmap draw(Pictures::Kind kind)
 {
     using Kind = Pictures::Kind;
     QPixmap pm(kSize, kSize);
@@ -61,7 +61,7 @@ QPixmap Draw(Pictures::Kind kind)
         break;
     }
     case Kind::TeeTimeDefaults:
-        DrawClock(p, QRectF(6, 6, 52, 52));
+        drawClock(p, QRectF(6, 6, 52, 52));
         break;
     case Kind::ProgramDefaults: {
         p.setPen(QPen(QColor(60, 60, 70), 2));
@@ -84,7 +84,7 @@ QPixmap Draw(Pictures::Kind kind)
         break;
     }
     case Kind::RestrictTimes: {
-        DrawClock(p, QRectF(4, 10, 44, 44));
+        drawClock(p, QRectF(4, 10, 44, 44));
         p.setPen(QPen(QColor(60, 40, 20), 3));
         p.drawLine(QPointF(50, 6), QPointF(50, 60));
         p.setPen(Qt::NoPen);
@@ -106,7 +106,7 @@ QPixmap Draw(Pictures::Kind kind)
     }
     case Kind::SaveFiles:
     case Kind::Save:
-        DrawFloppy(p);
+        drawFloppy(p);
         break;
     case Kind::Delete:
         p.setPen(QPen(QColor(190, 20, 20), 9, Qt::SolidLine, Qt::RoundCap));
@@ -146,5 +146,5 @@ QPixmap Draw(Pictures::Kind kind)
 
 QIcon Pictures::icon(Kind kind)
 {
-    return QIcon(Draw(kind));
+    return QIcon(draw(kind));
 }

@@ -10,13 +10,13 @@
 
 // Screens are drawn in twips, as the club's earlier program was: 15 twips make
 // a pixel at 96 dpi.
-inline QRect Twips(int left, int top, int width, int height)
+inline QRect twips(int left, int top, int width, int height)
 {
     return {left / 15, top / 15, width / 15, height / 15};
 }
 
 // Centres a window on the display, each offset taken to the nearest whole pixel.
-inline void CentreOnScreen(QWidget* window)
+inline void centreOnScreen(QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -28,7 +28,7 @@ inline void CentreOnScreen(QWidget* window)
 
 // The inner width a window needs so that the window manager can show the whole
 // of `title` beside its buttons.
-inline int WidthForTitle(const QWidget& window, const QString& title)
+inline int widthForTitle(const QWidget& window, const QString& title)
 {
     QFont font = window.font();
     font.setBold(true);

@@ -42,12 +42,12 @@ Tables& tables()
     return t;
 }
 
-int ToTwips(int pixels)
+int toTwips(int pixels)
 {
     return pixels * Scaling::kTwipsPerPixel;
 }
 
-int ToPixels(int twips)
+int toPixels(int twips)
 {
     const int half = Scaling::kTwipsPerPixel / 2;
     return twips >= 0 ? (twips + half) / Scaling::kTwipsPerPixel
@@ -56,7 +56,7 @@ int ToPixels(int twips)
 
 // Widgets whose children are the toolkit's own parts (scroll bars, viewports,
 // editors, tab buttons): they are scaled as one control and never entered.
-bool IsComposite(const QWidget* w)
+bool isComposite(const QWidget* w)
 {
     return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QTabBar*>(w) ||
@@ -68,7 +68,7 @@ bool IsComposite(const QWidget* w)
 
 // A layout owns the geometry of what it manages (tab pages in their stack, for
 // one); scaling it as well would fight the layout.
-bool IsPlacedByLayout(const QWidget* w)
+bool isPlacedByLayout(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
     return parent && parent->layout() && parent->layout()->indexOf(w) >= 0;
@@ -76,28 +76,28 @@ bool IsPlacedByLayout(const QWidget* w)
 
 // The controls of a screen in the order it lists them: parents before their
 // children, each child in creation order.
-void CollectControls(const QWidget* parent, QList<QWidget*>& out)
+void collectControls(const QWidget* parent, QList<QWidget*>& out)
 {
     for (QObject* child : parent->children()) {
         auto* w = qobject_cast<QWidget*>(child);
         if (!w || w->isWindow())
             continue;
         const QString name = w->objectName();
-        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !IsPlacedByLayout(w))
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !isPlacedByLayout(w))
             out.append(w);
-        if (!IsComposite(w))
-            CollectControls(w, out);
+        if (!isComposite(w))
+            collectControls(w, out);
     }
 }
 
-QList<QWidget*> ControlsOf(const QWidget* form)
+QList<QWidget*> controlsOf(const QWidget* form)
 {
     QList<QWidget*> controls;
-    CollectControls(form, controls);
+    collectControls(form, controls);
     return controls;
 }
 
-QString FormName(const QWidget* form)
+QString formName(const QWidget* form)
 {
     if (!form->objectName().isEmpty())
         return form->objectName();
@@ -107,14 +107,14 @@ QString FormName(const QWidget* form)
 }
 
 // A drop-down list has the height of its font; it keeps it at any size.
-bool KeepsHeight(const QWidget* w)
+bool keepsHeight(const QWidget* w)
 {
     return qobject_cast<const QComboBox*>(w) != nullptr;
 }
 
-Placement RealPlacement(const QWidget* w)
+Placement realPlacement(const QWidget* w)
 {
-    Placement p{ToTwips(w->x()), ToTwips(w->y()), ToTwips(w->width()), ToTwips(w->height())};
+    Placement p{toTwips(w->x()), toTwips(w->y()), toTwips(w->width()), toTwips(w->height())};
     if (p.left < 0)
         p.left += Scaling::kHiddenOffset;
     return p;
@@ -122,22 +122,22 @@ Placement RealPlacement(const QWidget* w)
 
 // Registers the form and every control of it not yet known. A form without an
 // inner size is not registered: it would be a reference no ratio can use.
-bool RegisterForm(const QWidget* form, const QString& name)
+bool registerForm(const QWidget* form, const QString& name)
 {
     if (form->width() <= 0 || form->height() <= 0)
         return false;
     Tables& t = tables();
     const QRect outer = form->window()->frameGeometry();
     FormEntry entry;
-    entry.outer = {ToTwips(outer.x()), ToTwips(outer.y()), ToTwips(outer.width()), ToTwips(outer.height())};
-    entry.scaleWidth = ToTwips(form->width());
-    entry.scaleHeight = ToTwips(form->height());
+    entry.outer = {toTwips(outer.x()), toTwips(outer.y()), toTwips(outer.width()), toTwips(outer.height())};
+    entry.scaleWidth = toTwips(form->width());
+    entry.scaleHeight = toTwips(form->height());
     t.forms.insert(name, entry);
 
     QHash<QString, Placement>& controls = t.controls[name];
-    for (const QWidget* w : ControlsOf(form)) {
+    for (const QWidget* w : controlsOf(form)) {
         if (!controls.contains(w->objectName()))
-            controls.insert(w->objectName(), RealPlacement(w));
+            controls.insert(w->objectName(), realPlacement(w));
     }
     return true;
 }
@@ -156,14 +156,14 @@ private:
 
 } // namespace
 
-int Scaling::Percent(int currentTwips, int registeredTwips)
+int Scaling::percent(int currentTwips, int registeredTwips)
 {
     if (registeredTwips <= 0)
         return 100;
     return (currentTwips * 100) / registeredTwips;
 }
 
-Placement Scaling::Scale(const Placement& registered, int widthPercent, int heightPercent, bool hidden)
+Placement Scaling::scale(const Placement& registered, int widthPercent, int heightPercent, bool hidden)
 {
     Placement p;
     p.left = (registered.left * widthPercent) / 100 - (hidden ? kHiddenOffset : 0);
@@ -173,24 +173,24 @@ Placement Scaling::Scale(const Placement& registered, int widthPercent, int heig
     return p;
 }
 
-void Scaling::ResetTables()
+void Scaling::resetTables()
 {
     tables() = Tables{};
 }
 
-bool Scaling::IsRegistered(const QString& formName)
+bool Scaling::isRegistered(const QString& formName)
 {
     return tables().forms.contains(formName);
 }
 
-QStringList Scaling::RegisteredControls(const QString& formName)
+QStringList Scaling::registeredControls(const QString& formName)
 {
     QStringList names = tables().controls.value(formName).keys();
     names.sort();
     return names;
 }
 
-void ScaleForm(QWidget* form)
+void scaleForm(QWidget* form)
 {
     Tables& t = tables();
     // Moving the controls may resize the form again (a form inside a form);
@@ -199,24 +199,24 @@ void ScaleForm(QWidget* form)
         return;
     const RunningFlag running(t.running);
 
-    if (ToTwips(form->window()->y()) >= Scaling::kMinimisedTop)
+    if (toTwips(form->window()->y()) >= Scaling::kMinimisedTop)
         return;
 
-    const QString name = FormName(form);
-    if (!t.forms.contains(name) && !RegisterForm(form, name))
+    const QString name = formName(form);
+    if (!t.forms.contains(name) && !registerForm(form, name))
         return;
     const FormEntry& entry = t.forms[name];
-    const int widthPercent = Scaling::Percent(ToTwips(form->width()), entry.scaleWidth);
-    const int heightPercent = Scaling::Percent(ToTwips(form->height()), entry.scaleHeight);
+    const int widthPercent = Scaling::percent(toTwips(form->width()), entry.scaleWidth);
+    const int heightPercent = Scaling::percent(toTwips(form->height()), entry.scaleHeight);
 
     const QHash<QString, Placement>& controls = t.controls[name];
-    for (QWidget* w : ControlsOf(form)) {
+    for (QWidget* w : controlsOf(form)) {
         const auto found = controls.constFind(w->objectName());
         if (found == controls.constEnd())
             continue; // created after registration: stays where it is
-        const Placement p = Scaling::Scale(*found, widthPercent, heightPercent, w->x() < 0);
-        const int height = KeepsHeight(w) ? w->height() : ToPixels(p.height);
-        w->setGeometry(ToPixels(p.left), ToPixels(p.top), ToPixels(p.width), height);
+        const Placement p = Scaling::scale(*found, widthPercent, heightPercent, w->x() < 0);
+        const int height = keepsHeight(w) ? w->height() : toPixels(p.height);
+        w->setGeometry(toPixels(p.left), toPixels(p.top), toPixels(p.width), height);
     }
 }
 
@@ -235,6 +235,6 @@ FormScaler::FormScaler(QWidget* form) : QObject(form), m_form(form)
 bool FormScaler::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_form && event->type() == QEvent::Resize)
-        ScaleForm(m_form);
+        scaleForm(m_form);
     return QObject::eventFilter(watched, event);
 }

@@ -18,7 +18,7 @@ class QWidget;
 // size). The first call for a form name registers the form and the placement
 // of its controls; every later call, for the rest of the run and also for a
 // new instance of a screen with the same name, scales from that registration.
-void ScaleForm(QWidget* form);
+void scaleForm(QWidget* form);
 
 namespace Scaling {
 
@@ -37,24 +37,24 @@ struct Placement
 };
 
 // The integer percent of a current inner length against the registered one.
-int Percent(int currentTwips, int registeredTwips);
+int percent(int currentTwips, int registeredTwips);
 
 // The new placement of a control registered at `registered` (its real place,
 // hidden offset removed). `hidden` is true when the control's current left is
 // below 0; it then stays hidden at its scaled place minus the hidden offset.
-Placement Scale(const Placement& registered, int widthPercent, int heightPercent, bool hidden);
+Placement scale(const Placement& registered, int widthPercent, int heightPercent, bool hidden);
 
 // Forgets every registered form and control (for tests: a real run keeps the
 // tables for its whole life).
-void ResetTables();
-bool IsRegistered(const QString& formName);
+void resetTables();
+bool isRegistered(const QString& formName);
 // The names of the registered controls of a form, sorted.
-QStringList RegisteredControls(const QString& formName);
+QStringList registeredControls(const QString& formName);
 
 } // namespace Scaling
 
 // Joins a screen to the scaling with one line: every resize of `form`,
-// including the first one when the screen is shown, runs ScaleForm(form).
+// including the first one when the screen is shown, runs scaleForm(form).
 class FormScaler : public QObject
 {
     Q_OBJECT

@@ -66,7 +66,7 @@ void StatusTips::watchTree(QWidget* widget)
     }
 }
 
-void StatusTips::ttip(int tip)
+void StatusTips::selectTip(int tip)
 {
     if (!enabled())
         return;
@@ -90,7 +90,7 @@ void StatusTips::tick()
         if (m_statusLine)
             m_statusLine->clear();
         if (m_usesNote)
-            ShowNote(QString());
+            showNote(QString());
     } else if (m_statusLine) {
         m_statusLine->setText(text);
     }
@@ -137,6 +137,6 @@ bool StatusTips::eventFilter(QObject* watched, QEvent* event)
     }
     const int tip = tipAt(widget, pos);
     if (tip >= 0)
-        ttip(tip);
+        selectTip(tip);
     return false;
 }

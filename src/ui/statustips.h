@@ -32,13 +32,13 @@ public:
     // table; a null answer falls back to the table.
     void setTextProvider(std::function<QString(int)> provider);
 
-    // Moving the mouse over `control` or any widget inside it calls ttip(tip).
+    // Moving the mouse over `control` or any widget inside it calls selectTip(tip).
     // A watched widget inside a watched control keeps its own tip.
     void watch(QWidget* control, int tip);
 
     // Selects a tip: 0 or less clears the status line and stops the timer,
     // any other starts the timer (the text shows at its next tick).
-    void ttip(int tip);
+    void selectTip(int tip);
     int current() const { return m_current; }
     QTimer* timer() const { return m_timer; }
     // What a timer tick does: shows the selected tip's text.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 
 // Everything a screen asks of the desktop goes through the current Toolkit:
 // message boxes, the beep, the pop-up note, the busy pointer, opening an
@@ -20,6 +22,9 @@ public:
         QString title;
         QString text;
         Buttons buttons = Buttons::Ok;
+        // The screen that asks: the box is modal to it and centred on it.
+        // Without one, the active screen of the program.
+        QPointer<QWidget> owner;
     };
 
     static inline const QString kAttention = QStringLiteral("Attention");
@@ -40,20 +45,31 @@ public:
     // Opens an address with the desktop's default handler; failures are ignored.
     virtual void openUrl(const QUrl& url) = 0;
 
-    // Shorthands for the message boxes the screens use.
-    void warn(const QString& text, const QString& title = kAttention) { ask({Icon::Warning, title, text, Buttons::Ok}); }
-    void error(const QString& text, const QString& title = kAttention) { ask({Icon::Error, title, text, Buttons::Ok}); }
-    void inform(const QString& text, const QString& title = kAttention)
+    // Shorthands for the message boxes the screens use; `owner` is the screen asking.
+    void warn(QWidget* owner, const QString& text, const QString& title = kAttention)
     {
-        ask({Icon::Information, title, text, Buttons::Ok});
+        ask({Icon::Warning, title, text, Buttons::Ok, owner});
     }
-    bool askYesNo(const QString& text, const QString& title = kAttention)
+    void error(QWidget* owner, const QString& text, const QString& title = kAttention)
     {
-        return ask({Icon::Question, title, text, Buttons::YesNo}) == Answer::Yes;
+        ask({Icon::Error, title, text, Buttons::Ok, owner});
     }
-    bool askOkCancel(const QString& text, const QString& title = kAttention)
+    void inform(QWidget* owner, const QString& text, const QString& title = kAttention)
     {
-        return ask({Icon::Question, title, text, Buttons::OkCancel}) == Answer::Ok;
+        ask({Icon::Information, title, text, Buttons::Ok, owner});
+    }
+    bool askYesNo(QWidget* owner, const QString& text, const QString& title = kAttention)
+    {
+        return ask({Icon::Question, title, text, Buttons::YesNo, owner}) == Answer::Yes;
+    }
+    bool askOkCancel(QWidget* owner, const QString& text, const QString& title = kAttention)
+    {
+        return ask({Icon::Question, title, text, Buttons::OkCancel, owner}) == Answer::Ok;
+    }
+    // A box that carries its message in the title and has an empty text.
+    Answer askTitleOnly(QWidget* owner, Icon icon, const QString& title, Buttons buttons)
+    {
+        return ask({icon, title, QString(), buttons, owner});
     }
 };
 
@@ -62,12 +78,12 @@ inline Toolkit& toolkit()
     return Toolkit::current();
 }
 
-inline void Beep()
+inline void beep()
 {
     Toolkit::current().beep();
 }
 
-inline void ShowNote(const QString& text)
+inline void showNote(const QString& text)
 {
     Toolkit::current().showNote(text);
 }

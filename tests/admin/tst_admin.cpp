@@ -67,9 +67,9 @@ private slots:
         club.appendMember(TestClub::member(250, QStringLiteral("PALMER \"AP\""), QStringLiteral("ARNOLD")));
         FileSet files;
         club.open(files);
-        TeeTimeRecord b = TestClub::booking(MakeDayNumber(2012, 7, 14), 480, 3, 250, QStringLiteral("PALMER"));
+        TeeTimeRecord b = TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, 250, QStringLiteral("PALMER"));
         b.status = QStringLiteral("C");
-        files.AppendBooking(2, b);
+        files.appendBooking(2, b);
 
         QList<QJsonObject> members = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kMembersFile)}).out);
         QCOMPARE(members.size(), 2);
@@ -83,7 +83,7 @@ private slots:
 
         const QList<QJsonObject> bookings = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::teeFileName(2))}).out);
         QCOMPARE(bookings.size(), 1);
-        QCOMPARE(bookings[0][u"day"].toInt(), MakeDayNumber(2012, 7, 14));
+        QCOMPARE(bookings[0][u"day"].toInt(), makeDayNumber(2012, 7, 14));
         QCOMPARE(bookings[0][u"teeTime"].toInt(), 480);
         QCOMPARE(bookings[0][u"status"].toString(), QStringLiteral("C"));
 
@@ -120,10 +120,10 @@ private slots:
         club.appendMember(TestClub::member(250, QStringLiteral("PALMER")));
         club.appendMember(TestClub::member(250, QStringLiteral("TWIN")));
         club.appendMember(TestClub::member(0, QStringLiteral("NOCODE")));
-        club.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 2, 31), 480, 4));
-        club.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), 1500, 0));
+        club.appendBooking(1, TestClub::booking(makeDayNumber(2012, 2, 31), 480, 4));
+        club.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 1500, 0));
         RestrictionRecord event;
-        event.day = MakeDayNumber(2012, 7, 14);
+        event.day = makeDayNumber(2012, 7, 14);
         club.appendRestriction(2, event);
         club.appendRestriction(2, event);
         QFile tail(club.filePath(FileSet::teeFileName(2)));

@@ -29,27 +29,27 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, dayNumber);
         QFETCH(QString, back);
-        QCOMPARE(DateTextToDayNumber(text), dayNumber);
-        QCOMPARE(DayNumberToDateText(dayNumber), back);
+        QCOMPARE(dateTextToDayNumber(text), dayNumber);
+        QCOMPARE(dayNumberToDateText(dayNumber), back);
     }
 
     void dayNumbersAcrossMonthEnd()
     {
-        QCOMPARE(DateTextToDayNumber(u"02-01-12") - DateTextToDayNumber(u"01-31-12"), 2);
+        QCOMPARE(dateTextToDayNumber(u"02-01-12") - dateTextToDayNumber(u"01-31-12"), 2);
     }
 
     void weekdayAndLongDate()
     {
-        const qint32 day = MakeDayNumber(2008, 6, 2);
-        QCOMPARE(WeekdayOf(day), 1);
-        QCOMPARE(LongDateText(day), QStringLiteral("Monday, Jun 02, 2008"));
-        QCOMPARE(WeekdayOf(MakeDayNumber(2012, 7, 1)), 0);
-        QCOMPARE(WeekdayOf(MakeDayNumber(2012, 2, 31)), -1);
+        const qint32 day = makeDayNumber(2008, 6, 2);
+        QCOMPARE(weekdayOf(day), 1);
+        QCOMPARE(longDateText(day), QStringLiteral("Monday, Jun 02, 2008"));
+        QCOMPARE(weekdayOf(makeDayNumber(2012, 7, 1)), 0);
+        QCOMPARE(weekdayOf(makeDayNumber(2012, 2, 31)), -1);
     }
 
-    void today()
+    void currentDay()
     {
-        const TodayValue t = Today();
+        const TodayValue t = ::currentDay();
         QCOMPARE(t.dateText, QStringLiteral("07-12-12"));
         QCOMPARE(t.dayNumber, 845276);
     }
@@ -80,7 +80,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, result);
         QFETCH(bool, beep);
-        const DateEntry entry = NormaliseDateEntry(typed);
+        const DateEntry entry = ::normaliseDateEntry(typed);
         QCOMPARE(entry.text, result);
         QCOMPARE(entry.beep, beep);
     }
@@ -108,7 +108,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, minutes);
-        QCOMPARE(int(TimeTextToMinutes(text)), minutes);
+        QCOMPARE(int(::timeTextToMinutes(text)), minutes);
     }
 
     void minutesToTimeText_data()
@@ -124,17 +124,17 @@ private slots:
     {
         QFETCH(int, minutes);
         QFETCH(QString, text);
-        QCOMPARE(MinutesToTimeText(minutes), text);
+        QCOMPARE(::minutesToTimeText(minutes), text);
     }
 
     void classOf()
     {
-        QCOMPARE(ClassOf(0)->letter, QStringLiteral("M"));
-        QCOMPARE(ClassOf(3)->listName, QStringLiteral("SENIORS"));
-        QCOMPARE(ClassOf(4)->screenName, QStringLiteral("A Class"));
-        QCOMPARE(ClassOf(5)->listName, QStringLiteral("CLASS B"));
-        QVERIFY(!ClassOf(6));
-        QVERIFY(!ClassOf(-1));
+        QCOMPARE(::classOf(0)->letter, QStringLiteral("M"));
+        QCOMPARE(::classOf(3)->listName, QStringLiteral("SENIORS"));
+        QCOMPARE(::classOf(4)->screenName, QStringLiteral("A Class"));
+        QCOMPARE(::classOf(5)->listName, QStringLiteral("CLASS B"));
+        QVERIFY(!::classOf(6));
+        QVERIFY(!::classOf(-1));
     }
 
     void formatCount_data()
@@ -153,7 +153,7 @@ private slots:
         QFETCH(qint64, number);
         QFETCH(int, width);
         QFETCH(QString, text);
-        QCOMPARE(FormatCount(number, width), text);
+        QCOMPARE(::formatCount(number, width), text);
     }
 
     void filterKey_data()
@@ -185,24 +185,24 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, result);
         QFETCH(bool, beep);
-        const FilteredKey f = FilterKey(key, static_cast<KeyMode>(mode));
+        const FilteredKey f = ::filterKey(key, static_cast<KeyMode>(mode));
         QCOMPARE(f.key ? QString(*f.key) : QString(), result);
         QCOMPARE(f.beep, beep);
     }
 
     void emptinessAndNumbers()
     {
-        QVERIFY(IsEmptyText(u"     "));
-        QVERIFY(IsEmptyText(QString(5, QChar(u'\0'))));
-        QVERIFY(!IsEmptyText(u" SMITH "));
-        QVERIFY(!IsCodeSet(u"        "));
-        QVERIFY(IsCodeSet(u"0"));
-        QCOMPARE(NumericValue(u" 12abc"), 12);
-        QCOMPARE(NumericValue(u"-5"), -5);
-        QCOMPARE(NumericValue(u"abc"), 0);
-        QVERIFY(!NumericValue16(u"40000"));
-        QCOMPARE(*NumericValue16(u"-32768"), qint16(-32768));
-        QCOMPARE(NumericValue(u"99999999999999"), 2147483647);
+        QVERIFY(isEmptyText(u"     "));
+        QVERIFY(isEmptyText(QString(5, QChar(u'\0'))));
+        QVERIFY(!isEmptyText(u" SMITH "));
+        QVERIFY(!isCodeSet(u"        "));
+        QVERIFY(isCodeSet(u"0"));
+        QCOMPARE(numericValue(u" 12abc"), 12);
+        QCOMPARE(numericValue(u"-5"), -5);
+        QCOMPARE(numericValue(u"abc"), 0);
+        QVERIFY(!numericValue16(u"40000"));
+        QCOMPARE(*numericValue16(u"-32768"), qint16(-32768));
+        QCOMPARE(numericValue(u"99999999999999"), 2147483647);
     }
 };
 

@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(files.nameIndex().front().key, QStringLiteral("GUEST"));
 
         // The settings reached the file, not only memory.
-        files.CloseAll();
+        files.closeAll();
         FileSet again;
         club.open(again);
         QCOMPARE(again.settings().guestNumber, qint16(999));
@@ -59,13 +59,13 @@ private slots:
         {
             FileSet files;
             club.open(files);
-            QVERIFY(files.AddMember(TestClub::member(200, QStringLiteral("ADAMS"))) > 0);
+            QVERIFY(files.addMember(TestClub::member(200, QStringLiteral("ADAMS"))) > 0);
         }
         QFile(club.filePath(FileSet::kMembersFile)).resize(0);
         FileSet files;
         club.open(files);
         QCOMPARE(files.memberCount(), 1);
-        QVERIFY(files.FindMemberByCode(999));
+        QVERIFY(files.findMemberByCode(999));
     }
 
     void hostDirectory_data()
@@ -120,7 +120,7 @@ private slots:
         s.clubName = QStringLiteral("PINE HOLLOW");
         club.writeSettings(s);
         FileSet files;
-        const FileError e = files.OpenFileSet(club.path());
+        const FileError e = files.openFileSet(club.path());
         QCOMPARE(e.kind, FileError::Kind::WrongPath);
         QCOMPARE(e.message(), QStringLiteral("Wrong Path! Enter New Path in Default Settings"));
         // The settings were read; nothing else was opened or created.
@@ -138,7 +138,7 @@ private slots:
         TestClub club;
         QFile::setPermissions(club.path(), QFile::ReadOwner | QFile::ExeOwner);
         FileSet files;
-        const FileError e = files.OpenFileSet(club.path());
+        const FileError e = files.openFileSet(club.path());
         QFile::setPermissions(club.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(e.kind, FileError::Kind::WrongPath);
     }
@@ -148,7 +148,7 @@ private slots:
         TestClub club;
         makeSparse(club.filePath(FileSet::kMembersFile), qint64(32768) * 1559);
         FileSet files;
-        const FileError e = files.OpenFileSet(club.path());
+        const FileError e = files.openFileSet(club.path());
         QCOMPARE(e.kind, FileError::Kind::Other);
         QCOMPARE(e.code, int(FileError::Overflow));
         QCOMPARE(e.message(), QStringLiteral("Error Number  6"));
@@ -159,7 +159,7 @@ private slots:
         TestClub club;
         makeSparse(club.filePath(FileSet::restrictionFileName(2)), qint64(32768) * 143);
         FileSet files;
-        const FileError e = files.OpenFileSet(club.path());
+        const FileError e = files.openFileSet(club.path());
         QCOMPARE(e.kind, FileError::Kind::Other);
         QCOMPARE(e.code, int(FileError::Overflow));
         // 32767 records still count.
@@ -172,7 +172,7 @@ private slots:
     void restrictionAndCartRecords()
     {
         TestClub club;
-        const qint32 day = MakeDayNumber(2012, 7, 12);
+        const qint32 day = makeDayNumber(2012, 7, 12);
         RestrictionRecord other;
         other.day = day + 1;
         RestrictionRecord first;

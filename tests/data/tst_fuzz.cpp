@@ -45,9 +45,9 @@ private slots:
             QCOMPARE(RecordCodec::encode(s).size(), 5148);
             QCOMPARE(RecordCodec::encode(r).size(), 143);
             QCOMPARE(RecordCodec::encode(c).size(), 12);
-            DayNumberToDateText(t.day);
-            LongDateText(t.day);
-            WeekdayOf(r.day);
+            dayNumberToDateText(t.day);
+            longDateText(t.day);
+            weekdayOf(r.day);
         }
     }
 
@@ -71,14 +71,14 @@ private slots:
                 writeFile(club.filePath(names[f]), bytes);
             }
             FileSet files;
-            const FileError e = files.OpenFileSet(club.path());
+            const FileError e = files.openFileSet(club.path());
             QVERIFY2(!e, qPrintable(e.message()));
             QVERIFY(files.memberCount() >= 1);
             QCOMPARE(files.codeIndex().size(), size_t(files.memberCount()));
             QCOMPARE(files.teeIndex(1).size(), size_t(files.teeCount(1)));
             for (int k = 0; k < 20; ++k) {
                 const auto code = static_cast<qint16>(rng.bounded(-32768, 32768));
-                if (const auto found = files.FindMemberByCode(code))
+                if (const auto found = files.findMemberByCode(code))
                     QCOMPARE(found->record.memberCode, code);
             }
             for (const TeeEntry& e : files.teeIndex(1)) {
@@ -88,7 +88,7 @@ private slots:
             files.findRestrictionOfDay(2, static_cast<qint32>(rng.generate()));
             files.readCarts();
             // Appends after a partial tail land on a whole record.
-            QVERIFY(files.AppendBooking(2, TestClub::booking(845276, 480, 4)) > 0);
+            QVERIFY(files.appendBooking(2, TestClub::booking(845276, 480, 4)) > 0);
             QCOMPARE(QFileInfo(club.filePath(FileSet::teeFileName(2))).size() % 146, 0);
         }
     }

@@ -15,7 +15,7 @@ private slots:
         // Keys 1,2,1,1: the gap-2 pass swaps entries 2 and 4, which puts the
         // last "1" ahead of the third; the gap-1 pass never swaps equal keys.
         std::vector<TeeEntry> entries = {{1, 1}, {2, 2}, {3, 1}, {4, 1}};
-        SortTeeIndex(entries);
+        sortTeeIndex(entries);
         std::vector<qint32> order;
         for (const TeeEntry& e : entries)
             order.push_back(e.recordNumber);
@@ -23,7 +23,7 @@ private slots:
 
         // Two entries of one day keep their order.
         std::vector<TeeEntry> pair = {{1, 7}, {2, 7}};
-        SortTeeIndex(pair);
+        sortTeeIndex(pair);
         QCOMPARE(pair[0].recordNumber, 1);
     }
 
@@ -33,15 +33,15 @@ private slots:
         std::vector<CodeEntry> codes;
         for (int i = 1; i <= 2000; ++i)
             codes.push_back({i, static_cast<qint16>(rng.bounded(100, 10000))});
-        SortCodeIndex(codes);
+        sortCodeIndex(codes);
         QVERIFY(std::is_sorted(codes.begin(), codes.end(),
                                [](const CodeEntry& a, const CodeEntry& b) { return a.code < b.code; }));
 
-        std::vector<NameEntry> names = {{1, NameKey(QStringLiteral("SMYTHE"))},
-                                        {2, NameKey(QStringLiteral("SMITH"))},
-                                        {3, NameKey(QStringLiteral("SM"))},
-                                        {4, NameKey(QStringLiteral("ANDERSON"))}};
-        SortNameIndex(names);
+        std::vector<NameEntry> names = {{1, nameKey(QStringLiteral("SMYTHE"))},
+                                        {2, nameKey(QStringLiteral("SMITH"))},
+                                        {3, nameKey(QStringLiteral("SM"))},
+                                        {4, nameKey(QStringLiteral("ANDERSON"))}};
+        sortNameIndex(names);
         QCOMPARE(names[0].key, QStringLiteral("ANDER"));
         QCOMPARE(names[1].key, QStringLiteral("SM   "));
         QCOMPARE(names[2].key, QStringLiteral("SMITH"));
@@ -52,7 +52,7 @@ private slots:
     {
         TestClub club;
         QRandomGenerator rng(7);
-        const qint32 base = MakeDayNumber(2013, 5, 1);
+        const qint32 base = makeDayNumber(2013, 5, 1);
         for (int i = 0; i < 600; ++i)
             club.appendBooking(1, TestClub::booking(base + rng.bounded(12), 400 + i, 4));
         FileSet files;
@@ -71,18 +71,18 @@ private slots:
         TestClub club;
         FileSet files;
         club.open(files);
-        const qint32 d1 = MakeDayNumber(2012, 7, 12);
+        const qint32 d1 = makeDayNumber(2012, 7, 12);
         const qint32 d2 = d1 + 1;
         // Appended in the order A(d1) B(d2) C(d1) D(d1), the index re-sorted
         // after each append.
         for (qint32 day : {d1, d2, d1, d1})
-            QVERIFY(files.AppendBooking(1, TestClub::booking(day, 480, 4)) > 0);
+            QVERIFY(files.appendBooking(1, TestClub::booking(day, 480, 4)) > 0);
         QCOMPARE(files.bookingsOfDay(1, d1), (std::vector<qint32>{1, 3, 4}));
         QCOMPARE(files.bookingsOfDay(1, d2), (std::vector<qint32>{2}));
         QVERIFY(files.bookingsOfDay(2, d1).empty());
 
         // Cancelled bookings stay in the file and the index.
-        QVERIFY(!files.CancelBooking(1, 4));
+        QVERIFY(!files.cancelBooking(1, 4));
         QVERIFY(files.readBooking(1, 4).isCancelled());
         QCOMPARE(files.teeCount(1), 4);
         QCOMPARE(files.bookingsOfDay(1, d1).size(), size_t(3));
@@ -90,7 +90,7 @@ private slots:
         // A rewrite keeps the index as it was.
         TeeTimeRecord b = files.readBooking(1, 3);
         b.players = 2;
-        QVERIFY(!files.RewriteBooking(1, 3, b));
+        QVERIFY(!files.rewriteBooking(1, 3, b));
         QCOMPARE(files.readBooking(1, 3).players, qint16(2));
         QCOMPARE(files.bookingsOfDay(1, d1), (std::vector<qint32>{1, 3, 4}));
     }
@@ -102,15 +102,15 @@ private slots:
         FileSet there;
         club.open(here);
         club.open(there);
-        const qint32 day = MakeDayNumber(2012, 7, 12);
-        QCOMPARE(there.AppendBooking(1, TestClub::booking(day, 480, 4)), 1);
+        const qint32 day = makeDayNumber(2012, 7, 12);
+        QCOMPARE(there.appendBooking(1, TestClub::booking(day, 480, 4)), 1);
         QVERIFY(here.bookingsOfDay(1, day).empty()); // not until asked
-        QVERIFY(here.RefreshTeeIndex(1));
+        QVERIFY(here.refreshTeeIndex(1));
         QCOMPARE(here.bookingsOfDay(1, day), (std::vector<qint32>{1}));
-        QVERIFY(!here.RefreshTeeIndex(1));
+        QVERIFY(!here.refreshTeeIndex(1));
         // Our own append lands after theirs, and both are indexed.
-        QCOMPARE(there.AppendBooking(1, TestClub::booking(day, 488, 4)), 2);
-        QCOMPARE(here.AppendBooking(1, TestClub::booking(day, 495, 4)), 3);
+        QCOMPARE(there.appendBooking(1, TestClub::booking(day, 488, 4)), 2);
+        QCOMPARE(here.appendBooking(1, TestClub::booking(day, 495, 4)), 3);
         QCOMPARE(here.bookingsOfDay(1, day), (std::vector<qint32>{1, 2, 3}));
     }
 
@@ -122,15 +122,15 @@ private slots:
             club.appendMember(TestClub::member(code, u"M" + QString::number(code)));
         FileSet files;
         club.open(files);
-        const auto found = files.FindMemberByCode(7000);
+        const auto found = files.findMemberByCode(7000);
         QVERIFY(found);
         QCOMPARE(found->recordNumber, 4);
         QCOMPARE(found->record.lastName.trimmed(), QStringLiteral("M7000"));
-        QVERIFY(files.FindMemberByCode(120));
-        QVERIFY(files.FindMemberByCode(999));
-        QVERIFY(!files.FindMemberByCode(121));
-        QVERIFY(!files.FindMemberByCode(9999)); // above every code
-        QVERIFY(!files.FindMemberByCode(1));
+        QVERIFY(files.findMemberByCode(120));
+        QVERIFY(files.findMemberByCode(999));
+        QVERIFY(!files.findMemberByCode(121));
+        QVERIFY(!files.findMemberByCode(9999)); // above every code
+        QVERIFY(!files.findMemberByCode(1));
     }
 
     void addAndRewriteMembersKeepIndexesTrue()
@@ -141,18 +141,18 @@ private slots:
         QCOMPARE(files.codeIndex().size(), size_t(1));
         QCOMPARE(files.nameIndex().front().key, QStringLiteral("GUEST"));
 
-        const qint32 n = files.AddMember(TestClub::member(345, QStringLiteral("BROWN"), QStringLiteral("ANN")));
+        const qint32 n = files.addMember(TestClub::member(345, QStringLiteral("BROWN"), QStringLiteral("ANN")));
         QCOMPARE(n, 2);
-        QCOMPARE(files.FindMemberByCode(345)->recordNumber, 2);
+        QCOMPARE(files.findMemberByCode(345)->recordNumber, 2);
         QCOMPARE(files.nameIndex().front().key, QStringLiteral("BROWN"));
 
         MemberRecord m = files.readMember(2);
         const QString oldName = m.lastName;
         m.lastName = QStringLiteral("SMITH");
         m.memberCode = 346;
-        QVERIFY(!files.RewriteMember(2, m, oldName, 345));
-        QVERIFY(!files.FindMemberByCode(345));
-        QCOMPARE(files.FindMemberByCode(346)->record.lastName.trimmed(), QStringLiteral("SMITH"));
+        QVERIFY(!files.rewriteMember(2, m, oldName, 345));
+        QVERIFY(!files.findMemberByCode(345));
+        QCOMPARE(files.findMemberByCode(346)->record.lastName.trimmed(), QStringLiteral("SMITH"));
         QStringList keys;
         for (const NameEntry& e : files.nameIndex())
             keys << e.key;
@@ -161,9 +161,9 @@ private slots:
         // A member added by another workstation is taken in before our own append.
         FileSet there;
         club.open(there);
-        QCOMPARE(there.AddMember(TestClub::member(400, QStringLiteral("ZED"))), 3);
-        QCOMPARE(files.AddMember(TestClub::member(401, QStringLiteral("YOUNG"))), 4);
-        QCOMPARE(files.FindMemberByCode(400)->recordNumber, 3);
+        QCOMPARE(there.addMember(TestClub::member(400, QStringLiteral("ZED"))), 3);
+        QCOMPARE(files.addMember(TestClub::member(401, QStringLiteral("YOUNG"))), 4);
+        QCOMPARE(files.findMemberByCode(400)->recordNumber, 3);
         QCOMPARE(files.codeIndex().size(), size_t(4));
     }
 };

@@ -35,7 +35,7 @@ private slots:
         QFETCH(int, firstButton);
         QFETCH(int, days);
         QFETCH(QString, title);
-        const CalendarMonth m = BuildCalendarMonth(year, month);
+        const CalendarMonth m = buildCalendarMonth(year, month);
         QCOMPARE(m.firstWeekday, firstButton);
         QCOMPARE(m.days, days);
         QCOMPARE(m.titleLine, title);
@@ -51,21 +51,21 @@ private slots:
     {
         int y = 2012;
         int m = 12;
-        StepMonth(y, m, 1);
+        stepMonth(y, m, 1);
         QCOMPARE(y, 2013);
         QCOMPARE(m, 1);
-        StepMonth(y, m, -1);
+        stepMonth(y, m, -1);
         QCOMPARE(y, 2012);
         QCOMPARE(m, 12);
-        StepYear(y, -200);
+        stepYear(y, -200);
         QCOMPARE(y, kFirstCalendarYear);
         m = 1;
-        StepMonth(y, m, -1);
+        stepMonth(y, m, -1);
         QCOMPARE(y, kFirstCalendarYear);
         QCOMPARE(m, 1);
         y = 9999;
         m = 12;
-        StepMonth(y, m, 1);
+        stepMonth(y, m, 1);
         QCOMPARE(y, 9999);
     }
 
@@ -117,11 +117,11 @@ private slots:
         club.appendMember(TestClub::member(250, QStringLiteral("PALMER")));
         FileSet files;
         club.open(files);
-        const DayChoice c = ChooseDay(files, member, clicked.year(), clicked.month(), clicked.day());
+        const DayChoice c = ::chooseDay(files, member, clicked.year(), clicked.month(), clicked.day());
         QCOMPARE(int(c.outcome), outcome);
         QCOMPARE(c.message, message);
         if (c.outcome == DayChoice::Outcome::Open)
-            QCOMPARE(c.chosen, MakeDayNumber(clicked.year(), clicked.month(), clicked.day()));
+            QCOMPARE(c.chosen, makeDayNumber(clicked.year(), clicked.month(), clicked.day()));
     }
 
     void leadTimeCountsDayNumbersAcrossMonthEnd()
@@ -135,8 +135,8 @@ private slots:
         club.writeSettings(s);
         FileSet files;
         club.open(files);
-        QCOMPARE(ChooseDay(files, 0, 2013, 2, 5).outcome, DayChoice::Outcome::Open);
-        QCOMPARE(ChooseDay(files, 0, 2013, 2, 6).outcome, DayChoice::Outcome::OutsideLeadTime);
+        QCOMPARE(::chooseDay(files, 0, 2013, 2, 5).outcome, DayChoice::Outcome::Open);
+        QCOMPARE(::chooseDay(files, 0, 2013, 2, 6).outcome, DayChoice::Outcome::OutsideLeadTime);
     }
 };
 

@@ -177,8 +177,8 @@ private slots:
         s.clickDay(19);
         QCOMPARE(f->person.prompts().size(), prompts);
         QCOMPARE(opened.count(), 1);
-        QCOMPARE(opened.at(0).at(0).toInt(), MakeDayNumber(2012, 7, 19));
-        QCOMPARE(s.modeTag(), u' ' + QString::number(MakeDayNumber(2012, 7, 19)));
+        QCOMPARE(opened.at(0).at(0).toInt(), makeDayNumber(2012, 7, 19));
+        QCOMPARE(s.modeTag(), u' ' + QString::number(makeDayNumber(2012, 7, 19)));
     }
 
     void openingADayReturnsToTheCurrentMonth()
@@ -189,7 +189,7 @@ private slots:
         QTest::keyClick(&s, Qt::Key_F7);
         s.clickDay(3);
         QCOMPARE(opened.count(), 1);
-        QCOMPARE(opened.at(0).at(0).toInt(), MakeDayNumber(2012, 8, 3));
+        QCOMPARE(opened.at(0).at(0).toInt(), makeDayNumber(2012, 8, 3));
         QCOMPARE(s.shownMonth(), 7);
     }
 
@@ -202,7 +202,7 @@ private slots:
         QTest::keyClicks(entry, QStringLiteral("2x0"));
         QTest::keyClick(entry, Qt::Key_Return);
         QCOMPARE(opened.count(), 1);
-        QCOMPARE(opened.at(0).at(0).toInt(), MakeDayNumber(2012, 7, 20));
+        QCOMPARE(opened.at(0).at(0).toInt(), makeDayNumber(2012, 7, 20));
         QVERIFY(entry->text().isEmpty());
         // The tee sheet took the calendar's place; closing it brings the calendar back.
         QWidget* sheet = s.reservationScreen();
@@ -218,7 +218,7 @@ private slots:
         QTest::keyClick(entry, Qt::Key_4);
         QTest::keyClick(entry, Qt::Key_Return);
         QCOMPARE(opened.count(), 2);
-        QCOMPARE(opened.at(1).at(0).toInt(), MakeDayNumber(2012, 7, 14));
+        QCOMPARE(opened.at(1).at(0).toInt(), makeDayNumber(2012, 7, 14));
         // A day the month does not have beeps.
         QTest::keyClicks(entry, QStringLiteral("35"));
         QTest::keyClick(entry, Qt::Key_Return);
@@ -265,8 +265,8 @@ private slots:
 
     void codesCompareTrimmedAndInUpperCase()
     {
-        QVERIFY(AccessCodeDialog::Matches(QStringLiteral(" ab12 "), QStringLiteral("AB12    ")));
-        QVERIFY(!AccessCodeDialog::Matches(QStringLiteral("AB1"), QStringLiteral("AB12")));
+        QVERIFY(AccessCodeDialog::matches(QStringLiteral(" ab12 "), QStringLiteral("AB12    ")));
+        QVERIFY(!AccessCodeDialog::matches(QStringLiteral("AB1"), QStringLiteral("AB12")));
     }
 
     void operatorEntryNeverLocksAndHidesAccess()
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(screen.isKiosk());
         QVERIFY(screen.windowState() & Qt::WindowFullScreen);
         QVERIFY(screen.windowFlags() & Qt::WindowStaysOnTopHint);
-        screen.endall();
+        screen.endProgram();
         QVERIFY(!screen.isKiosk());
         QVERIFY(!(screen.windowFlags() & Qt::WindowStaysOnTopHint));
     }
@@ -360,7 +360,7 @@ private slots:
             QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmd5")), Qt::LeftButton);
             dialog = s.findChild<QWidget*>(QStringLiteral("keyc"));
             QVERIFY(dialog);
-            QVERIFY(dialog->width() >= WidthForTitle(*dialog, dialog->windowTitle()));
+            QVERIFY(dialog->width() >= widthForTitle(*dialog, dialog->windowTitle()));
             auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
             QTest::keyClicks(code, QStringLiteral("99"));
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmd2")), Qt::LeftButton);

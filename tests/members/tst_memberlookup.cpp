@@ -18,7 +18,7 @@ private:
     {
         QStringList names;
         for (const QString& line : r.lines)
-            names << line.section(u' ', 0, 0) + u'/' + QString::number(CodeOfLookupLine(line));
+            names << line.section(u' ', 0, 0) + u'/' + QString::number(codeOfLookupLine(line));
         return names;
     }
 
@@ -37,10 +37,10 @@ private slots:
 
     void lineFormat()
     {
-        const QString line = MemberLookupLine(TestClub::member(120, QStringLiteral("ANDERSON"), QStringLiteral("BETH")));
+        const QString line = memberLookupLine(TestClub::member(120, QStringLiteral("ANDERSON"), QStringLiteral("BETH")));
         QCOMPARE(line, QStringLiteral("ANDERSON BETH        ") + QString(50, u' ') + QStringLiteral(" 120"));
-        QCOMPARE(CodeOfLookupLine(line), 120);
-        QCOMPARE(CodeOfLookupLine(MemberLookupLine(TestClub::member(32000, QStringLiteral("X")))), 32000);
+        QCOMPARE(codeOfLookupLine(line), 120);
+        QCOMPARE(codeOfLookupLine(memberLookupLine(TestClub::member(32000, QStringLiteral("X")))), 32000);
     }
 
     void searches_data()
@@ -69,7 +69,7 @@ private slots:
         QFETCH(QStringList, found);
         QFETCH(int, selected);
         QFETCH(bool, beep);
-        const MemberLookupResult r = MemberLookup(m_files, text);
+        const MemberLookupResult r = memberLookup(m_files, text);
         QCOMPARE(namesOf(r), found);
         QCOMPARE(r.selected, selected);
         QCOMPARE(r.beep, beep);
@@ -77,7 +77,7 @@ private slots:
 
     void everyoneInKeyOrder()
     {
-        const MemberLookupResult r = MemberLookup(m_files, QStringLiteral("XX"));
+        const MemberLookupResult r = memberLookup(m_files, QStringLiteral("XX"));
         // Equal keys come in the order the index sort's gap passes leave them
         // (worked through by hand for the seven records above).
         QCOMPARE(namesOf(r), (QStringList{"AB/140", "ANDERSEN/130", "ANDERSON/120", "GUESTS/999", "SMITHERS/4711",
@@ -89,12 +89,12 @@ private slots:
         QRandomGenerator random(3);
         m_files.settings().codeSelection = QStringLiteral("M");
         m_files.settings().codeDigits = 3;
-        QCOMPARE(ProposeMemberCode(m_files, random).outcome, CodeProposal::Outcome::NotDrawn);
+        QCOMPARE(proposeMemberCode(m_files, random).outcome, CodeProposal::Outcome::NotDrawn);
 
         m_files.settings().codeSelection = QStringLiteral("A");
         m_files.settings().codeDigits = 4;
         for (int i = 0; i < 50; ++i) {
-            const CodeProposal p = ProposeMemberCode(m_files, random);
+            const CodeProposal p = proposeMemberCode(m_files, random);
             QCOMPARE(p.outcome, CodeProposal::Outcome::Proposed);
             QVERIFY(p.code >= 1000 && p.code <= 9999);
             QVERIFY(p.code != 4711);
@@ -115,11 +115,11 @@ private slots:
         FileSet files;
         club.open(files);
         QRandomGenerator random(9);
-        const CodeProposal last = ProposeMemberCode(files, random);
+        const CodeProposal last = proposeMemberCode(files, random);
         QCOMPARE(last.outcome, CodeProposal::Outcome::Proposed);
         QCOMPARE(last.code, qint16(517)); // the only free one
-        QVERIFY(files.AddMember(TestClub::member(517, QStringLiteral("LAST"))) > 0);
-        QCOMPARE(ProposeMemberCode(files, random).outcome, CodeProposal::Outcome::NoneFree);
+        QVERIFY(files.addMember(TestClub::member(517, QStringLiteral("LAST"))) > 0);
+        QCOMPARE(proposeMemberCode(files, random).outcome, CodeProposal::Outcome::NoneFree);
     }
 
     void checkedCodes_data()
@@ -138,7 +138,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, own);
         QFETCH(int, result);
-        QCOMPARE(int(CheckMemberCode(m_files, code, static_cast<qint16>(own))), result);
+        QCOMPARE(int(checkMemberCode(m_files, code, static_cast<qint16>(own))), result);
     }
 };
 

@@ -64,7 +64,7 @@ private:
         f->club.appendMember(brown);
         f->club.appendMember(TestClub::member(346, QStringLiteral("BRODIE"), QStringLiteral("BOB")));
         f->club.open(f->files);
-        SeedRandomSource(11);
+        seedRandomSource(11);
         f->screen = new MembershipScreen(f->files, mode);
         f->screen->show();
         QApplication::setActiveWindow(f->screen);
@@ -88,7 +88,7 @@ private slots:
         f->screen->findChild<QComboBox*>(QStringLiteral("Combo1_1"))->setCurrentIndex(3);
         QTest::mouseClick(f->screen->findChild<QPushButton*>(QStringLiteral("Cmd1")), Qt::LeftButton);
 
-        const auto found = f->files.FindMemberByCode(static_cast<qint16>(code));
+        const auto found = f->files.findMemberByCode(static_cast<qint16>(code));
         QVERIFY(found);
         QCOMPARE(found->recordNumber, 4);
         QCOMPARE(found->record.lastName, QStringLiteral("PALMER         "));
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(found->record.email.trimmed(), QStringLiteral("arnie@example.com"));
         QCOMPARE(found->record.memberClass, qint16(3));
         QCOMPARE(found->record.raw.mid(387, 8), QByteArray(8, ' ')); // reserved text cleared
-        QCOMPARE(MemberLookup(f->files, QStringLiteral("PAL")).lines.size(), 1);
+        QCOMPARE(memberLookup(f->files, QStringLiteral("PAL")).lines.size(), 1);
         // The form is empty again and the next code already proposed.
         QVERIFY(f->box(0)->text().isEmpty());
         QVERIFY(!f->box(9)->text().isEmpty());
@@ -130,7 +130,7 @@ private slots:
         f->type(0, QStringLiteral("AVERYVERYLONGLASTNAME"));
         QCOMPARE(f->box(0)->text().size(), 15);
         QVERIFY(f->screen->save());
-        QCOMPARE(f->files.FindMemberByCode(1234)->record.lastName, QStringLiteral("AVERYVERYLONGLA"));
+        QCOMPARE(f->files.findMemberByCode(1234)->record.lastName, QStringLiteral("AVERYVERYLONGLA"));
         // With typed codes nothing is proposed after a save.
         QVERIFY(f->box(9)->text().isEmpty());
         f->type(0, QStringLiteral("NOCODE"));
@@ -188,9 +188,9 @@ private slots:
         QCOMPARE(saved.lastName.trimmed(), QStringLiteral("SMITH"));
         QCOMPARE(saved.reservationsMade, qint16(12)); // untouched by the form
         QCOMPARE(saved.street.trimmed(), QStringLiteral("1 MAIN ST"));
-        QCOMPARE(MemberLookup(f->files, QStringLiteral("SMI")).lines.size(), 1);
-        QCOMPARE(MemberLookup(f->files, QStringLiteral("BRO")).lines.size(), 1); // only BRODIE now
-        QVERIFY(f->files.FindMemberByCode(346));
+        QCOMPARE(memberLookup(f->files, QStringLiteral("SMI")).lines.size(), 1);
+        QCOMPARE(memberLookup(f->files, QStringLiteral("BRO")).lines.size(), 1); // only BRODIE now
+        QVERIFY(f->files.findMemberByCode(346));
     }
 
     void editCodeInUseRestoresTheChosenCode()
@@ -210,8 +210,8 @@ private slots:
         f->type(9, QStringLiteral("777"));
         f->leave(f->box(9));
         QVERIFY(f->screen->save());
-        QVERIFY(!f->files.FindMemberByCode(345));
-        QCOMPARE(f->files.FindMemberByCode(777)->recordNumber, 2);
+        QVERIFY(!f->files.findMemberByCode(345));
+        QCOMPARE(f->files.findMemberByCode(777)->recordNumber, 2);
         f->leave(f->box(9));
         QCOMPARE(f->box(9)->text(), QStringLiteral("777"));
         QVERIFY(f->screen->save());
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(f->person.prompts().size(), 1);
         QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Save Entries?"));
         QVERIFY(f->person.lastPrompt().text.isEmpty());
-        QCOMPARE(MemberLookup(f->files, QStringLiteral("NEW")).lines.size(), 1);
+        QCOMPARE(memberLookup(f->files, QStringLiteral("NEW")).lines.size(), 1);
 
         auto g = open(MembershipScreen::Mode::Add);
         g->screen->close(); // nothing typed: nothing asked
@@ -242,8 +242,8 @@ private slots:
         f->person.answerNext(Toolkit::Answer::Yes);
         f->screen->close();
         QCOMPARE(f->person.promptTexts(), QStringList{QStringLiteral("Save Entries?")});
-        QCOMPARE(MemberLookup(f->files, QStringLiteral("COX")).lines.size(), 1);
-        QCOMPARE(MemberLookup(f->files, QStringLiteral("SMITH")).lines.size(), 1);
+        QCOMPARE(memberLookup(f->files, QStringLiteral("COX")).lines.size(), 1);
+        QCOMPARE(memberLookup(f->files, QStringLiteral("SMITH")).lines.size(), 1);
     }
 
     void editMembersSwitchesAnOpenAddScreen()
@@ -281,7 +281,7 @@ private slots:
                                               QStringLiteral("Save Entries?")}));
         QCOMPARE(person.seen().at(0).owner.data(), static_cast<QWidget*>(f->screen.data()));
         QCOMPARE(person.seen().at(2).icon, QMessageBox::Question);
-        QVERIFY(!f->files.FindMemberByCode(400));
+        QVERIFY(!f->files.findMemberByCode(400));
     }
 };
 

@@ -33,7 +33,7 @@ void RealPrompts::answerOpenBox()
     seen.modality = box->windowModality();
     seen.geometry = box->geometry();
     seen.ownerGeometry = seen.owner ? seen.owner->geometry() : QRect();
-    seen.titleRoom = box->width() - WidthForTitle(*box, seen.title);
+    seen.titleRoom = box->width() - widthForTitle(*box, seen.title);
     m_seen.append(seen);
     QAbstractButton* button = nullptr;
     if (!m_answers.isEmpty())

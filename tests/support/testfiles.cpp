@@ -69,7 +69,7 @@ void TestClub::appendRestriction(int course, const RestrictionRecord& record)
 
 void TestClub::open(FileSet& files) const
 {
-    const FileError error = files.OpenFileSet(m_dir.path());
+    const FileError error = files.openFileSet(m_dir.path());
     QVERIFY2(!error, qPrintable(error.message() + u' ' + error.path));
 }
 

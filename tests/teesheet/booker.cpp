@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     if (args.size() != 5)
         return 2;
     FileSet files;
-    if (files.OpenFileSet(args.at(1)))
+    if (files.openFileSet(args.at(1)))
         return 1;
     const qint32 day = args.at(2).toInt();
     const int rounds = args.at(3).toInt();
@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
         r.memberCode = files.settings().guestNumber;
         r.memberBoxCode = r.memberCode;
         r.guest[0] = QStringLiteral("RACER %1").arg(QCoreApplication::applicationPid());
-        const BookingAnswer a = saventry(files, r);
+        const BookingAnswer a = saveReservation(files, r);
         std::printf("%s\n", a.written ? "written" : qPrintable(a.message));
         std::fflush(stdout);
     }

@@ -14,7 +14,7 @@
 namespace {
 
 const QDate kToday(2012, 7, 12); // a Thursday
-const qint32 kDay = MakeDayNumber(2012, 7, 14);
+const qint32 kDay = makeDayNumber(2012, 7, 14);
 constexpr qint16 kGuest = 999;
 constexpr qint16 kPalmer = 250; // men
 constexpr qint16 kSorenstam = 260; // ladies
@@ -22,7 +22,7 @@ constexpr qint16 kNicklaus = 270; // seniors
 
 using Shown = BookingAnswer::Shown;
 
-RowMark MarkOf(const SheetRow& row)
+RowMark markOf(const SheetRow& row)
 {
     if (row.kind == SheetRowKind::Event)
         return RowMark::Event;
@@ -66,15 +66,15 @@ public:
         r.memberEntry = files.settings().entryMode == u"M";
         r.rowSelected = true;
         if (!time.isEmpty())
-            r.time = TimeTextToMinutes(time);
-        r.players = NumericValue(players);
+            r.time = timeTextToMinutes(time);
+        r.players = numericValue(players);
         r.memberCode = code;
         r.memberBoxCode = code;
-        const TeeSheet sheet = shtime(files, course, kDay, {files.settings().entryMode, code});
+        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode, code});
         r.memberHasBooking = sheet.state.memberHasBooking;
         for (const SheetRow& row : sheet.rows) {
             if (row.time == time)
-                r.rowMark = MarkOf(row);
+                r.rowMark = markOf(row);
         }
         return r;
     }
@@ -83,7 +83,7 @@ public:
     BookingRequest change(qint16 code, const QString& time, const QString& players, int course = 1)
     {
         BookingRequest r = request(code, time, players, course);
-        const TeeSheet sheet = shtime(files, course, kDay, {files.settings().entryMode, code});
+        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode, code});
         for (const SheetRow& row : sheet.rows) {
             if (row.time == time) {
                 r.editRecord = row.recordNumber;
@@ -102,10 +102,10 @@ public:
     // The "X" mark of the row at `time` on the sheet `code` sees.
     RowMark markAt(qint16 code, const QString& time, int course = 1)
     {
-        const TeeSheet sheet = shtime(files, course, kDay, {files.settings().entryMode, code});
+        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode, code});
         for (const SheetRow& row : sheet.rows) {
             if (row.time == time)
-                return MarkOf(row);
+                return markOf(row);
         }
         return RowMark::None;
     }
@@ -114,7 +114,7 @@ public:
     void book(int minutes, int players, qint16 code = kGuest, int course = 1)
     {
         TeeTimeRecord b = TestClub::booking(kDay, minutes, players, code, QStringLiteral("OTHER"));
-        QVERIFY(files.AppendBooking(course, b) > 0);
+        QVERIFY(files.appendBooking(course, b) > 0);
     }
 
     TeeTimeRecord bookingAt(int minutes, int course = 1)
@@ -127,7 +127,7 @@ public:
         return {};
     }
 
-    qint16 made(qint16 code) { return files.FindMemberByCode(code)->record.reservationsMade; }
+    qint16 made(qint16 code) { return files.findMemberByCode(code)->record.reservationsMade; }
     qint32 rounds(int memberClass, int course = 1)
     {
         return files.settings().statistics(course).classRounds[static_cast<size_t>(memberClass)][6];
@@ -253,12 +253,12 @@ private slots:
         for (int i = 0; i < pm; ++i)
             club.book(900 + 15 * i, 2);
         if (taken)
-            club.book(TimeTextToMinutes(time), 4);
+            club.book(timeTextToMinutes(time), 4);
         const qint64 before = files.teeCount(1);
         BookingRequest r = club.request(kPalmer, time, players);
         r.rowMark = static_cast<RowMark>(mark);
         r.memberHasBooking = hasBooking;
-        const BookingAnswer a = saventry(files, r);
+        const BookingAnswer a = saveReservation(files, r);
         QCOMPARE(a.message, message);
         QCOMPARE(int(a.shown), shown);
         QCOMPARE(a.beeps, beeps);
@@ -322,9 +322,9 @@ private slots:
             club.book(900 + 15 * i, 2);
         BookingRequest r = club.change(kPalmer, QStringLiteral("09:00"), players);
         QVERIFY(r.editRecord > 0);
-        r.time = TimeTextToMinutes(time);
+        r.time = timeTextToMinutes(time);
         r.rowMark = club.markAt(kPalmer, time);
-        const BookingAnswer a = saventry(files, r);
+        const BookingAnswer a = saveReservation(files, r);
         QCOMPARE(a.message, message);
         const TeeTimeRecord after = files.readBooking(1, r.editRecord);
         if (message.isEmpty()) {
@@ -345,10 +345,10 @@ private slots:
         FileSet& files = club.open();
         BookingRequest r = club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
         r.lastNames = {QStringLiteral("FALDO"), QStringLiteral("WATSON"), QStringLiteral("LYLE")};
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("2"));
         r.lastNames = {QStringLiteral("WOOSNAM"), QString(), QString()};
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         TeeTimeRecord b = club.bookingAt(480);
         QCOMPARE(b.players, qint16(2));
         QCOMPARE(b.name2.trimmed(), QStringLiteral("WOOSNAM"));
@@ -357,7 +357,7 @@ private slots:
         // More players keep the names the booking has.
         r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"));
         r.lastNames = {QStringLiteral("IGNORED"), QString(), QString()};
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         QCOMPARE(club.bookingAt(480).name2.trimmed(), QStringLiteral("WOOSNAM"));
     }
 
@@ -368,9 +368,9 @@ private slots:
         club.settings.course1.maxLeadDays = 60;
         FileSet& files = club.open();
         BookingRequest r = club.request(kSorenstam, QStringLiteral("08:00"), QStringLiteral("3"));
-        r.day = MakeDayNumber(2012, 8, 2);
+        r.day = makeDayNumber(2012, 8, 2);
         r.carts = 1;
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         const CourseStatistics& s = files.settings().statistics(1);
         QCOMPARE(s.classRounds[1][7], 3);
         QCOMPARE(s.classRounds[1][6], 0);
@@ -388,13 +388,13 @@ private slots:
         for (RowMark mark : {RowMark::Restricted, RowMark::Event}) {
             BookingRequest r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
             r.rowMark = mark;
-            const BookingAnswer a = CancelReservation(files, r);
+            const BookingAnswer a = cancelReservation(files, r);
             QCOMPARE(a.message, QStringLiteral("Restricted Time"));
             QVERIFY(!a.written);
             QVERIFY(!club.bookingAt(480).isCancelled());
         }
         // The own booking: one beep, then it is gone.
-        const BookingAnswer a = CancelReservation(files, club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4")));
+        const BookingAnswer a = cancelReservation(files, club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4")));
         QVERIFY(a.written);
         QCOMPARE(a.beeps, 1);
         QVERIFY(club.bookingAt(480).players == 0);
@@ -407,7 +407,7 @@ private slots:
         BookingRequest r = club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"));
         r.lastNames = {QStringLiteral("FALDO"), QStringLiteral("WATSON"), QString()};
         r.carts = 2;
-        BookingAnswer a = saventry(files, r);
+        BookingAnswer a = saveReservation(files, r);
         QVERIFY(a.written);
         QVERIFY(a.rebuild);
         TeeTimeRecord b = files.readBooking(1, a.recordNumber);
@@ -429,15 +429,15 @@ private slots:
         // The second time the same day is refused; on the other course it is fine.
         r = club.request(kPalmer, QStringLiteral("09:00"), QStringLiteral("4"));
         QVERIFY(r.memberHasBooking);
-        QCOMPARE(saventry(files, r).message, QStringLiteral("Sorry, one Tee-Time Per Day!"));
+        QCOMPARE(saveReservation(files, r).message, QStringLiteral("Sorry, one Tee-Time Per Day!"));
         r = club.request(kPalmer, QStringLiteral("09:00"), QStringLiteral("4"), 2);
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         QCOMPARE(club.made(kPalmer), qint16(2));
 
         // A change of the own booking: the statistics move by the difference.
         r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
         r.carts = 1;
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         b = club.bookingAt(480);
         QCOMPARE(b.players, qint16(4));
         QCOMPARE(b.carts, qint16(1));
@@ -448,7 +448,7 @@ private slots:
 
         // Cancelling.
         r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
-        a = CancelReservation(files, r);
+        a = cancelReservation(files, r);
         QVERIFY(a.written);
         QVERIFY(files.readBooking(1, r.editRecord).isCancelled());
         QCOMPARE(club.made(kPalmer), qint16(1));
@@ -463,20 +463,20 @@ private slots:
         // And the day is free for the member again.
         r = club.request(kPalmer, QStringLiteral("10:00"), QStringLiteral("4"));
         QVERIFY(!r.memberHasBooking);
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
     }
 
     void joiningGroups()
     {
         Club club;
         FileSet& files = club.open();
-        QVERIFY(saventry(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"))).written);
-        QVERIFY(saventry(files, club.request(kSorenstam, QStringLiteral("09:00"), QStringLiteral("2"))).written);
+        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"))).written);
+        QVERIFY(saveReservation(files, club.request(kSorenstam, QStringLiteral("09:00"), QStringLiteral("2"))).written);
 
         // A single joins the threesome: named fourth, the booking stays Palmer's.
         BookingRequest r = club.change(kNicklaus, QStringLiteral("08:00"), QStringLiteral("4"));
         QCOMPARE(r.rowPlayers, 3);
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         TeeTimeRecord b = club.bookingAt(480);
         QCOMPARE(b.players, qint16(4));
         QCOMPARE(b.name4.trimmed(), QStringLiteral("NICKLAUS"));
@@ -488,12 +488,12 @@ private slots:
         // The joiner can neither change nor cancel it.
         r = club.change(kNicklaus, QStringLiteral("08:00"), QStringLiteral("4"));
         r.carts = 2;
-        BookingAnswer a = saventry(files, r);
+        BookingAnswer a = saveReservation(files, r);
         QCOMPARE(a.message, QStringLiteral("Cannot replace other member's tee-time!"));
         QCOMPARE(a.shown, Shown::Warning);
         QCOMPARE(a.beeps, 1);
         QCOMPARE(club.bookingAt(480).carts, qint16(0));
-        a = CancelReservation(files, r);
+        a = cancelReservation(files, r);
         QCOMPARE(a.message, QStringLiteral("Cannot cancel other member's tee-time!"));
         QCOMPARE(a.shown, Shown::Note);
         QCOMPARE(a.beeps, 2); // one for a member's Delete, one for the refusal
@@ -503,17 +503,17 @@ private slots:
         r = club.change(kPalmer, QStringLiteral("09:00"), QStringLiteral("4"));
         r.memberHasBooking = false;
         r.lastNames[2] = QStringLiteral("PLAYER");
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         b = club.bookingAt(540);
         QCOMPARE(b.name3.trimmed(), QStringLiteral("PALMER"));
         QCOMPARE(b.name4.trimmed(), QStringLiteral("PLAYER"));
         QCOMPARE(b.memberCode, kSorenstam);
 
         // Where singles may not join threesomes, the change is refused and nothing written.
-        QVERIFY(saventry(files, club.request(kNicklaus, QStringLiteral("10:00"), QStringLiteral("3"))).written);
+        QVERIFY(saveReservation(files, club.request(kNicklaus, QStringLiteral("10:00"), QStringLiteral("3"))).written);
         files.settings().course(1).allowSingleWithThree = QStringLiteral("N");
         r = club.change(kSorenstam, QStringLiteral("10:00"), QStringLiteral("4"));
-        a = saventry(files, r);
+        a = saveReservation(files, r);
         QCOMPARE(a.message, QStringLiteral("Grouping single with 3-some not allowed!"));
         QCOMPARE(a.shown, Shown::Note);
         QCOMPARE(a.beeps, 1);
@@ -524,26 +524,26 @@ private slots:
     {
         Club club; // member entry
         FileSet& files = club.open();
-        QVERIFY(saventry(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"))).written);
+        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"))).written);
         BookingRequest guests = club.request(kGuest, QStringLiteral("09:00"), QStringLiteral("2"));
         guests.guest[0] = QStringLiteral("VISITOR");
-        QVERIFY(saventry(files, guests).written); // no member rules for the guest entry
+        QVERIFY(saveReservation(files, guests).written); // no member rules for the guest entry
 
         // Its own guest booking it may change and cancel; a member's it may not.
         BookingRequest r = club.change(kGuest, QStringLiteral("08:00"), QStringLiteral("4"));
         r.guest[0] = QStringLiteral("INTRUDER");
-        BookingAnswer a = saventry(files, r);
+        BookingAnswer a = saveReservation(files, r);
         QCOMPARE(a.message, QStringLiteral("Cannot replace other member's tee-time!"));
         QCOMPARE(club.bookingAt(480).name1.trimmed(), QStringLiteral("PALMER"));
-        a = CancelReservation(files, club.change(kGuest, QStringLiteral("08:00"), QStringLiteral("3")));
+        a = cancelReservation(files, club.change(kGuest, QStringLiteral("08:00"), QStringLiteral("3")));
         QCOMPARE(a.message, QStringLiteral("Cannot cancel other member's tee-time!"));
         QVERIFY(!club.bookingAt(480).isCancelled());
         QCOMPARE(club.bookingAt(480).players, qint16(3));
 
         r = club.change(kGuest, QStringLiteral("09:00"), QStringLiteral("4"));
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         QCOMPARE(club.bookingAt(540).players, qint16(4));
-        QVERIFY(CancelReservation(files, club.change(kGuest, QStringLiteral("09:00"), QStringLiteral("4"))).written);
+        QVERIFY(cancelReservation(files, club.change(kGuest, QStringLiteral("09:00"), QStringLiteral("4"))).written);
     }
 
     void takenTimesAreRefusedAcrossWorkstations()
@@ -555,17 +555,17 @@ private slots:
         club.folder.open(there);
         BookingRequest theirs = club.request(kGuest, QStringLiteral("06:08"), QStringLiteral("4"));
         theirs.guest[0] = QStringLiteral("VISITOR");
-        QVERIFY(saventry(there, theirs).written);
+        QVERIFY(saveReservation(there, theirs).written);
 
         BookingRequest r = club.request(kPalmer, QStringLiteral("06:08"), QStringLiteral("4"));
-        const BookingAnswer a = saventry(files, r);
+        const BookingAnswer a = saveReservation(files, r);
         QCOMPARE(a.message, QStringLiteral("Time Reserved!"));
         QCOMPARE(a.shown, Shown::Warning);
         QVERIFY(a.rebuild);
         QCOMPARE(files.teeCount(1), 1);
         QCOMPARE(club.made(kPalmer), qint16(0));
         // The other course's times are its own.
-        QVERIFY(saventry(files, club.request(kPalmer, QStringLiteral("06:08"), QStringLiteral("4"), 2)).written);
+        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("06:08"), QStringLiteral("4"), 2)).written);
     }
 
     void oneTimePerDayAcrossWorkstations()
@@ -578,8 +578,8 @@ private slots:
         const BookingRequest first = club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
         const BookingRequest second = club.request(kPalmer, QStringLiteral("09:00"), QStringLiteral("4"));
         QVERIFY(!second.memberHasBooking);
-        QVERIFY(saventry(there, first).written);
-        const BookingAnswer a = saventry(here, second);
+        QVERIFY(saveReservation(there, first).written);
+        const BookingAnswer a = saveReservation(here, second);
         QCOMPARE(a.message, QStringLiteral("Sorry, one Tee-Time Per Day!"));
         QCOMPARE(here.teeCount(1), 1);
     }
@@ -593,7 +593,7 @@ private slots:
                    QStringLiteral("ELS"), QStringLiteral("GARCIA"), QStringLiteral("555-0199")};
         r.nineHole = true;
         r.carts = 2;
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         TeeTimeRecord b = club.bookingAt(600);
         QCOMPARE(b.memberCode, kGuest);
         QCOMPARE(b.memberClass, qint16(5));
@@ -611,34 +611,34 @@ private slots:
 
         // Fewer guests keep the names they had.
         r = club.change(kGuest, QStringLiteral("10:00"), QStringLiteral("2"));
-        QVERIFY(saventry(files, r).written);
+        QVERIFY(saveReservation(files, r).written);
         QCOMPARE(club.bookingAt(600).name4.trimmed(), QStringLiteral("GARCIA"));
         QCOMPARE(club.rounds(5), 2);
 
         // A guest booking without a first name is refused.
         r = club.request(kGuest, QStringLiteral("11:00"), QStringLiteral("4"));
-        BookingAnswer a = saventry(files, r);
+        BookingAnswer a = saveReservation(files, r);
         QCOMPARE(a.message, QStringLiteral("Enter a Name"));
         QCOMPARE(a.focus, BookingAnswer::Focus::FirstGuestName);
         // No member chosen in the member box: a beep.
         r.memberBoxCode = 0;
-        a = saventry(files, r);
+        a = saveReservation(files, r);
         QCOMPARE(a.beeps, 1);
         QVERIFY(!a.written);
 
         // The operator cancels a member's booking: the member's count goes down.
-        const BookingAnswer sorenstam = saventry(files, club.request(kSorenstam, QStringLiteral("12:00"), QStringLiteral("3")));
+        const BookingAnswer sorenstam = saveReservation(files, club.request(kSorenstam, QStringLiteral("12:00"), QStringLiteral("3")));
         QVERIFY2(sorenstam.written, qPrintable(sorenstam.message));
         QCOMPARE(club.made(kSorenstam), qint16(1));
         r = club.change(kGuest, QStringLiteral("12:00"), QStringLiteral("3"));
-        QVERIFY(CancelReservation(files, r).written);
+        QVERIFY(cancelReservation(files, r).written);
         QCOMPARE(club.made(kSorenstam), qint16(0));
         QCOMPARE(club.rounds(1), 0);
         QCOMPARE(files.settings().statistics(1).cancelledRounds[6], 3);
 
         // Nothing to cancel on an open row.
         r = club.request(kGuest, QStringLiteral("13:00"), QStringLiteral("4"));
-        a = CancelReservation(files, r);
+        a = cancelReservation(files, r);
         QCOMPARE(a.beeps, 1);
         QVERIFY(!a.written);
     }
@@ -648,7 +648,7 @@ private slots:
         Club club(QStringLiteral("C"));
         FileSet& files = club.open();
         BookingRequest r = club.request(4444, QStringLiteral("10:00"), QStringLiteral("4"));
-        const BookingAnswer a = saventry(files, r);
+        const BookingAnswer a = saveReservation(files, r);
         QVERIFY(!a.written);
         QCOMPARE(a.shown, Shown::Warning);
         QVERIFY(a.message.contains(QStringLiteral("4444")));
@@ -659,39 +659,39 @@ private slots:
     {
         Club club(QStringLiteral("C"));
         RestrictionRecord tournament;
-        tournament.day = Today().dayNumber;
+        tournament.day = currentDay().dayNumber;
         tournament.slotStart[0] = 480;
         tournament.slotEnd[0] = 600;
         tournament.slotCarts[0] = 5;
         tournament.slotName[0] = QStringLiteral("CLUB CUP");
         club.folder.appendRestriction(1, tournament);
-        TeeTimeRecord two = TestClub::booking(Today().dayNumber, 660, 4, kGuest, QStringLiteral("A"));
+        TeeTimeRecord two = TestClub::booking(currentDay().dayNumber, 660, 4, kGuest, QStringLiteral("A"));
         two.carts = 2;
-        TeeTimeRecord one = TestClub::booking(Today().dayNumber, 675, 3, kGuest, QStringLiteral("B"));
+        TeeTimeRecord one = TestClub::booking(currentDay().dayNumber, 675, 3, kGuest, QStringLiteral("B"));
         one.carts = 1;
         club.folder.appendBooking(1, two);
         club.folder.appendBooking(1, one);
         FileSet& files = club.open();
-        const qint32 today = Today().dayNumber;
-        TeeSheet sheet = shtime(files, 1, today, {QStringLiteral("C"), kGuest});
-        QCOMPARE(CartsFigure(files, 1, today, sheet.state), 12);
+        const qint32 today = currentDay().dayNumber;
+        TeeSheet sheet = buildTeeSheet(files, 1, today, {QStringLiteral("C"), kGuest});
+        QCOMPARE(::cartsFigure(files, 1, today, sheet.state), 12);
         // Rebuilding changes nothing.
-        sheet = shtime(files, 1, today, {QStringLiteral("C"), kGuest});
-        QCOMPARE(CartsFigure(files, 1, today, sheet.state), 12);
+        sheet = buildTeeSheet(files, 1, today, {QStringLiteral("C"), kGuest});
+        QCOMPARE(::cartsFigure(files, 1, today, sheet.state), 12);
 
-        QCOMPARE(AddCart(files, 1, today).addedToday, qint16(1));
-        QCOMPARE(AddCart(files, 1, today).addedToday, qint16(2));
-        QCOMPARE(CartsFigure(files, 1, today, sheet.state), 14);
+        QCOMPARE(addCart(files, 1, today).addedToday, qint16(1));
+        QCOMPARE(addCart(files, 1, today).addedToday, qint16(2));
+        QCOMPARE(::cartsFigure(files, 1, today, sheet.state), 14);
         QCOMPARE(files.readCarts().addedCartsDay(1), today);
         QCOMPARE(files.readCarts().addedCarts(2), qint16(0));
         // Only today's sheet counts them, and a future sheet cannot add.
-        QCOMPARE(CartsFigure(files, 1, kDay, {}), 20);
-        QVERIFY(!AddCart(files, 1, kDay).added);
+        QCOMPARE(::cartsFigure(files, 1, kDay, {}), 20);
+        QVERIFY(!addCart(files, 1, kDay).added);
         // The next day the count starts again.
         Clock::setFixedDate(kToday.addDays(1));
-        QCOMPARE(CartsFigure(files, 1, Today().dayNumber, {}), 20);
-        QCOMPARE(AddCart(files, 1, Today().dayNumber).addedToday, qint16(1));
-        QCOMPARE(files.readCarts().addedCartsDay(1), Today().dayNumber);
+        QCOMPARE(::cartsFigure(files, 1, currentDay().dayNumber, {}), 20);
+        QCOMPARE(addCart(files, 1, currentDay().dayNumber).addedToday, qint16(1));
+        QCOMPARE(files.readCarts().addedCartsDay(1), currentDay().dayNumber);
     }
 
     void twoWorkstationsSavingOneTime()

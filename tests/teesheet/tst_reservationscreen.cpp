@@ -150,7 +150,7 @@ private:
         }
         TeeTimeRecord bookingAt(int course, int minutes)
         {
-            files.RefreshTeeIndex(course);
+            files.refreshTeeIndex(course);
             for (qint32 n : files.bookingsOfDay(course, sheet->day())) {
                 const TeeTimeRecord b = files.readBooking(course, n);
                 if (!b.isCancelled() && b.teeTime == minutes)
@@ -160,13 +160,13 @@ private:
         }
         int activeBookings(int course)
         {
-            files.RefreshTeeIndex(course);
+            files.refreshTeeIndex(course);
             int n = 0;
             for (qint32 number : files.bookingsOfDay(course, sheet->day()))
                 n += files.readBooking(course, number).isCancelled() ? 0 : 1;
             return n;
         }
-        qint16 made(qint16 code) { return files.FindMemberByCode(code)->record.reservationsMade; }
+        qint16 made(qint16 code) { return files.findMemberByCode(code)->record.reservationsMade; }
     };
 
 private slots:
@@ -260,7 +260,7 @@ private slots:
     void twosomeRulesOnTheScreen()
     {
         Club club(QStringLiteral("M"));
-        club.folder.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), 450, 2, kNicklaus,
+        club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 450, 2, kNicklaus,
                                                        QStringLiteral("NICKLAUS")));
         club.settings.course2.allowTwosomes = QStringLiteral("N");
         club.openDay(14, kSorenstam);
@@ -289,7 +289,7 @@ private slots:
     void singleJoinsAnotherMembersThreesome()
     {
         Club club(QStringLiteral("M"));
-        TeeTimeRecord three = TestClub::booking(MakeDayNumber(2012, 7, 14), 420, 3, kPalmer, QStringLiteral("PALMER"));
+        TeeTimeRecord three = TestClub::booking(makeDayNumber(2012, 7, 14), 420, 3, kPalmer, QStringLiteral("PALMER"));
         three.firstName = QStringLiteral("ARNOLD");
         club.folder.appendBooking(1, three);
         club.openDay(14, kNicklaus);
@@ -332,7 +332,7 @@ private slots:
     void operatorBooksGuestsAndCancelsAMembersTime()
     {
         Club club(QStringLiteral("C"));
-        TeeTimeRecord palmers = TestClub::booking(MakeDayNumber(2012, 7, 14), 480, 3, kPalmer, QStringLiteral("PALMER"));
+        TeeTimeRecord palmers = TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, kPalmer, QStringLiteral("PALMER"));
         club.folder.appendBooking(1, palmers);
         MemberRecord palmer = TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0);
         club.openDay(14);
@@ -400,7 +400,7 @@ private slots:
     void cartsFigureWithATournament()
     {
         Club club(QStringLiteral("C"));
-        const qint32 today = MakeDayNumber(2012, 7, 12);
+        const qint32 today = makeDayNumber(2012, 7, 12);
         RestrictionRecord cup;
         cup.day = today;
         cup.slotStart[0] = 600;
@@ -516,7 +516,7 @@ private slots:
         Club club(entry);
         if (kiosk)
             club.settings.hideDesktop = QStringLiteral("Y");
-        club.folder.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
+        club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
                                                        QStringLiteral("SORENSTAM")));
         club.useRealBoxes();
         RealPrompts person;
@@ -579,8 +579,8 @@ private slots:
         QFETCH(qint16, member);
         QFETCH(QString, time);
         Club club(entry);
-        const qint16 minutes = TimeTextToMinutes(time);
-        club.folder.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), minutes, 3, member,
+        const qint16 minutes = timeTextToMinutes(time);
+        club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), minutes, 3, member,
                                                        QStringLiteral("BOOKED")));
         club.openDay(14, member);
         // The booking is selected: C, S, D or X acting here would cancel, save or close.
@@ -623,7 +623,7 @@ private slots:
         Club club(QStringLiteral("M"));
         club.settings.classRestrictions1[6][0] = 480; // Saturdays 08:00-09:00 closed to men
         club.settings.classRestrictions1[6][1] = 540;
-        const qint32 day = MakeDayNumber(2012, 7, 14);
+        const qint32 day = makeDayNumber(2012, 7, 14);
         club.folder.appendBooking(1, TestClub::booking(day, 420, 4, kPalmer, QStringLiteral("PALMER")));
         club.folder.appendBooking(1, TestClub::booking(day, 450, 4, kSorenstam, QStringLiteral("SORENSTAM")));
         club.folder.appendBooking(2, TestClub::booking(day, 465, 4, kPalmer, QStringLiteral("PALMER")));
@@ -665,7 +665,7 @@ private slots:
     void memberBoxAndListAgree()
     {
         Club club(QStringLiteral("C"));
-        const qint32 day = MakeDayNumber(2012, 7, 14);
+        const qint32 day = makeDayNumber(2012, 7, 14);
         club.folder.appendBooking(1, TestClub::booking(day, 480, 4, kPalmer, QStringLiteral("PALMER")));
         club.folder.appendBooking(1, TestClub::booking(day, 540, 3, kSorenstam, QStringLiteral("SORENSTAM")));
         club.openDay(14);
@@ -740,7 +740,7 @@ private slots:
     void bookingWithoutNamesIsStillABooking()
     {
         Club club(QStringLiteral("C"));
-        TeeTimeRecord nameless = TestClub::booking(MakeDayNumber(2012, 7, 14), 480, 4, kGuest);
+        TeeTimeRecord nameless = TestClub::booking(makeDayNumber(2012, 7, 14), 480, 4, kGuest);
         nameless.name1 = QString();
         club.folder.appendBooking(1, nameless);
         club.openDay(14);
@@ -757,7 +757,7 @@ private slots:
     void keysOfTheScreen()
     {
         Club club(QStringLiteral("M"));
-        club.folder.appendBooking(1, TestClub::booking(MakeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
+        club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
                                                        QStringLiteral("SORENSTAM")));
         club.openDay(14, kPalmer);
         // A member's Delete of another member's booking: two beeps and the note.

@@ -12,7 +12,7 @@
 namespace {
 
 // Monday, 2 June 2008.
-const qint32 kDay = MakeDayNumber(2008, 6, 2);
+const qint32 kDay = makeDayNumber(2008, 6, 2);
 constexpr int kMonday = 1;
 constexpr qint16 kGuest = 999;
 constexpr qint16 kSmith = 101; // class 0 (men)
@@ -55,7 +55,7 @@ public:
     FileSet files;
 };
 
-TeeTimeRecord Booking(int time, int players, qint16 code = kGuest,
+TeeTimeRecord booking(int time, int players, qint16 code = kGuest,
                       const QString& name1 = QStringLiteral("GREEN"), int carts = 0)
 {
     TeeTimeRecord b = TestClub::booking(kDay, time, players, code, name1);
@@ -63,9 +63,9 @@ TeeTimeRecord Booking(int time, int players, qint16 code = kGuest,
     return b;
 }
 
-TeeTimeRecord Cancelled(int time, int players)
+TeeTimeRecord cancelled(int time, int players)
 {
-    TeeTimeRecord b = Booking(time, players, kGuest, QStringLiteral("GONE"));
+    TeeTimeRecord b = booking(time, players, kGuest, QStringLiteral("GONE"));
     b.status = QStringLiteral("C");
     return b;
 }
@@ -79,7 +79,7 @@ struct Slot
     const char* name;
 };
 
-RestrictionRecord Event(qint32 day, std::initializer_list<Slot> eventSlots)
+RestrictionRecord eventRecord(qint32 day, std::initializer_list<Slot> eventSlots)
 {
     RestrictionRecord r;
     r.day = day;
@@ -95,10 +95,10 @@ RestrictionRecord Event(qint32 day, std::initializer_list<Slot> eventSlots)
     return r;
 }
 
-TeeSheet Build(FileSet& files, const QString& mode = QStringLiteral("C"), qint16 member = kGuest,
+TeeSheet build(FileSet& files, const QString& mode = QStringLiteral("C"), qint16 member = kGuest,
                int course = 1, qint32 day = kDay)
 {
-    return shtime(files, course, day, SheetView{mode, member});
+    return buildTeeSheet(files, course, day, SheetView{mode, member});
 }
 
 QStringList Times(const TeeSheet& sheet)
@@ -109,7 +109,7 @@ QStringList Times(const TeeSheet& sheet)
     return times;
 }
 
-const SheetRow* FindRow(const TeeSheet& sheet, const QString& time)
+const SheetRow* findRow(const TeeSheet& sheet, const QString& time)
 {
     for (const SheetRow& row : sheet.rows) {
         if (row.time == time)
@@ -119,17 +119,17 @@ const SheetRow* FindRow(const TeeSheet& sheet, const QString& time)
 }
 
 // The row at a time the test expects to exist; a missing row fails the test.
-const SheetRow* RowAt(const TeeSheet& sheet, const QString& time)
+const SheetRow* rowAt(const TeeSheet& sheet, const QString& time)
 {
     static const SheetRow missing{SheetRowKind::Open, -1, QStringLiteral("missing")};
-    if (const SheetRow* row = FindRow(sheet, time))
+    if (const SheetRow* row = findRow(sheet, time))
         return row;
     QTest::qFail(qPrintable(u"no row at "_qs + time), __FILE__, __LINE__);
     return &missing;
 }
 
 // Every counter of the state, so two builds can be compared in one go.
-QList<int> Counters(const TeeSheet& sheet)
+QList<int> countersOf(const TeeSheet& sheet)
 {
     const SheetState& s = sheet.state;
     return {s.slotCount,        s.activeCount,    s.cancellationCount,   int(s.memberHasBooking),
@@ -189,7 +189,7 @@ private slots:
         club.settings.course1.startTime = static_cast<qint16>(start);
         club.settings.course1.teeInterval = interval;
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files, mode, static_cast<qint16>(member));
+        const TeeSheet sheet = build(files, mode, static_cast<qint16>(member));
         QVERIFY(!sheet.error);
         const QStringList times = Times(sheet);
         QCOMPARE(times.size(), rows);
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(times.last(), last);
         for (const SheetRow& row : sheet.rows) {
             QCOMPARE(row.kind, SheetRowKind::Open);
-            QCOMPARE(MinutesToTimeText(row.minutes), row.time);
+            QCOMPARE(minutesToTimeText(row.minutes), row.time);
         }
     }
 
@@ -205,7 +205,7 @@ private slots:
     {
         Club club;
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
         QCOMPARE(sheet.state.slotCount, qint16(96));
         QCOMPARE(sheet.rows.size(), std::size_t(96));
         // The grid holds 28 rows; the 29th and later are added to it.
@@ -221,7 +221,7 @@ private slots:
         club.settings.course2.endTime = 0;
         club.settings.course2.teeInterval = 0;
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files, u"C"_qs, kGuest, 2);
+        const TeeSheet sheet = build(files, u"C"_qs, kGuest, 2);
         QCOMPARE(sheet.state.slotCount, qint16(96));
         QCOMPARE(Times(sheet).first(), u"06:00"_qs);
         QCOMPARE(Times(sheet).last(), u"17:53"_qs);
@@ -239,15 +239,15 @@ private slots:
         club.settings.course2.startTime = 480;
         club.settings.course2.endTime = 600;
         club.settings.course2.teeInterval = 10;
-        club.book(Booking(360, 4, kGuest, u"ONE"_qs), 1);
-        club.book(Booking(500, 3, kGuest, u"TWO"_qs), 2);
+        club.book(booking(360, 4, kGuest, u"ONE"_qs), 1);
+        club.book(booking(500, 3, kGuest, u"TWO"_qs), 2);
         FileSet& files = club.open();
-        const TeeSheet two = Build(files, u"C"_qs, kGuest, 2);
+        const TeeSheet two = build(files, u"C"_qs, kGuest, 2);
         QCOMPARE(two.rows.size(), std::size_t(12));
         QCOMPARE(two.rows.front().time, u"08:00"_qs);
         QCOMPARE(two.state.activeCount, qint16(1));
-        QCOMPARE(RowAt(two, u"08:20"_qs)->name, u"TWO"_qs);
-        const TeeSheet one = Build(files, u"C"_qs, kGuest, 1);
+        QCOMPARE(rowAt(two, u"08:20"_qs)->name, u"TWO"_qs);
+        const TeeSheet one = build(files, u"C"_qs, kGuest, 1);
         QCOMPARE(one.rows.front().name, u"ONE"_qs);
         QCOMPARE(one.state.activeCount, qint16(1));
     }
@@ -300,15 +300,15 @@ private slots:
         QFETCH(QString, crt);
 
         Club club;
-        TeeTimeRecord b = Booking(375, players, static_cast<qint16>(code), names[1], carts);
+        TeeTimeRecord b = booking(375, players, static_cast<qint16>(code), names[1], carts);
         b.firstName = names[0];
         b.name2 = names[2];
         b.name3 = names[3];
         b.name4 = names[4];
         club.book(b);
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files);
-        const SheetRow* row = RowAt(sheet, u"06:15"_qs);
+        const TeeSheet sheet = build(files);
+        const SheetRow* row = rowAt(sheet, u"06:15"_qs);
         QVERIFY(row);
         QCOMPARE(row->kind, SheetRowKind::Reservation);
         QCOMPARE(row->mark, QString());
@@ -324,30 +324,30 @@ private slots:
     void operatorBookingOffTheMemberRowsIsHiddenFromMembers()
     {
         Club club;
-        club.book(Booking(368, 4, kGuest, u"VISITOR"_qs));
+        club.book(booking(368, 4, kGuest, u"VISITOR"_qs));
         FileSet& files = club.open();
 
-        const TeeSheet member = Build(files, u"M"_qs, kSmith);
-        QVERIFY(!FindRow(member, u"06:08"_qs));
+        const TeeSheet member = build(files, u"M"_qs, kSmith);
+        QVERIFY(!findRow(member, u"06:08"_qs));
         for (const SheetRow& row : member.rows)
             QVERIFY(row.kind != SheetRowKind::Reservation);
         // Hidden, yet it is a booking of the day for the rules.
         QCOMPARE(member.state.activeCount, qint16(1));
 
-        const TeeSheet guest = Build(files, u"M"_qs, kGuest);
-        QCOMPARE(RowAt(guest, u"06:08"_qs)->name, u"VISITOR"_qs);
-        const TeeSheet desk = Build(files);
-        QCOMPARE(RowAt(desk, u"06:08"_qs)->kind, SheetRowKind::Reservation);
+        const TeeSheet guest = build(files, u"M"_qs, kGuest);
+        QCOMPARE(rowAt(guest, u"06:08"_qs)->name, u"VISITOR"_qs);
+        const TeeSheet desk = build(files);
+        QCOMPARE(rowAt(desk, u"06:08"_qs)->kind, SheetRowKind::Reservation);
     }
 
     void twoBookingsAtOneTime()
     {
         Club club;
-        club.book(Booking(375, 2, kGuest, u"FIRST"_qs, 1));
-        club.book(Booking(375, 3, kSmith, u"SECOND"_qs, 2));
+        club.book(booking(375, 2, kGuest, u"FIRST"_qs, 1));
+        club.book(booking(375, 3, kSmith, u"SECOND"_qs, 2));
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files, u"C"_qs, kSmith);
-        QCOMPARE(RowAt(sheet, u"06:15"_qs)->name, u"FIRST"_qs);
+        const TeeSheet sheet = build(files, u"C"_qs, kSmith);
+        QCOMPARE(rowAt(sheet, u"06:15"_qs)->name, u"FIRST"_qs);
         QCOMPARE(Times(sheet).count(u"06:15"_qs), 1);
         QCOMPARE(sheet.state.activeCount, qint16(2));
         QCOMPARE(sheet.state.entries.size(), std::size_t(2));
@@ -362,12 +362,12 @@ private slots:
     void entryListIsSortedByTimeOnOrdinaryDays()
     {
         Club club;
-        club.book(Booking(600, 4));
-        club.book(Booking(400, 4));
-        club.book(Booking(500, 4));
-        club.book(Booking(400, 2));
+        club.book(booking(600, 4));
+        club.book(booking(400, 4));
+        club.book(booking(500, 4));
+        club.book(booking(400, 2));
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
         QList<QPair<int, int>> entries;
         for (const SheetEntry& e : sheet.state.entries)
             entries << qMakePair(int(e.key), int(e.recordNumber));
@@ -378,15 +378,15 @@ private slots:
     void counters()
     {
         Club club;
-        club.book(Booking(720, 2, kSmith, u"NOON"_qs, 1));
-        club.book(Booking(728, 2, kGuest, u"AFTER"_qs, 2));
-        club.book(Booking(700, 3, kGuest, u"THREE"_qs));
-        club.book(Cancelled(375, 2));
-        club.book(Cancelled(383, 4));
+        club.book(booking(720, 2, kSmith, u"NOON"_qs, 1));
+        club.book(booking(728, 2, kGuest, u"AFTER"_qs, 2));
+        club.book(booking(700, 3, kGuest, u"THREE"_qs));
+        club.book(cancelled(375, 2));
+        club.book(cancelled(383, 4));
         club.book(TestClub::booking(kDay + 1, 720, 2, kSmith)); // another day
         FileSet& files = club.open();
 
-        const TeeSheet smith = Build(files, u"C"_qs, kSmith);
+        const TeeSheet smith = build(files, u"C"_qs, kSmith);
         QCOMPARE(smith.state.amTwosomes, qint16(1));
         QCOMPARE(smith.state.pmTwosomes, qint16(1));
         QCOMPARE(smith.state.activeCount, qint16(3));
@@ -395,53 +395,53 @@ private slots:
         QCOMPARE(smith.state.cartsBooked, qint16(3));
         QVERIFY(smith.state.memberHasBooking);
         // Cancelled bookings leave their times open.
-        QCOMPARE(RowAt(smith, u"06:15"_qs)->kind, SheetRowKind::Open);
+        QCOMPARE(rowAt(smith, u"06:15"_qs)->kind, SheetRowKind::Open);
 
-        QVERIFY(!Build(files, u"C"_qs, kBrown).state.memberHasBooking);
+        QVERIFY(!build(files, u"C"_qs, kBrown).state.memberHasBooking);
         // Guest bookings never count as the guest entry's own.
-        QVERIFY(!Build(files, u"C"_qs, kGuest).state.memberHasBooking);
+        QVERIFY(!build(files, u"C"_qs, kGuest).state.memberHasBooking);
     }
 
     void eventRows()
     {
         Club club;
-        club.addEvent(Event(kDay + 1, {{360, 1000, 9, 9, "OTHER DAY"}}));
-        club.addEvent(Event(kDay, {{480, 600, 40, 8, "CLUB CUP"},
+        club.addEvent(eventRecord(kDay + 1, {{360, 1000, 9, 9, "OTHER DAY"}}));
+        club.addEvent(eventRecord(kDay, {{480, 600, 40, 8, "CLUB CUP"},
                                    {0, 1000, 12, 5, "CLEARED"}, // no start: an empty slot
                                    {600, 660, 8, 2, "LADIES LEAGUE"}}));
-        club.addEvent(Event(kDay, {{360, 1000, 1, 1, "SECOND RECORD"}}));
-        club.book(Booking(510, 4, kGuest, u"EARLY"_qs));
+        club.addEvent(eventRecord(kDay, {{360, 1000, 1, 1, "SECOND RECORD"}}));
+        club.book(booking(510, 4, kGuest, u"EARLY"_qs));
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
 
         QVERIFY(sheet.event);
         QCOMPARE(sheet.state.eventCarts, qint16(10));
-        QCOMPARE(RowAt(sheet, u"07:53"_qs)->kind, SheetRowKind::Open);
-        const SheetRow* first = RowAt(sheet, u"08:00"_qs);
+        QCOMPARE(rowAt(sheet, u"07:53"_qs)->kind, SheetRowKind::Open);
+        const SheetRow* first = rowAt(sheet, u"08:00"_qs);
         QCOMPARE(first->kind, SheetRowKind::Event);
         QCOMPARE(first->mark, u"T"_qs);
         QCOMPARE(first->players, u"40"_qs);
         QCOMPARE(first->carts, u"8"_qs);
         QCOMPARE(first->name, u"CLUB CUP"_qs);
         QCOMPARE(first->slot, 0);
-        QCOMPARE(RowAt(sheet, u"09:53"_qs)->mark, u"T"_qs);
+        QCOMPARE(rowAt(sheet, u"09:53"_qs)->mark, u"T"_qs);
         // A reservation inside the event shows as a reservation.
-        QCOMPARE(RowAt(sheet, u"08:30"_qs)->kind, SheetRowKind::Reservation);
-        QCOMPARE(RowAt(sheet, u"08:30"_qs)->mark, QString());
+        QCOMPARE(rowAt(sheet, u"08:30"_qs)->kind, SheetRowKind::Reservation);
+        QCOMPARE(rowAt(sheet, u"08:30"_qs)->mark, QString());
         // The event ends before 10:00; the next slot takes over there.
-        const SheetRow* ten = RowAt(sheet, u"10:00"_qs);
+        const SheetRow* ten = rowAt(sheet, u"10:00"_qs);
         QCOMPARE(ten->name, u"LADIES LEAGUE"_qs);
         QCOMPARE(ten->slot, 2);
-        QCOMPARE(RowAt(sheet, u"11:00"_qs)->kind, SheetRowKind::Open);
-        QCOMPARE(RowAt(sheet, u"06:00"_qs)->kind, SheetRowKind::Open);
+        QCOMPARE(rowAt(sheet, u"11:00"_qs)->kind, SheetRowKind::Open);
+        QCOMPARE(rowAt(sheet, u"06:00"_qs)->kind, SheetRowKind::Open);
     }
 
     void emptyEventSlotsShowNothing()
     {
         Club club;
-        club.addEvent(Event(kDay, {{0, 1000, 40, 8, "STORED NAME"}, {-5, 1000, 4, 4, "NEGATIVE"}}));
+        club.addEvent(eventRecord(kDay, {{0, 1000, 40, 8, "STORED NAME"}, {-5, 1000, 4, 4, "NEGATIVE"}}));
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
         QVERIFY(sheet.event);
         QCOMPARE(sheet.state.eventCarts, qint16(0));
         for (const SheetRow& row : sheet.rows)
@@ -454,30 +454,30 @@ private slots:
         // Ladies (class 1) may not book on Mondays from 07:00 to 09:00.
         club.settings.classRestrictions1[kMonday][2] = 420;
         club.settings.classRestrictions1[kMonday][3] = 540;
-        club.addEvent(Event(kDay, {{510, 540, 20, 0, "SHOTGUN"}}));
-        club.book(Booking(450, 4, kBrown, u"BROWN"_qs));
+        club.addEvent(eventRecord(kDay, {{510, 540, 20, 0, "SHOTGUN"}}));
+        club.book(booking(450, 4, kBrown, u"BROWN"_qs));
         FileSet& files = club.open();
 
-        const TeeSheet brown = Build(files, u"C"_qs, kBrown);
+        const TeeSheet brown = build(files, u"C"_qs, kBrown);
         QCOMPARE(brown.memberClass, qint16(1));
-        QCOMPARE(RowAt(brown, u"06:53"_qs)->mark, QString());
-        QCOMPARE(RowAt(brown, u"07:00"_qs)->mark, u"R"_qs);
-        QCOMPARE(RowAt(brown, u"07:00"_qs)->kind, SheetRowKind::Restricted);
-        QCOMPARE(RowAt(brown, u"07:30"_qs)->kind, SheetRowKind::Reservation);
-        QCOMPARE(RowAt(brown, u"07:30"_qs)->mark, QString());
-        QCOMPARE(RowAt(brown, u"08:23"_qs)->mark, u"R"_qs);
-        QCOMPARE(RowAt(brown, u"08:30"_qs)->mark, u"T"_qs);
-        QCOMPARE(RowAt(brown, u"08:53"_qs)->mark, u"T"_qs);
-        QCOMPARE(RowAt(brown, u"09:00"_qs)->mark, QString());
+        QCOMPARE(rowAt(brown, u"06:53"_qs)->mark, QString());
+        QCOMPARE(rowAt(brown, u"07:00"_qs)->mark, u"R"_qs);
+        QCOMPARE(rowAt(brown, u"07:00"_qs)->kind, SheetRowKind::Restricted);
+        QCOMPARE(rowAt(brown, u"07:30"_qs)->kind, SheetRowKind::Reservation);
+        QCOMPARE(rowAt(brown, u"07:30"_qs)->mark, QString());
+        QCOMPARE(rowAt(brown, u"08:23"_qs)->mark, u"R"_qs);
+        QCOMPARE(rowAt(brown, u"08:30"_qs)->mark, u"T"_qs);
+        QCOMPARE(rowAt(brown, u"08:53"_qs)->mark, u"T"_qs);
+        QCOMPARE(rowAt(brown, u"09:00"_qs)->mark, QString());
 
         // Other classes, and members the file does not know (class 0), are not restricted.
         for (const qint16 code : {kSmith, qint16(555)}) {
-            const TeeSheet other = Build(files, u"C"_qs, code);
-            QCOMPARE(RowAt(other, u"07:00"_qs)->mark, QString());
+            const TeeSheet other = build(files, u"C"_qs, code);
+            QCOMPARE(rowAt(other, u"07:00"_qs)->mark, QString());
         }
         // On Tuesday the window does not apply.
-        const TeeSheet tuesday = Build(files, u"C"_qs, kBrown, 1, kDay + 1);
-        QCOMPARE(RowAt(tuesday, u"07:00"_qs)->mark, QString());
+        const TeeSheet tuesday = build(files, u"C"_qs, kBrown, 1, kDay + 1);
+        QCOMPARE(rowAt(tuesday, u"07:00"_qs)->mark, QString());
     }
 
     void clschkReadsTheWeekdayTable()
@@ -489,17 +489,17 @@ private slots:
         settings.classRestrictions2[3][5] = 760;
         qint16 ow = -1;
         qint16 ow1 = -1;
-        clschk(settings, 1, 3, 2, ow, ow1);
+        classRestrictionAt(settings, 1, 3, 2, ow, ow1);
         QCOMPARE(ow, qint16(600));
         QCOMPARE(ow1, qint16(660));
-        clschk(settings, 2, 3, 2, ow, ow1);
+        classRestrictionAt(settings, 2, 3, 2, ow, ow1);
         QCOMPARE(ow, qint16(700));
         QCOMPARE(ow1, qint16(760));
         for (const auto& [px, clas] :
              {std::pair{-1, 2}, std::pair{7, 2}, std::pair{3, -1}, std::pair{3, 6}}) {
             ow = 11;
             ow1 = 22;
-            clschk(settings, 1, px, clas, ow, ow1);
+            classRestrictionAt(settings, 1, px, clas, ow, ow1);
             QCOMPARE(ow, qint16(11));
             QCOMPARE(ow1, qint16(22));
         }
@@ -509,13 +509,13 @@ private slots:
     {
         Club club;
         club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
-        club.book(Booking(900, 4, kGuest, u"ALPHA"_qs));
-        club.book(Cancelled(400, 2));
-        club.book(Booking(600, 3, kGuest, u"BRAVO"_qs));
-        club.book(Booking(800, 2, kSmith, u"CHARLIE"_qs));
+        club.book(booking(900, 4, kGuest, u"ALPHA"_qs));
+        club.book(cancelled(400, 2));
+        club.book(booking(600, 3, kGuest, u"BRAVO"_qs));
+        club.book(booking(800, 2, kSmith, u"CHARLIE"_qs));
         FileSet& files = club.open();
 
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
         QVERIFY(!sheet.error);
         QCOMPARE(Times(sheet), (QStringList{u"06:00"_qs, u"06:08"_qs, u"06:15"_qs}));
         QCOMPARE(sheet.rows[0].name, u"ALPHA"_qs);
@@ -532,10 +532,10 @@ private slots:
         QCOMPARE(reopened.readBooking(1, 3).teeTime, qint16(368));
         QCOMPARE(reopened.readBooking(1, 4).teeTime, qint16(375));
         QCOMPARE(reopened.readBooking(1, 2).teeTime, qint16(400)); // cancelled: untouched
-        QCOMPARE(TrimBlanks(reopened.readBooking(1, 4).name1), u"CHARLIE"_qs);
+        QCOMPARE(trimBlanks(reopened.readBooking(1, 4).name1), u"CHARLIE"_qs);
 
         // Once in place, a rebuild changes nothing.
-        const TeeSheet again = Build(files);
+        const TeeSheet again = build(files);
         QCOMPARE(again.retimedRecords, 0);
         QCOMPARE(Times(again), Times(sheet));
     }
@@ -544,9 +544,9 @@ private slots:
     {
         Club club;
         club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
-        club.book(Cancelled(400, 2));
+        club.book(cancelled(400, 2));
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
         QCOMPARE(sheet.state.slotCount, qint16(96));
         QVERIFY(sheet.rows.empty());
         QCOMPARE(sheet.state.cancellationCount, qint16(1));
@@ -555,26 +555,26 @@ private slots:
     void repeatedBuildsKeepTheCounters()
     {
         Club club;
-        club.addEvent(Event(kDay, {{480, 600, 40, 8, "CLUB CUP"}, {700, 760, 10, 3, "LEAGUE"}}));
-        club.book(Booking(375, 2, kSmith, u"SMITH"_qs, 2));
-        club.book(Booking(803, 2, kGuest, u"PM"_qs, 1));
-        club.book(Cancelled(383, 4));
+        club.addEvent(eventRecord(kDay, {{480, 600, 40, 8, "CLUB CUP"}, {700, 760, 10, 3, "LEAGUE"}}));
+        club.book(booking(375, 2, kSmith, u"SMITH"_qs, 2));
+        club.book(booking(803, 2, kGuest, u"PM"_qs, 1));
+        club.book(cancelled(383, 4));
         FileSet& files = club.open();
-        const QList<int> first = Counters(Build(files, u"C"_qs, kSmith));
+        const QList<int> first = countersOf(build(files, u"C"_qs, kSmith));
         QCOMPARE(first, (QList<int>{96, 2, 1, 1, 1, 1, 3, 11, 4, 3, 96}));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(Counters(Build(files, u"C"_qs, kSmith)), first);
+            QCOMPARE(countersOf(build(files, u"C"_qs, kSmith)), first);
     }
 
     void listHoldsOneBookingPerSlot()
     {
         Club club;
         club.settings.course1.endTime = 375; // two slots: 06:00 and 06:08
-        club.book(Booking(360, 4, kGuest, u"A"_qs, 1));
-        club.book(Booking(368, 4, kGuest, u"B"_qs, 1));
-        club.book(Booking(368, 4, kSmith, u"C"_qs, 1));
+        club.book(booking(360, 4, kGuest, u"A"_qs, 1));
+        club.book(booking(368, 4, kGuest, u"B"_qs, 1));
+        club.book(booking(368, 4, kSmith, u"C"_qs, 1));
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files, u"C"_qs, kSmith);
+        const TeeSheet sheet = build(files, u"C"_qs, kSmith);
         QCOMPARE(sheet.state.slotCount, qint16(2));
         QCOMPARE(sheet.state.activeCount, qint16(2));
         QCOMPARE(sheet.state.entries.back().recordNumber, 2);
@@ -619,32 +619,32 @@ private slots:
         club.settings.course1.endTime = static_cast<qint16>(end);
         club.settings.course1.teeInterval = interval;
         club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
-        club.book(Booking(360, 4));
-        club.book(Booking(370, 4));
+        club.book(booking(360, 4));
+        club.book(booking(370, 4));
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
         QVERIFY(!sheet.error);
         QCOMPARE(int(sheet.state.slotCount), slotCount);
         QVERIFY(int(sheet.state.activeCount) <= std::max(slotCount, 0));
         // On this random-order day the rows follow the listed bookings.
         QCOMPARE(int(sheet.rows.size()), std::min(rows, int(sheet.state.activeCount)));
         QCOMPARE(!sheet.skippedSteps.isEmpty(), skipped);
-        QCOMPARE(Counters(Build(files)), Counters(sheet));
+        QCOMPARE(countersOf(build(files)), countersOf(sheet));
     }
 
     void garbageRecordsShowWhatTheyCan()
     {
         Club club;
-        club.book(Booking(3000, 4, kGuest, u"LATE"_qs));
-        club.book(Booking(-5, 4, kGuest, u"EARLY"_qs));
-        club.book(Booking(360, 0, kGuest, u"NOBODY"_qs));
-        club.book(Booking(368, -3, kGuest, u"MINUS"_qs, 32767));
-        club.book(Booking(375, 2, kGuest, u"MORE"_qs, 10)); // carts beyond 16 bits: not added
+        club.book(booking(3000, 4, kGuest, u"LATE"_qs));
+        club.book(booking(-5, 4, kGuest, u"EARLY"_qs));
+        club.book(booking(360, 0, kGuest, u"NOBODY"_qs));
+        club.book(booking(368, -3, kGuest, u"MINUS"_qs, 32767));
+        club.book(booking(375, 2, kGuest, u"MORE"_qs, 10)); // carts beyond 16 bits: not added
         TeeTimeRecord zeros = RecordCodec::decode<TeeTimeRecord>(QByteArray(TeeTimeRecord::kLength, '\0'));
         zeros.day = kDay;
         zeros.teeTime = 383;
         club.book(zeros);
-        RestrictionRecord event = Event(kDay, {{700, 650, 4, 4, "BACKWARDS"}, {32767, -32768, 1, 1, "HUGE"}});
+        RestrictionRecord event = eventRecord(kDay, {{700, 650, 4, 4, "BACKWARDS"}, {32767, -32768, 1, 1, "HUGE"}});
         QByteArray garbage(24, '\xff');
         event.slotName[3] = Cp1252::decode(garbage);
         event.slotStart[3] = 398;
@@ -653,27 +653,27 @@ private slots:
         club.addEvent(event);
         FileSet& files = club.open();
 
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
         QVERIFY(!sheet.error);
         QCOMPARE(sheet.rows.size(), std::size_t(96));
         QCOMPARE(sheet.state.activeCount, qint16(6));
-        QCOMPARE(RowAt(sheet, u"06:00"_qs)->players, QString());
-        QCOMPARE(RowAt(sheet, u"06:08"_qs)->players, u"-3"_qs);
-        QCOMPARE(RowAt(sheet, u"06:08"_qs)->carts, u"32767"_qs);
-        QCOMPARE(RowAt(sheet, u"06:23"_qs)->name, QString());
+        QCOMPARE(rowAt(sheet, u"06:00"_qs)->players, QString());
+        QCOMPARE(rowAt(sheet, u"06:08"_qs)->players, u"-3"_qs);
+        QCOMPARE(rowAt(sheet, u"06:08"_qs)->carts, u"32767"_qs);
+        QCOMPARE(rowAt(sheet, u"06:23"_qs)->name, QString());
         QCOMPARE(sheet.state.cartsBooked, qint16(32767));
         QVERIFY(!sheet.skippedSteps.isEmpty());
         QCOMPARE(sheet.state.eventCarts, qint16(-2));
-        QCOMPARE(RowAt(sheet, u"06:38"_qs)->kind, SheetRowKind::Event);
-        QCOMPARE(RowAt(sheet, u"06:38"_qs)->carts, u"-7"_qs);
-        QCOMPARE(RowAt(sheet, u"11:45"_qs)->kind, SheetRowKind::Open); // after the start of a backwards slot
+        QCOMPARE(rowAt(sheet, u"06:38"_qs)->kind, SheetRowKind::Event);
+        QCOMPARE(rowAt(sheet, u"06:38"_qs)->carts, u"-7"_qs);
+        QCOMPARE(rowAt(sheet, u"11:45"_qs)->kind, SheetRowKind::Open); // after the start of a backwards slot
     }
 
     void invalidDayNumber()
     {
         Club club;
         FileSet& files = club.open();
-        const TeeSheet sheet = Build(files, u"C"_qs, kGuest, 1, MakeDayNumber(2008, 2, 31));
+        const TeeSheet sheet = build(files, u"C"_qs, kGuest, 1, makeDayNumber(2008, 2, 31));
         QCOMPARE(sheet.weekday, -1);
         QCOMPARE(sheet.dayFlag, QString());
         QCOMPARE(sheet.rows.size(), std::size_t(96));
@@ -682,12 +682,12 @@ private slots:
     void recordMissingFromTheFileEndsTheBuild()
     {
         Club club;
-        club.book(Booking(360, 4));
-        club.book(Booking(368, 4));
+        club.book(booking(360, 4));
+        club.book(booking(368, 4));
         FileSet& files = club.open();
         // Another workstation shortens the file after this one built its index.
         QVERIFY(QFile::resize(files.teeFile(1).path(), TeeTimeRecord::kLength));
-        const TeeSheet sheet = Build(files);
+        const TeeSheet sheet = build(files);
         QCOMPARE(sheet.error.code, kBadRecordNumber);
         QCOMPARE(FileError::errorNumberText(sheet.error.code), u" Error Number 63"_qs);
         QVERIFY(sheet.rows.empty());
@@ -697,13 +697,13 @@ private slots:
     {
         Club club;
         club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
-        club.book(Booking(600, 4, kGuest, u"TODAY"_qs));
-        club.book(Booking(700, 4, kGuest, u"ALSO"_qs));
+        club.book(booking(600, 4, kGuest, u"TODAY"_qs));
+        club.book(booking(700, 4, kGuest, u"ALSO"_qs));
         FileSet& files = club.open();
         // Record 1 now holds another day's booking (the file was rewritten elsewhere).
         TeeTimeRecord other = TestClub::booking(kDay + 5, 1000, 4, kGuest, u"ELSEWHERE"_qs);
-        QVERIFY(!files.RewriteBooking(1, 1, other));
-        const TeeSheet sheet = Build(files);
+        QVERIFY(!files.rewriteBooking(1, 1, other));
+        const TeeSheet sheet = build(files);
         QVERIFY(!sheet.error);
         QCOMPARE(Times(sheet), QStringList{u"06:00"_qs});
         QCOMPARE(sheet.rows[0].name, u"ALSO"_qs);
@@ -715,12 +715,12 @@ private slots:
         Club club;
         club.settings.courseName1 = QStringLiteral("NORTH");
         club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
-        club.addEvent(Event(kDay, {{360, 400, 40, 8, "CLUB CUP"}}));
-        club.book(Booking(900, 4, kSmith, u"SMITH"_qs, 2));
-        club.book(Booking(600, 2, kGuest, u"ADAMS"_qs));
-        club.book(Cancelled(400, 2));
+        club.addEvent(eventRecord(kDay, {{360, 400, 40, 8, "CLUB CUP"}}));
+        club.book(booking(900, 4, kSmith, u"SMITH"_qs, 2));
+        club.book(booking(600, 2, kGuest, u"ADAMS"_qs));
+        club.book(cancelled(400, 2));
         club.open();
-        club.files.CloseAll();
+        club.files.closeAll();
 
         QProcess admin;
         admin.start(QStringLiteral(BRINDLEE_ADMIN_PATH),

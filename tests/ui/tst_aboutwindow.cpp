@@ -9,7 +9,7 @@
 
 namespace {
 
-AboutWindow* OpenAbout()
+AboutWindow* openAbout()
 {
     AboutWindow::showAbout();
     const auto windows = QApplication::topLevelWidgets();
@@ -39,7 +39,7 @@ private slots:
 
     void window()
     {
-        AboutWindow* about = OpenAbout();
+        AboutWindow* about = openAbout();
         QVERIFY(about);
         QCOMPARE(about->objectName(), QStringLiteral("idn"));
         QCOMPARE(about->windowTitle(), QStringLiteral("About"));
@@ -55,7 +55,7 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
         // Asked again, the open window comes forward; no second one.
-        QCOMPARE(OpenAbout(), about);
+        QCOMPARE(openAbout(), about);
         const QPointer<AboutWindow> guard(about);
         about->close();
         QTRY_VERIFY(guard.isNull());
@@ -63,7 +63,7 @@ private slots:
 
     void shadowAndCornerMark()
     {
-        AboutWindow* about = OpenAbout();
+        AboutWindow* about = openAbout();
         QVERIFY(about);
         const QImage image = about->grab().toImage();
         const QRect area = about->pictureArea()->geometry();

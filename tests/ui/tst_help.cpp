@@ -15,13 +15,13 @@ namespace {
 
 const QList<int> kTopicsInUse{10, 30, 50, 60, 80, 100, 110, 140, 150, 290, 300};
 
-QString ReadAll(const QString& path)
+QString readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QWidget* TopLevelNamed(const QString& name)
+QWidget* topLevelNamed(const QString& name)
 {
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
@@ -39,24 +39,24 @@ class TestHelp : public QObject
 
 private slots:
     void initTestCase() { applyApplicationSettings(); }
-    void init() { Help::SetFilePath(QStringLiteral(BRINDLEE_HELP_SOURCE)); }
+    void init() { Help::setFilePath(QStringLiteral(BRINDLEE_HELP_SOURCE)); }
     void cleanup()
     {
-        CloseHelp();
-        QTRY_VERIFY(!Help::Window());
+        closeHelp();
+        QTRY_VERIFY(!Help::window());
     }
 
     void missingFileNamesItsFullPath()
     {
         ScriptedToolkit toolkit;
         // Nothing beside this test program: the default place is empty.
-        Help::SetFilePath(QString());
+        Help::setFilePath(QString());
         const QString expected =
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brindlee-help.html"));
-        QCOMPARE(Help::FilePath(), expected);
+        QCOMPARE(Help::filePath(), expected);
         QVERIFY(!QFile::exists(expected));
 
-        ShowHelpTopic(10);
+        showHelpTopic(10);
         QCOMPARE(toolkit.prompts().size(), 1);
         const Toolkit::Prompt prompt = toolkit.lastPrompt();
         QCOMPARE(prompt.icon, Toolkit::Icon::Warning);
@@ -65,15 +65,15 @@ private slots:
                  QStringLiteral("The file ") + expected +
                      QStringLiteral(" does not exist.\nPlease make sure the correct path and file "
                                     "name have been specified."));
-        QVERIFY(!Help::Window());
-        QVERIFY(!TopLevelNamed(QStringLiteral("Main")));
+        QVERIFY(!Help::window());
+        QVERIFY(!topLevelNamed(QStringLiteral("Main")));
     }
 
     void missingFileAtTheRealDesktop()
     {
         // Help asked for on a screen while the main screen is hidden: the box
         // belongs to that screen, and closing it ends nothing.
-        Help::SetFilePath(QString());
+        Help::setFilePath(QString());
         QWidget screen;
         screen.setWindowTitle(QStringLiteral("Tee Time Reservation"));
         screen.resize(400, 300);
@@ -82,7 +82,7 @@ private slots:
             screen.show();
             screen.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&screen));
-            ShowHelpTopic(140);
+            showHelpTopic(140);
         });
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
         QCOMPARE(person.seen().size(), 1);
@@ -94,8 +94,8 @@ private slots:
 
     void everyTopicInUseIsWritten()
     {
-        const QString text = ReadAll(QStringLiteral(BRINDLEE_HELP_SOURCE));
-        QCOMPARE(Help::Topics(text), kTopicsInUse);
+        const QString text = readAll(QStringLiteral(BRINDLEE_HELP_SOURCE));
+        QCOMPARE(Help::topics(text), kTopicsInUse);
     }
 
     void opensTheTopic_data()
@@ -119,10 +119,10 @@ private slots:
         QFETCH(int, topic);
         QFETCH(QString, heading);
         ScriptedToolkit toolkit;
-        ShowHelpTopic(topic);
-        QTextBrowser* window = Help::Window();
+        showHelpTopic(topic);
+        QTextBrowser* window = Help::window();
         QVERIFY(window);
-        QCOMPARE(window, TopLevelNamed(QStringLiteral("Main")));
+        QCOMPARE(window, topLevelNamed(QStringLiteral("Main")));
         QVERIFY(!window->parentWidget());
         QCOMPARE(window->windowTitle(), QStringLiteral("Brindlee Help - ") + heading);
         const QString shown = window->toPlainText();
@@ -136,10 +136,10 @@ private slots:
     void oneWindowFollowsTheLinks()
     {
         ScriptedToolkit toolkit;
-        ShowHelpTopic(10);
-        QTextBrowser* window = Help::Window();
-        ShowHelpTopic(150);
-        QCOMPARE(Help::Window(), window);
+        showHelpTopic(10);
+        QTextBrowser* window = Help::window();
+        showHelpTopic(150);
+        QCOMPARE(Help::window(), window);
         QVERIFY(window->toPlainText().startsWith(QStringLiteral("Booking tee times")));
 
         emit window->anchorClicked(QUrl(QStringLiteral("#topic-140")));
@@ -153,22 +153,22 @@ private slots:
     void unknownTopicIsIgnored()
     {
         ScriptedToolkit toolkit;
-        ShowHelpTopic(999);
-        QVERIFY(!Help::Window());
+        showHelpTopic(999);
+        QVERIFY(!Help::window());
         QVERIFY(toolkit.prompts().isEmpty());
-        ShowHelpTopic(30);
-        ShowHelpTopic(999); // an open window keeps its topic
-        QVERIFY(Help::Window()->toPlainText().startsWith(QStringLiteral("Membership data")));
+        showHelpTopic(30);
+        showHelpTopic(999); // an open window keeps its topic
+        QVERIFY(Help::window()->toPlainText().startsWith(QStringLiteral("Membership data")));
     }
 
     void closeHelpClosesTheWindow()
     {
-        ShowHelpTopic(10);
-        QVERIFY(TopLevelNamed(QStringLiteral("Main")));
-        CloseHelp();
-        QVERIFY(!TopLevelNamed(QStringLiteral("Main")));
-        QTRY_VERIFY(!Help::Window());
-        CloseHelp(); // nothing open: nothing happens
+        showHelpTopic(10);
+        QVERIFY(topLevelNamed(QStringLiteral("Main")));
+        closeHelp();
+        QVERIFY(!topLevelNamed(QStringLiteral("Main")));
+        QTRY_VERIFY(!Help::window());
+        closeHelp(); // nothing open: nothing happens
     }
 
     void helpShipsBesideTheProgram()
@@ -176,7 +176,7 @@ private slots:
         const QString shipped =
             QDir(QStringLiteral(BRINDLEE_PROGRAM_DIR)).filePath(QStringLiteral("brindlee-help.html"));
         QVERIFY2(QFile::exists(shipped), qPrintable(shipped));
-        QCOMPARE(ReadAll(shipped), ReadAll(QStringLiteral(BRINDLEE_HELP_SOURCE)));
+        QCOMPARE(readAll(shipped), readAll(QStringLiteral(BRINDLEE_HELP_SOURCE)));
     }
 };
 

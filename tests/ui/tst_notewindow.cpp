@@ -65,10 +65,10 @@ private slots:
         QCursor::setPos(400, 300);
         if (QCursor::pos() != QPoint(400, 300))
             QSKIP("this platform cannot place the pointer");
-        ShowNote(QStringLiteral("Wrong Member Selected"));
+        showNote(QStringLiteral("Wrong Member Selected"));
         QCOMPARE(NoteWindow::instance().pos(), QPoint(402, 320));
         QCOMPARE(NoteWindow::instance().text(), QStringLiteral("Wrong Member Selected"));
-        ShowNote(QString());
+        showNote(QString());
         QVERIFY(!NoteWindow::instance().isVisible());
     }
 
@@ -91,7 +91,7 @@ private slots:
                 QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
         };
         typeIntoFocusWindow(QStringLiteral("12"));
-        ShowNote(QStringLiteral("Restricted Time"));
+        showNote(QStringLiteral("Restricted Time"));
         QVERIFY(NoteWindow::instance().isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(QGuiApplication::focusWindow(), screen.windowHandle());

@@ -69,7 +69,7 @@ protected:
     }
 };
 
-void ResizeShown(QWidget* form, QSize size)
+void resizeShown(QWidget* form, QSize size)
 {
     form->resize(size);
     QTRY_COMPARE(form->size(), size);
@@ -82,7 +82,7 @@ class TestScaling : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Scaling::ResetTables(); }
+    void init() { Scaling::resetTables(); }
 
     void percent_data()
     {
@@ -99,7 +99,7 @@ private slots:
         QFETCH(int, current);
         QFETCH(int, registered);
         QFETCH(int, percent);
-        QCOMPARE(Scaling::Percent(current, registered), percent);
+        QCOMPARE(Scaling::percent(current, registered), percent);
     }
 
     void scaleFigures_data()
@@ -118,7 +118,7 @@ private slots:
     {
         QFETCH(int, percent);
         QFETCH(bool, hidden);
-        const Placement p = Scaling::Scale({200, 300, 1000, 400}, percent, percent, hidden);
+        const Placement p = Scaling::scale({200, 300, 1000, 400}, percent, percent, hidden);
         QTEST(p.left, "left");
         QTEST(p.top, "top");
         QTEST(p.width, "width");
@@ -128,12 +128,12 @@ private slots:
     void registersAtFirstShow()
     {
         TestForm t;
-        QVERIFY(!Scaling::IsRegistered(QStringLiteral("frmTest")));
+        QVERIFY(!Scaling::isRegistered(QStringLiteral("frmTest")));
         t.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(t.form));
-        QVERIFY(Scaling::IsRegistered(QStringLiteral("frmTest")));
+        QVERIFY(Scaling::isRegistered(QStringLiteral("frmTest")));
         // The toolkit's own parts of the grid, the combo and the frame are not controls.
-        QCOMPARE(Scaling::RegisteredControls(QStringLiteral("frmTest")),
+        QCOMPARE(Scaling::registeredControls(QStringLiteral("frmTest")),
                  QStringList({QStringLiteral("Combo1"), QStringLiteral("Frame1"), QStringLiteral("Text1_0"),
                               QStringLiteral("Text1_1"), QStringLiteral("Text2"), QStringLiteral("Text3"),
                               QStringLiteral("cmd1"), QStringLiteral("grid1")}));
@@ -150,7 +150,7 @@ private slots:
         const QFont font = t.cmd1->font();
         const int comboHeight = t.combo->height();
 
-        ResizeShown(t.form, {801, 600}); // 8010 -> 12015 twips: 150 %
+        resizeShown(t.form, {801, 600}); // 8010 -> 12015 twips: 150 %
 
         QCOMPARE(t.cmd1->geometry(), QRect(30, 45, 150, 60));
         QCOMPARE(t.text0->geometry(), QRect(300, 150, 90, 30));
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(t.form->size(), QSize(801, 600));
 
         // Back to the first size gives the first placement again.
-        ResizeShown(t.form, {534, 400});
+        resizeShown(t.form, {534, 400});
         QCOMPARE(t.cmd1->geometry(), QRect(20, 30, 100, 40));
         QCOMPARE(t.hidden->geometry(), QRect(-4990, 60, 40, 20));
     }
@@ -178,7 +178,7 @@ private slots:
         t.text0->setGeometry(100, 100, 200, 20);
         t.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(t.form));
-        ResizeShown(t.form, {599, 400}); // 8985 of 9000 twips: 99 %
+        resizeShown(t.form, {599, 400}); // 8985 of 9000 twips: 99 %
         QCOMPARE(t.text0->geometry(), QRect(99, 100, 198, 20));
     }
 
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(t.form));
         auto* late = TestForm::make<QPushButton>(t.form, QStringLiteral("cmdLate"), {5, 5, 50, 20});
         late->show();
-        ResizeShown(t.form, {801, 600});
+        resizeShown(t.form, {801, 600});
         QCOMPARE(late->geometry(), QRect(5, 5, 50, 20));
         QCOMPARE(t.cmd1->geometry(), QRect(30, 45, 150, 60));
     }
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(t.form));
         t.form->move(0, 2000); // 30000 twips
         QTRY_COMPARE(t.form->y(), 2000);
-        ResizeShown(t.form, {801, 600});
+        resizeShown(t.form, {801, 600});
         QCOMPARE(t.cmd1->geometry(), QRect(20, 30, 100, 40));
     }
 
@@ -263,10 +263,10 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QCOMPARE(
-            Scaling::RegisteredControls(QStringLiteral("frmTabs")),
+            Scaling::registeredControls(QStringLiteral("frmTabs")),
             QStringList({QStringLiteral("SSTab1"), QStringLiteral("Text1_0"), QStringLiteral("Text2_4")}));
 
-        ResizeShown(form.get(), {800, 600});
+        resizeShown(form.get(), {800, 600});
         QCOMPARE(tabs->geometry(), QRect(20, 20, 760, 560));
         QCOMPARE(onPage1->geometry(), QRect(40, 40, 200, 40));
         QCOMPARE(onPage2->geometry(), QRect(80, 40, 200, 40)); // on the page not shown

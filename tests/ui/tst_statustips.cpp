@@ -80,21 +80,21 @@ private slots:
         QCOMPARE(t.tips->timer()->isActive(), on);
 
         t.status->setText(QStringLiteral("as it was"));
-        t.tips->ttip(1);
+        t.tips->selectTip(1);
         t.tips->tick();
         QCOMPARE(t.tips->timer()->isActive(), on);
         QCOMPARE(t.status->text(), on ? kSaveTip : QStringLiteral("as it was"));
         QCOMPARE(t.tips->current(), on ? 1 : 0);
 
-        t.tips->ttip(0);
+        t.tips->selectTip(0);
         QVERIFY(!t.tips->timer()->isActive());
     }
 
     void tipShowsAtTheNextTick()
     {
         TipScreen t(QStringLiteral("Y"));
-        t.tips->ttip(0);
-        t.tips->ttip(1);
+        t.tips->selectTip(0);
+        t.tips->selectTip(1);
         QVERIFY(t.tips->timer()->isActive());
         QCOMPARE(t.status->text(), QString()); // not before the tick
         QTRY_COMPARE_WITH_TIMEOUT(t.status->text(), kSaveTip, 2000);
@@ -103,10 +103,10 @@ private slots:
     void movingOnChangesTheTipWithoutClearing()
     {
         TipScreen t(QStringLiteral("Y"));
-        t.tips->ttip(1);
+        t.tips->selectTip(1);
         t.tips->tick();
         QCOMPARE(t.status->text(), kSaveTip);
-        t.tips->ttip(2);
+        t.tips->selectTip(2);
         QCOMPARE(t.status->text(), kSaveTip);
         t.tips->tick();
         QCOMPARE(t.status->text(), kGridTip);
@@ -115,9 +115,9 @@ private slots:
     void tipZeroClearsAndStops()
     {
         TipScreen t(QStringLiteral("Y"));
-        t.tips->ttip(1);
+        t.tips->selectTip(1);
         t.tips->tick();
-        t.tips->ttip(0);
+        t.tips->selectTip(0);
         QCOMPARE(t.status->text(), QString());
         QVERIFY(!t.tips->timer()->isActive());
         QCOMPARE(t.tips->current(), 0);
@@ -137,9 +137,9 @@ private slots:
         QFETCH(int, tip);
         ScriptedToolkit toolkit;
         TipScreen t(QStringLiteral("Y"), usesNote);
-        t.tips->ttip(tip);
+        t.tips->selectTip(tip);
         t.status->setText(QStringLiteral("old"));
-        ShowNote(QStringLiteral("Restricted Time"));
+        showNote(QStringLiteral("Restricted Time"));
         t.tips->tick();
         QCOMPARE(t.status->text(), QString());
         QCOMPARE(toolkit.currentNote(), usesNote ? QString() : QStringLiteral("Restricted Time"));
@@ -155,13 +155,13 @@ private slots:
             return time->text().isEmpty() ? QStringLiteral(" Click on list for tee-time!")
                                           : QStringLiteral(" Press [DEL] to remove time!");
         });
-        t.tips->ttip(4);
+        t.tips->selectTip(4);
         t.tips->tick();
         QCOMPARE(t.status->text(), QStringLiteral(" Click on list for tee-time!"));
         time->setText(QStringLiteral("08:00"));
         t.tips->tick();
         QCOMPARE(t.status->text(), QStringLiteral(" Press [DEL] to remove time!"));
-        t.tips->ttip(1); // the table still answers for the others
+        t.tips->selectTip(1); // the table still answers for the others
         t.tips->tick();
         QCOMPARE(t.status->text(), kSaveTip);
     }
@@ -169,10 +169,10 @@ private slots:
     void helpPromptsReadLive()
     {
         TipScreen t(QStringLiteral("Y"));
-        t.tips->ttip(1);
+        t.tips->selectTip(1);
         t.tips->tick();
         t.settings.helpPrompts = QStringLiteral("N");
-        t.tips->ttip(2);
+        t.tips->selectTip(2);
         t.tips->tick();
         QCOMPARE(t.tips->current(), 1);
         QCOMPARE(t.status->text(), kSaveTip);

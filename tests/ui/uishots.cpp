@@ -16,13 +16,13 @@ int main(int argc, char* argv[])
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
     if (argc > 2)
-        Help::SetFilePath(QString::fromLocal8Bit(argv[2]));
+        Help::setFilePath(QString::fromLocal8Bit(argv[2]));
 
     NoteWindow& note = NoteWindow::instance();
     note.showTextAt(QStringLiteral("No available times for twosomes. Team up with existing twosome"),
                     {100, 100});
     AboutWindow::showAbout();
-    ShowHelpTopic(140);
+    showHelpTopic(140);
 
     QTimer::singleShot(500, &app, [&] {
         note.grab().save(out.filePath(QStringLiteral("note.png")));
@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
             if (w->objectName() == QLatin1String("idn") && w->isVisible())
                 w->grab().save(out.filePath(QStringLiteral("about.png")));
         }
-        if (QTextBrowser* help = Help::Window())
+        if (QTextBrowser* help = Help::window())
             help->grab().save(out.filePath(QStringLiteral("help.png")));
         QApplication::quit();
     });
