@@ -114,7 +114,7 @@ QString check(Club& club)
                 .arg(c)
                 .arg(numbers.size())
                 .arg(day.active[i] + day.cancelled[i]);
-        const TeeSheet sheet = buildTeeSheet(files, c, day.day, {QStringLiteral("C"), FileSet::kGuestCode});
+        const TeeSheet sheet = buildTeeSheet(files, c, day.day, {EntryMode::Operator, FileSet::kGuestCode});
         if (sheet.error || sheet.state.activeCount != day.active[i] ||
             sheet.state.cancellationCount != day.cancelled[i] || sheet.rows.empty() ||
             sheet.event.has_value() != day.event[i])
@@ -140,7 +140,7 @@ QString check(Club& club)
                             .arg(r.teeTime)
                             .arg(r.memberCode)
                             .arg(r.players)
-                            .arg(r.status, r.name1);
+                            .arg(r.status.text, r.name1);
             list.sort();
             return list;
         };
@@ -334,10 +334,10 @@ void registerAll(Club& club)
         SheetView view;
     };
     const View views[] = {
-        {"shtime/course1/operator", 1, {QStringLiteral("C"), FileSet::kGuestCode}},
-        {"shtime/course2/operator", 2, {QStringLiteral("C"), FileSet::kGuestCode}},
-        {"shtime/course1/member", 1, {QStringLiteral("M"), club.memberViewCode}},
-        {"shtime/course2/member", 2, {QStringLiteral("M"), club.memberViewCode}},
+        {"shtime/course1/operator", 1, {EntryMode::Operator, FileSet::kGuestCode}},
+        {"shtime/course2/operator", 2, {EntryMode::Operator, FileSet::kGuestCode}},
+        {"shtime/course1/member", 1, {EntryMode::Member, club.memberViewCode}},
+        {"shtime/course2/member", 2, {EntryMode::Member, club.memberViewCode}},
     };
     for (const View& v : views) {
         registerBenchmark(club, v.name, 100, 10, [&files, v, day](benchmark::State& state) {
@@ -363,9 +363,9 @@ void registerAll(Club& club)
     registerBenchmark(club, "shtime/course1/randomOrderFirstBuild", 10, 3,
              [&files, wednesdays, used = std::make_shared<std::size_t>(0)](benchmark::State& state) {
                  std::size_t& next = *used;
-                 QString& flag = files.settings().course(1).sortDays[3];
-                 const QString kept = flag;
-                 flag = QStringLiteral("R");
+                 DayOrder& flag = files.settings().course(1).sortDays[3];
+                 const DayOrder kept = flag;
+                 flag.set(true);
                  long long retimed = 0;
                  for (auto _ : state) {
                      if (next >= wednesdays.size()) {
@@ -373,7 +373,7 @@ void registerAll(Club& club)
                          break;
                      }
                      const TeeSheet sheet =
-                         buildTeeSheet(files, 1, wednesdays[next++], {QStringLiteral("C"), FileSet::kGuestCode});
+                         buildTeeSheet(files, 1, wednesdays[next++], {EntryMode::Operator, FileSet::kGuestCode});
                      if (sheet.error || sheet.retimedRecords == 0) {
                          state.SkipWithError("the day was not re-timed");
                          break;

@@ -479,7 +479,7 @@ private:
         r.teeTime = b.teeTime;
         r.players = b.players;
         r.carts = b.carts;
-        r.status = b.cancelled ? QStringLiteral("C") : QString();
+        r.status.setCancelled(b.cancelled);
         std::array<QString*, 4> nameFields = {&r.name1, &r.name2, &r.name3, &r.name4};
         if (b.member < 0) {
             r.memberCode = FileSet::kGuestCode;
@@ -548,13 +548,11 @@ private:
 
     void setUpSettings(SettingsRecord& s) const
     {
-        const QString yes = QStringLiteral("Y");
-        const QString no = QStringLiteral("N");
-        s.entryMode = QStringLiteral("C");
-        s.codeSelection = QStringLiteral("A");
+        s.entryMode.set(EntryMode::Operator);
+        s.codeSelection.set(CodeSelection::Drawn);
         s.codeDigits = 4;
-        s.helpPrompts = yes;
-        s.hideDesktop = no;
+        s.helpPrompts.set(true);
+        s.hideDesktop.set(false);
         s.leagueCounter1 = m_leagueCounter1;
         s.leagueCounter2 = m_leagueCounter2;
         s.clubName = QStringLiteral("WILLOW CREEK GOLF CLUB");
@@ -564,19 +562,20 @@ private:
         s.smtpServer = QStringLiteral("mail.willowcreek.example");
         for (int c = 1; c <= 2; ++c) {
             CourseSettings& course = s.course(c);
-            course.alternateGuests = c == 2 ? yes : no;
-            course.showRandomSorted = no;
+            course.alternateGuests.set(c == 2);
+            course.showRandomSorted.set(false);
             course.startTime = kStart;
             course.endTime = kEnd;
             course.minLeadDays = 0;
             course.maxLeadDays = kMaxLeadDays;
-            course.sortDays.fill(QStringLiteral("I"));
+            for (DayOrder& order : course.sortDays)
+                order.set(false);
             course.cartsAvailable = c == 1 ? 40 : 30;
             course.teeInterval = static_cast<float>(kInterval);
-            course.namesInFoursome = yes;
-            course.allowCarts = yes;
-            course.allowTwosomes = yes;
-            course.allowSingleWithThree = yes;
+            course.namesInFoursome.set(true);
+            course.allowCarts.set(true);
+            course.allowTwosomes.set(true);
+            course.allowSingleWithThree.set(true);
             course.twosomesAm = 4;
             course.twosomesPm = 6;
             s.statistics(c) = m_statistics[c - 1];

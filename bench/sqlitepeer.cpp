@@ -82,7 +82,7 @@ bool SqlitePeer::bind(sqlite3_stmt* s, int course, qint64 recordNumber, const Te
     sqlite3_bind_int(s, 8, b.sortKey);
     bindText(s, 9, b.firstName);
     bindText(s, 10, b.name1);
-    bindText(s, 11, b.status);
+    bindText(s, 11, b.status.text);
     sqlite3_bind_int(s, 12, b.carts);
     bindText(s, 13, b.name2);
     bindText(s, 14, b.name3);
@@ -134,7 +134,7 @@ std::vector<TeeTimeRecord> SqlitePeer::bookingsOfDay(int course, qint32 day)
         b.sortKey = column16(s, 7);
         b.firstName = columnText(s, 8);
         b.name1 = columnText(s, 9);
-        b.status = columnText(s, 10);
+        b.status.text = columnText(s, 10);
         b.carts = column16(s, 11);
         b.name2 = columnText(s, 12);
         b.name3 = columnText(s, 13);

@@ -73,6 +73,19 @@ public:
         if (!name.isEmpty())
             add(name, jsonFloat(value));
     }
+    template <class Letter>
+    void letter(const QString& name, int offset, const Letter& value)
+    {
+        text(name, offset, 1, value.text);
+    }
+    template <class Letter, std::size_t N>
+    void letterArray(const QString& name, int, const std::array<Letter, N>& values)
+    {
+        QStringList items;
+        for (const Letter& v : values)
+            items.append(jsonString(trimBlanks(v.text)));
+        add(name, u'[' + items.join(u',') + u']');
+    }
     template <std::size_t N>
     void textArray(const QString& name, int, int, const std::array<QString, N>& values)
     {

@@ -32,7 +32,7 @@ void printSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& vi
     courseName = trimBlanks(courseName);
     out << "Course " << sheet.course << (courseName.isEmpty() ? QString() : QStringLiteral(": ") + courseName)
         << "\n"
-        << longDateText(sheet.day) << " - " << (view.entryMode == u"M" ? "member entry" : "operator entry")
+        << longDateText(sheet.day) << " - " << (view.entryMode == EntryMode::Member ? "member entry" : "operator entry")
         << ", member " << view.memberCode << "\n\n"
         << rowLine({SheetRowKind::Open, 0, QStringLiteral("Time"), QStringLiteral("X"), QStringLiteral("No."),
                     QStringLiteral("Crt."), QStringLiteral("Name")})
@@ -118,9 +118,8 @@ int runSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     SheetView view;
     // Without an entry mode the club's own setting decides; a club that never
     // chose one is treated as operator entry.
-    view.entryMode = modeText.isEmpty() ? trimBlanks(files.settings().entryMode) : modeText;
-    if (view.entryMode != u"M")
-        view.entryMode = QStringLiteral("C");
+    const bool memberEntry = modeText.isEmpty() ? files.settings().entryMode.isMember() : modeText == u"M";
+    view.entryMode = memberEntry ? EntryMode::Member : EntryMode::Operator;
     // As the reservation screen opens in operator entry: the guest entry.
     view.memberCode = member ? *member : files.settings().guestNumber;
 

@@ -316,7 +316,7 @@ FileError FileSet::rewriteBooking(int course, qint32 recordNumber, const TeeTime
 FileError FileSet::cancelBooking(int course, qint32 recordNumber)
 {
     TeeTimeRecord booking = readBooking(course, recordNumber);
-    booking.status = QStringLiteral("C");
+    booking.status.setCancelled(true);
     return rewriteBooking(course, recordNumber, booking);
 }
 

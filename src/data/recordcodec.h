@@ -41,6 +41,17 @@ public:
     void i16(const QString&, int offset, qint16& value) { value = getI16(m_data + offset); }
     void i32(const QString&, int offset, qint32& value) { value = getI32(m_data + offset); }
     void f32(const QString&, int offset, float& value) { value = getF32(m_data + offset); }
+    template <class Letter>
+    void letter(const QString& name, int offset, Letter& value)
+    {
+        text(name, offset, 1, value.text);
+    }
+    template <class Letter, std::size_t N>
+    void letterArray(const QString& name, int offset, std::array<Letter, N>& values)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            letter(name, offset + static_cast<int>(i), values[i]);
+    }
 
     template <std::size_t N>
     void textArray(const QString& name, int offset, int width, std::array<QString, N>& values)
@@ -87,6 +98,17 @@ public:
     void i16(const QString&, int offset, qint16 value) { putI16(m_data + offset, value); }
     void i32(const QString&, int offset, qint32 value) { putI32(m_data + offset, value); }
     void f32(const QString&, int offset, float value) { putF32(m_data + offset, value); }
+    template <class Letter>
+    void letter(const QString& name, int offset, const Letter& value)
+    {
+        text(name, offset, 1, value.text);
+    }
+    template <class Letter, std::size_t N>
+    void letterArray(const QString& name, int offset, const std::array<Letter, N>& values)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            letter(name, offset + static_cast<int>(i), values[i]);
+    }
 
     template <std::size_t N>
     void textArray(const QString& name, int offset, int width, const std::array<QString, N>& values)

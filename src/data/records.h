@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/letters.h"
 #include "data/recordcodec.h"
 
 #include <QByteArray>
@@ -18,20 +19,20 @@ using WeekdayRestrictions = std::array<std::array<qint16, 12>, 7>; // [weekday][
 // The booking rules of one course: the two blocks of the settings record.
 struct CourseSettings
 {
-    QString alternateGuests;
-    QString showRandomSorted;
+    YesNo alternateGuests;
+    YesNo showRandomSorted;
     qint16 startTime = 0;
     qint16 endTime = 0;
     qint16 minLeadDays = 0;
-    std::array<QString, 7> sortDays; // Sunday..Saturday, "R" or "I"
+    std::array<DayOrder, 7> sortDays; // Sunday..Saturday
     qint16 maxLeadDays = 0;
     qint16 cartsAvailable = 0;
     qint16 reserved = 0;
     float teeInterval = 0;
-    QString namesInFoursome;
-    QString allowCarts;
-    QString allowTwosomes;
-    QString allowSingleWithThree;
+    YesNo namesInFoursome;
+    YesNo allowCarts;
+    YesNo allowTwosomes;
+    YesNo allowSingleWithThree;
     qint16 twosomesAm = 0;
     qint16 twosomesPm = 0;
 
@@ -39,20 +40,20 @@ struct CourseSettings
     static void fields(Self& c, V& v, int base, int course)
     {
         const QString n = QString::number(course);
-        v.text(u"alternateGuests" + n, base + 0, 1, c.alternateGuests);
-        v.text(u"showRandomSorted" + n, base + 1, 1, c.showRandomSorted);
+        v.letter(u"alternateGuests" + n, base + 0, c.alternateGuests);
+        v.letter(u"showRandomSorted" + n, base + 1, c.showRandomSorted);
         v.i16(u"startTime" + n, base + 2, c.startTime);
         v.i16(u"endTime" + n, base + 4, c.endTime);
         v.i16(u"minLeadDays" + n, base + 6, c.minLeadDays);
-        v.textArray(u"sortDays" + n, base + 8, 1, c.sortDays);
+        v.letterArray(u"sortDays" + n, base + 8, c.sortDays);
         v.i16(u"maxLeadDays" + n, base + 15, c.maxLeadDays);
         v.i16(u"cartsAvailable" + n, base + 17, c.cartsAvailable);
         v.i16(QString(), base + 19, c.reserved);
         v.f32(u"teeInterval" + n, base + 21, c.teeInterval);
-        v.text(u"namesInFoursome" + n, base + 25, 1, c.namesInFoursome);
-        v.text(u"allowCarts" + n, base + 26, 1, c.allowCarts);
-        v.text(u"allowTwosomes" + n, base + 27, 1, c.allowTwosomes);
-        v.text(u"allowSingleWithThree" + n, base + 28, 1, c.allowSingleWithThree);
+        v.letter(u"namesInFoursome" + n, base + 25, c.namesInFoursome);
+        v.letter(u"allowCarts" + n, base + 26, c.allowCarts);
+        v.letter(u"allowTwosomes" + n, base + 27, c.allowTwosomes);
+        v.letter(u"allowSingleWithThree" + n, base + 28, c.allowSingleWithThree);
         v.i16(u"twosomesAm" + n, base + 29, c.twosomesAm);
         v.i16(u"twosomesPm" + n, base + 31, c.twosomesPm);
     }
@@ -85,14 +86,14 @@ struct SettingsRecord
     static constexpr int kLength = 5148;
 
     QString accessCode;
-    QString entryMode;
-    QString codeSelection;
+    EntryModeLetter entryMode;
+    CodeSelectionLetter codeSelection;
     qint16 codeDigits = 0;
     QString hostDirectory;
     qint16 leagueCounter1 = 0;
     qint16 leagueCounter2 = 0;
     qint16 guestNumber = 0;
-    QString helpPrompts;
+    YesNo helpPrompts;
     CourseSettings course1;
     CourseSettings course2;
     CourseStatistics statistics1;
@@ -100,7 +101,7 @@ struct SettingsRecord
     WeekdayRestrictions classRestrictions1{};
     WeekdayRestrictions classRestrictions2{};
     QString clubName;
-    QString hideDesktop;
+    YesNo hideDesktop;
     qint16 station = 0;
     QString senderAddress;
     QString smtpServer;
@@ -130,14 +131,14 @@ struct SettingsRecord
     static void fields(Self& r, V& v)
     {
         v.text(QStringLiteral("accessCode"), 0, 8, r.accessCode);
-        v.text(QStringLiteral("entryMode"), 8, 1, r.entryMode);
-        v.text(QStringLiteral("codeSelection"), 10, 1, r.codeSelection);
+        v.letter(QStringLiteral("entryMode"), 8, r.entryMode);
+        v.letter(QStringLiteral("codeSelection"), 10, r.codeSelection);
         v.i16(QStringLiteral("codeDigits"), 11, r.codeDigits);
         v.text(QStringLiteral("hostDirectory"), 13, 40, r.hostDirectory);
         v.i16(QStringLiteral("leagueCounter1"), 53, r.leagueCounter1);
         v.i16(QStringLiteral("leagueCounter2"), 55, r.leagueCounter2);
         v.i16(QStringLiteral("guestNumber"), 57, r.guestNumber);
-        v.text(QStringLiteral("helpPrompts"), 71, 1, r.helpPrompts);
+        v.letter(QStringLiteral("helpPrompts"), 71, r.helpPrompts);
         CourseSettings::fields(r.course1, v, 72, 1);
         CourseSettings::fields(r.course2, v, 105, 2);
         CourseStatistics::fields(r.statistics1, v, 138, 1);
@@ -145,7 +146,7 @@ struct SettingsRecord
         v.i16Table(QStringLiteral("classRestrictions1"), 4378, r.classRestrictions1);
         v.i16Table(QStringLiteral("classRestrictions2"), 4546, r.classRestrictions2);
         v.text(QStringLiteral("clubName"), 4714, 42, r.clubName);
-        v.text(QStringLiteral("hideDesktop"), 4756, 1, r.hideDesktop);
+        v.letter(QStringLiteral("hideDesktop"), 4756, r.hideDesktop);
         v.i16(QStringLiteral("station"), 4757, r.station);
         v.text(QStringLiteral("senderAddress"), 4908, 40, r.senderAddress);
         v.text(QStringLiteral("smtpServer"), 4948, 40, r.smtpServer);
@@ -215,7 +216,7 @@ struct TeeTimeRecord
     qint16 sortKey = 0;
     QString firstName;
     QString name1;
-    QString status;
+    BookingStatus status;
     qint16 carts = 0;
     qint16 reserved = 0;
     QString name2;
@@ -226,7 +227,7 @@ struct TeeTimeRecord
 
     QByteArray raw;
 
-    bool isCancelled() const { return status == u"C"; }
+    bool isCancelled() const { return status.isCancelled(); }
 
     // Zero numbers, blank texts; the unused name slot at 91 stays zero.
     static QByteArray blankBytes();
@@ -242,7 +243,7 @@ struct TeeTimeRecord
         v.i16(QStringLiteral("sortKey"), 12, r.sortKey);
         v.text(QStringLiteral("firstName"), 14, 12, r.firstName);
         v.text(QStringLiteral("name1"), 26, 15, r.name1);
-        v.text(QStringLiteral("status"), 41, 1, r.status);
+        v.letter(QStringLiteral("status"), 41, r.status);
         v.i16(QStringLiteral("carts"), 42, r.carts);
         v.i16(QString(), 44, r.reserved);
         v.text(QStringLiteral("name2"), 46, 15, r.name2);

@@ -95,7 +95,7 @@ DayChoice chooseDay(const FileSet& files, qint32 member, int year, int month, in
 {
     const SettingsRecord& s = files.settings();
     DayChoice c;
-    if (s.entryMode == u"M") {
+    if (s.entryMode.isMember()) {
         if (member == 0) {
             c.outcome = DayChoice::Outcome::NeedMember;
             c.message = QStringLiteral("Enter Your Membership Number");

@@ -86,7 +86,12 @@ MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m
     shortcut(Qt::Key_F1, [] { showHelpTopic(10); });
 }
 
-MainScreen::~MainScreen() = default;
+MainScreen::~MainScreen()
+{
+    // The tee sheet is a window of its own (it stays up while the calendar
+    // hides); it goes with the screen that opened it.
+    delete m_reservation.data();
+}
 
 void MainScreen::buildScreen()
 {
@@ -217,9 +222,9 @@ void MainScreen::buildMenus()
         return a;
     };
     command(m_membersMenu, QStringLiteral("mnuAddMembers"), QStringLiteral("&Add Members"),
-            [this] { openMembership(QStringLiteral("A")); });
+            [this] { openMembership(MembershipScreen::Mode::Add); });
     command(m_membersMenu, QStringLiteral("mnuEditMembers"), QStringLiteral("&Edit Members"),
-            [this] { openMembership(QStringLiteral("E")); });
+            [this] { openMembership(MembershipScreen::Mode::Edit); });
     item(m_membersMenu, QStringLiteral("mnuSendEmail"), QStringLiteral("&Send Email"));
     QMenu* display = m_membersMenu->addMenu(QStringLiteral("&Display/Print"));
     display->setObjectName(QStringLiteral("mnuDisplayPrint"));
@@ -409,7 +414,6 @@ void MainScreen::dayClicked(int buttonIndex)
     case DayChoice::Outcome::Open:
         break;
     }
-    m_modeTag = u' ' + QString::number(choice.chosen);
     // The next drawing shows the current month again.
     m_year = 0;
     m_month = 0;
@@ -425,7 +429,7 @@ void MainScreen::openReservations(qint32 day, qint16 member)
     ReservationScreen::Visit visit;
     visit.day = day;
     visit.memberCode = member;
-    visit.memberEntry = m_files.settings().entryMode == u"M";
+    visit.memberEntry = m_files.settings().entryMode.isMember();
     visit.kiosk = m_kiosk;
     m_reservation = new ReservationScreen(m_files, visit);
     connect(m_reservation, &ReservationScreen::memberTaken, this, &MainScreen::clearMemberBox);
@@ -434,7 +438,6 @@ void MainScreen::openReservations(qint32 day, qint16 member)
             setMemberNumber(memberNumber);
     });
     connect(m_reservation, &ReservationScreen::closed, this, [this] {
-        m_modeTag.clear();
         if (!m_ending)
             show();
     });
@@ -553,7 +556,7 @@ void MainScreen::activated()
     } else {
         m_accessAction->setVisible(true);
     }
-    applyDesktopSetting(m_files.settings().hideDesktop == u"Y");
+    applyDesktopSetting(m_files.settings().hideDesktop.isYes());
 }
 
 void MainScreen::applyDesktopSetting(bool hide)
@@ -602,20 +605,17 @@ void MainScreen::openAccessDialog()
 
 // Other screens ------------------------------------------------------------------------
 
-void MainScreen::openMembership(const QString& modeTag)
+void MainScreen::openMembership(MembershipScreen::Mode mode)
 {
     // One membership screen at a time; asking again brings it forward in the
     // mode asked for.
-    const auto mode = modeTag == u"E" ? MembershipScreen::Mode::Edit : MembershipScreen::Mode::Add;
     if (m_membership) {
         m_membership->setMode(mode);
         m_membership->raise();
         m_membership->activateWindow();
         return;
     }
-    m_modeTag = modeTag;
     m_membership = new MembershipScreen(m_files, mode, this);
-    connect(m_membership, &QObject::destroyed, this, [this] { m_modeTag.clear(); });
     m_membership->show();
 }
 

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "members/membershipscreen.h"
 #include "teesheet/reservationscreen.h"
 
 #include <array>
@@ -15,7 +16,6 @@ class QMenu;
 class QPushButton;
 class CalendarArea;
 class FittingLabel;
-class MembershipScreen;
 class StatusTips;
 
 // The main screen ("skd"): the month calendar, the menus and picture buttons
@@ -52,11 +52,6 @@ public:
     // Puts a member number into the box, as if typed.
     void setMemberNumber(const QString& digits);
 
-    // The one-word job a screen opened from here reads: "A", "E", "C", "L", ...
-    // or the chosen day number with a leading blank.
-    QString modeTag() const { return m_modeTag; }
-    void setModeTag(const QString& tag) { m_modeTag = tag; }
-
     // Lock of the operator functions (access code, member entry).
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked);
@@ -88,7 +83,7 @@ private:
     void activated();
     void applyDesktopSetting(bool hide);
     void openAccessDialog();
-    void openMembership(const QString& modeTag);
+    void openMembership(MembershipScreen::Mode mode);
     void exitCommand();
     void updateCommandStates();
     void setUpTips();
@@ -100,7 +95,6 @@ private:
     bool m_kiosk = false;
     int m_year = 0;
     int m_month = 0;
-    QString m_modeTag;
     QString m_memberTag;   // digits of the member box as last typed
     QString m_memberTyped; // digits typed since the last day click
 

@@ -9,7 +9,7 @@
 CodeProposal proposeMemberCode(const FileSet& files, QRandomGenerator& random)
 {
     const SettingsRecord& s = files.settings();
-    if (s.codeSelection != u"A" || (s.codeDigits != 3 && s.codeDigits != 4))
+    if (s.codeSelection.selection() != CodeSelection::Drawn || (s.codeDigits != 3 && s.codeDigits != 4))
         return {};
     const int low = s.codeDigits == 3 ? 100 : 1000;
     const int high = s.codeDigits == 3 ? 999 : 9999;

@@ -347,7 +347,7 @@ void MembershipScreen::codeBoxLeft()
         return;
     const qint32 code = numericValue(text);
     const bool editing = m_mode == Mode::Edit;
-    if (!editing && m_files.settings().codeSelection != u"M" && code >= 100 && code <= 32767)
+    if (!editing && m_files.settings().codeSelection.selection() != CodeSelection::Typed && code >= 100 && code <= 32767)
         return; // with drawn codes a typed one is checked when saved
     const CodeCheck check = checkMemberCode(m_files, code, editing ? m_codeAsChosen : 0);
     if (check == CodeCheck::Ok) {

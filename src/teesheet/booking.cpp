@@ -164,7 +164,7 @@ std::optional<BookingAnswer> fillChange(TeeTimeRecord& b, const BookingRequest& 
     }
     if (old == 3 && p == 4) {
         // A single joins a threesome.
-        if (r.memberEntry && course.allowSingleWithThree == u"N")
+        if (r.memberEntry && course.allowSingleWithThree.isNo())
             return note(QStringLiteral("Grouping single with 3-some not allowed!"), 1);
         b.name4 = trimBlanks(current.lastName);
         return std::nullopt;
@@ -228,7 +228,7 @@ std::optional<BookingAnswer> entryRefusal(const FileSet& files, const BookingReq
     if (r.memberEntry && !guestEntry) {
         if (r.editRecord == 0 && r.memberHasBooking)
             return note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
-        if (settings.course(r.course).allowTwosomes == u"N" && r.players == 2)
+        if (settings.course(r.course).allowTwosomes.isNo() && r.players == 2)
             return note(QStringLiteral("Sorry, no twosomes allowed"));
         if (r.players == 1)
             return note(QStringLiteral("Must team up with existing threesome"));
@@ -336,7 +336,7 @@ BookingAnswer saveReservation(FileSet& files, const BookingRequest& r)
             b.carts = static_cast<qint16>(r.carts);
             b.day = r.day;
             b.teeTime = static_cast<qint16>(t);
-            b.status = QString();
+            b.status.setCancelled(false);
             if (const FileError e = files.rewriteBooking(r.course, r.editRecord, b))
                 return refuse(Shown::Warning, e.message());
             written.recordNumber = r.editRecord;
@@ -380,7 +380,7 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& r)
             a.rebuild = true;
             return a;
         }
-        b.status = QStringLiteral("C");
+        b.status.setCancelled(true);
         if (const FileError e = files.rewriteBooking(r.course, r.editRecord, b))
             return refuse(Shown::Warning, e.message());
     }

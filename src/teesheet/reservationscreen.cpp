@@ -71,7 +71,7 @@ void ReservationScreen::open()
     setWindowTitle(QStringLiteral("Tee Time Reservation For ") + longDateText(m_visit.day));
     for (int course : {1, 2})
         m_coursePanels[slot(course)]->setText(trimTrailingBlanks(settings.courseName(course)));
-    if (settings.course1.allowCarts != u"Y" && settings.course2.allowCarts != u"Y")
+    if (!settings.course1.allowCarts.isYes() && !settings.course2.allowCarts.isYes())
         hideCartControls();
     resetGrid(1);
     resetGrid(2);
@@ -159,7 +159,7 @@ void ReservationScreen::resetGrid(int course)
 void ReservationScreen::build(int course)
 {
     m_sheets[slot(course)] = buildTeeSheet(m_files, course, m_visit.day,
-                                    {m_visit.memberEntry ? QStringLiteral("M") : QStringLiteral("C"), m_memberCode});
+                                    {m_visit.memberEntry ? EntryMode::Member : EntryMode::Operator, m_memberCode});
     const TeeSheet& sheet = m_sheets[slot(course)];
     updateCartsFigure(course);
     drawSheet(course);
@@ -214,13 +214,18 @@ int ReservationScreen::gridRowOfTime(int course, const QString& time) const
 
 RowMark ReservationScreen::markOfGridRow(int course, int row) const
 {
-    if (row < 1)
+    const std::vector<SheetRow>& rows = m_sheets[slot(course)].rows;
+    if (row < 1 || row > static_cast<int>(rows.size()))
         return RowMark::None;
-    const QString mark = cellText(m_grids[slot(course)], row - 1, kMarkColumn);
-    if (mark == u"T")
+    switch (rows[static_cast<size_t>(row - 1)].kind) {
+    case SheetRowKind::Event:
         return RowMark::Event;
-    if (mark == u"R")
+    case SheetRowKind::Restricted:
         return RowMark::Restricted;
+    case SheetRowKind::Reservation:
+    case SheetRowKind::Open:
+        break;
+    }
     return RowMark::None;
 }
 
@@ -240,7 +245,7 @@ void ReservationScreen::clickRow(int course, int row)
 {
     clearEntries();
     setCurrentCourse(course);
-    if (m_files.settings().course(course).allowCarts != u"Y")
+    if (!m_files.settings().course(course).allowCarts.isYes())
         hideCartControls();
     else if (!m_cartsHidden)
         updateCartsFigure(course);
@@ -284,7 +289,7 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
             m_guest3Box->setText(trimBlanks(b.name3));
             m_guest4Box->setText(trimBlanks(b.name4));
             m_guest3CardBox->setText(trimBlanks(b.card2));
-        } else if (m_files.settings().course1.namesInFoursome == u"Y") {
+        } else if (m_files.settings().course1.namesInFoursome.isYes()) {
             m_lastNameBoxes[0]->setText(trimBlanks(b.name2));
             m_lastNameBoxes[1]->setText(trimBlanks(b.name3));
             m_lastNameBoxes[2]->setText(trimBlanks(b.name4));
@@ -356,7 +361,7 @@ void ReservationScreen::showNameFramesFor(qint16 code)
 {
     const bool guest = code == m_files.settings().guestNumber;
     m_guestFrame->setVisible(guest);
-    m_lastNamesFrame->setVisible(!guest && m_files.settings().course1.namesInFoursome == u"Y");
+    m_lastNamesFrame->setVisible(!guest && m_files.settings().course1.namesInFoursome.isYes());
 }
 
 void ReservationScreen::takeMember(qint16 code)
@@ -381,7 +386,7 @@ void ReservationScreen::takeMember(qint16 code)
 
 void ReservationScreen::cartsBoxLeft()
 {
-    if (m_files.settings().course(m_course).allowCarts != u"Y" || m_cartsHidden)
+    if (!m_files.settings().course(m_course).allowCarts.isYes() || m_cartsHidden)
         return;
     if (!isGuest() && numericValue(m_cartsBox->text()) > kMemberCartLimit) {
         beep();

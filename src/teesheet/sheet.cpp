@@ -89,14 +89,14 @@ public:
         findEventDay();
         m_sheet.weekday = weekdayOf(m_sheet.day);
         if (m_sheet.weekday >= 0)
-            m_sheet.dayFlag = m_courseSettings.sortDays[static_cast<size_t>(m_sheet.weekday)];
+            m_sheet.dayOrder = m_courseSettings.sortDays[static_cast<size_t>(m_sheet.weekday)];
         if (const auto member = m_files.findMemberByCode(m_view.memberCode))
             m_sheet.memberClass = member->record.memberClass;
         setUpTimes();
         if (!collect())
             return m_sheet;
         sortEntries();
-        if (m_sheet.dayFlag == u"R" && !retime())
+        if (m_sheet.dayOrder.isRandom() && !retime())
             return m_sheet;
         buildRows();
         return m_sheet;
@@ -156,7 +156,7 @@ private:
         const qint64 count = m_files.teeCount(m_course);
         if (count <= 0)
             return true;
-        const bool byTime = m_sheet.dayFlag == u"I";
+        const bool byTime = m_sheet.dayOrder.isByTime();
         const qint16 guest = m_settings.guestNumber;
         for (const qint32 number : m_files.bookingsOfDay(m_course, m_sheet.day)) {
             if (number < 1 || number > count) {
@@ -240,7 +240,7 @@ private:
             return;
         double first = *m_firstTime;
         double step = m_interval;
-        if (m_courseSettings.alternateGuests == u"Y" && m_view.entryMode == u"M") {
+        if (m_courseSettings.alternateGuests.isYes() && m_view.entryMode == EntryMode::Member) {
             // Members and guests take turns: each sees every other time.
             if (m_view.memberCode == m_settings.guestNumber) {
                 if (const auto shifted = round16(first + m_interval))
@@ -256,7 +256,7 @@ private:
         for (std::size_t i = 0; i < m_listed.size(); ++i)
             firstAt.try_emplace(m_listed[i].booking.teeTime, i);
 
-        const int limit = m_sheet.dayFlag == u"R" ? m_sheet.state.activeCount : m_sheet.state.slotCount;
+        const int limit = m_sheet.dayOrder.isRandom() ? m_sheet.state.activeCount : m_sheet.state.slotCount;
         for (int r = 1; r <= limit; ++r) {
             const auto time = round16(first + (r - 1) * step + 0.1);
             if (!time) {

@@ -18,7 +18,7 @@ class FileSet;
 // operator entry the member or guest entry chosen on the screen).
 struct SheetView
 {
-    QString entryMode; // "M" member entry, "C" operator entry
+    EntryMode entryMode = EntryMode::Operator;
     qint16 memberCode = 0;
 };
 
@@ -68,7 +68,7 @@ struct TeeSheet
     int course = 1;
     qint32 day = 0;
     int weekday = -1;       // 0 = Sunday; -1 when the day number names no date
-    QString dayFlag;        // the weekday's sort flag: "R" re-times the day
+    DayOrder dayOrder;      // the weekday's order: a random-order day is re-timed
     qint16 memberClass = 0; // class whose restriction windows are marked
 
     SheetState state;

@@ -21,7 +21,7 @@ StatusTips::StatusTips(QWidget* screen, QLabel* statusLine, const SettingsRecord
 
 bool StatusTips::enabled() const
 {
-    return m_settings.helpPrompts == QLatin1String("Y");
+    return m_settings.helpPrompts.isYes();
 }
 
 void StatusTips::setText(int tip, const QString& text)

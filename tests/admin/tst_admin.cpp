@@ -61,14 +61,15 @@ private slots:
         s.smtpPassword = QStringLiteral("hunter2");
         s.guestNumber = 999;
         s.course(2).teeInterval = 7.5f;
-        s.course(1).sortDays.fill(QStringLiteral("I"));
+        for (DayOrder& order : s.course(1).sortDays)
+            order.set(false);
         club.writeSettings(s);
         club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
         club.appendMember(TestClub::member(250, QStringLiteral("PALMER \"AP\""), QStringLiteral("ARNOLD")));
         FileSet files;
         club.open(files);
         TeeTimeRecord b = TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, 250, QStringLiteral("PALMER"));
-        b.status = QStringLiteral("C");
+        b.status.setCancelled(true);
         files.appendBooking(2, b);
 
         QList<QJsonObject> members = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kMembersFile)}).out);

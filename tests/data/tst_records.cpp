@@ -85,37 +85,37 @@ private slots:
 
         const auto s = RecordCodec::decode<SettingsRecord>(b);
         QCOMPARE(s.accessCode, QStringLiteral("1234    "));
-        QCOMPARE(s.entryMode, QStringLiteral("M"));
-        QCOMPARE(s.codeSelection, QStringLiteral("A"));
+        QCOMPARE(s.entryMode.text, QStringLiteral("M"));
+        QCOMPARE(s.codeSelection.text, QStringLiteral("A"));
         QCOMPARE(s.codeDigits, qint16(4));
         QCOMPARE(s.hostDirectory.trimmed(), QStringLiteral("/srv/golf/"));
         QCOMPARE(s.leagueCounter1, qint16(17));
         QCOMPARE(s.leagueCounter2, qint16(23));
         QCOMPARE(s.guestNumber, qint16(999));
-        QCOMPARE(s.helpPrompts, QStringLiteral("Y"));
+        QCOMPARE(s.helpPrompts.text, QStringLiteral("Y"));
         const CourseSettings& c1 = s.course(1);
-        QCOMPARE(c1.alternateGuests, QStringLiteral("Y"));
+        QCOMPARE(c1.alternateGuests.text, QStringLiteral("Y"));
         QCOMPARE(c1.startTime, qint16(360));
         QCOMPARE(c1.endTime, qint16(1079));
         QCOMPARE(c1.minLeadDays, qint16(1));
-        QCOMPARE(c1.sortDays[1], QStringLiteral("R"));
-        QCOMPARE(c1.sortDays[6], QStringLiteral("R"));
-        QCOMPARE(c1.sortDays[0], QStringLiteral("I"));
+        QCOMPARE(c1.sortDays[1].text, QStringLiteral("R"));
+        QCOMPARE(c1.sortDays[6].text, QStringLiteral("R"));
+        QCOMPARE(c1.sortDays[0].text, QStringLiteral("I"));
         QCOMPARE(c1.maxLeadDays, qint16(7));
         QCOMPARE(c1.cartsAvailable, qint16(20));
         QCOMPARE(c1.teeInterval, 7.5f);
-        QCOMPARE(c1.namesInFoursome, QStringLiteral("Y"));
-        QCOMPARE(c1.allowCarts, QStringLiteral("Y"));
-        QCOMPARE(c1.allowTwosomes, QStringLiteral("N"));
-        QCOMPARE(c1.allowSingleWithThree, QStringLiteral("Y"));
+        QCOMPARE(c1.namesInFoursome.text, QStringLiteral("Y"));
+        QCOMPARE(c1.allowCarts.text, QStringLiteral("Y"));
+        QCOMPARE(c1.allowTwosomes.text, QStringLiteral("N"));
+        QCOMPARE(c1.allowSingleWithThree.text, QStringLiteral("Y"));
         QCOMPARE(c1.twosomesAm, qint16(3));
         QCOMPARE(c1.twosomesPm, qint16(4));
         const CourseSettings& c2 = s.course(2);
-        QCOMPARE(c2.alternateGuests, QStringLiteral("N"));
+        QCOMPARE(c2.alternateGuests.text, QStringLiteral("N"));
         QCOMPARE(c2.startTime, qint16(420));
         QCOMPARE(c2.cartsAvailable, qint16(12));
         QCOMPARE(c2.teeInterval, 10.0f);
-        QCOMPARE(c2.allowTwosomes, QStringLiteral("N"));
+        QCOMPARE(c2.allowTwosomes.text, QStringLiteral("N"));
         QCOMPARE(c2.twosomesPm, qint16(9));
         QCOMPARE(s.statistics(1).classRounds[2][6], 55);
         QCOMPARE(s.statistics(1).cartsBooked[11], 66);
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(s.classRestrictions(1)[3][4], qint16(420));
         QCOMPARE(s.classRestrictions(2)[6][11], qint16(600));
         QCOMPARE(s.clubName.trimmed(), QStringLiteral("PINE HOLLOW GOLF CLUB"));
-        QCOMPARE(s.hideDesktop, QStringLiteral("Y"));
+        QCOMPARE(s.hideDesktop.text, QStringLiteral("Y"));
         QCOMPARE(s.station, qint16(2));
         QCOMPARE(s.senderAddress.trimmed(), QStringLiteral("pro@pinehollow.example"));
         QCOMPARE(s.smtpServer.trimmed(), QStringLiteral("smtp.pinehollow.example"));
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(t.card2.trimmed(), QStringLiteral("CARD-2"));
         QCOMPARE(RecordCodec::encode(t), b);
 
-        t.status = QStringLiteral(" ");
+        t.status.text = QStringLiteral(" ");
         t.name4 = QStringLiteral("A-VERY-LONG-SURNAME"); // cut to 15
         QByteArray expected = b;
         putText(expected, 41, 1, "");

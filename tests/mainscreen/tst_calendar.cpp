@@ -109,7 +109,7 @@ private slots:
         Clock::setFixedDate(QDate(2012, 7, 12));
         TestClub club;
         SettingsRecord s;
-        s.entryMode = entryMode;
+        s.entryMode.text = entryMode;
         s.course(1).minLeadDays = static_cast<qint16>(minLead);
         s.course(1).maxLeadDays = static_cast<qint16>(maxLead);
         club.writeSettings(s);
@@ -130,7 +130,7 @@ private slots:
         Clock::setFixedDate(QDate(2013, 1, 30));
         TestClub club;
         SettingsRecord s;
-        s.entryMode = QStringLiteral("C");
+        s.entryMode.set(EntryMode::Operator);
         s.course(1).maxLeadDays = 7;
         club.writeSettings(s);
         FileSet files;

@@ -43,7 +43,7 @@ private:
         if (realBoxes)
             f->scripted.reset();
         SettingsRecord s;
-        s.entryMode = entryMode;
+        s.entryMode.text = entryMode;
         s.accessCode = accessCode;
         s.clubName = QStringLiteral("PINE HOLLOW GOLF CLUB");
         s.courseName1 = QStringLiteral("North");
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(f->person.prompts().size(), prompts);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).toInt(), makeDayNumber(2012, 7, 19));
-        QCOMPARE(s.modeTag(), u' ' + QString::number(makeDayNumber(2012, 7, 19)));
+        QCOMPARE(s.reservationScreen()->day(), makeDayNumber(2012, 7, 19));
     }
 
     void openingADayReturnsToTheCurrentMonth()
@@ -331,8 +331,8 @@ private slots:
     {
         auto f = std::make_unique<Fixture>();
         SettingsRecord s;
-        s.entryMode = QStringLiteral("M");
-        s.hideDesktop = QStringLiteral("Y");
+        s.entryMode.set(EntryMode::Member);
+        s.hideDesktop.set(true);
         f->club.writeSettings(s);
         QDir::setCurrent(f->club.path());
         f->screen = std::make_unique<MainScreen>(f->files);

@@ -87,11 +87,11 @@ private slots:
     void proposedCodes()
     {
         QRandomGenerator random(3);
-        m_files.settings().codeSelection = QStringLiteral("M");
+        m_files.settings().codeSelection.set(CodeSelection::Typed);
         m_files.settings().codeDigits = 3;
         QCOMPARE(proposeMemberCode(m_files, random).outcome, CodeProposal::Outcome::NotDrawn);
 
-        m_files.settings().codeSelection = QStringLiteral("A");
+        m_files.settings().codeSelection.set(CodeSelection::Drawn);
         m_files.settings().codeDigits = 4;
         for (int i = 0; i < 50; ++i) {
             const CodeProposal p = proposeMemberCode(m_files, random);
@@ -105,7 +105,7 @@ private slots:
     {
         TestClub club;
         SettingsRecord s;
-        s.codeSelection = QStringLiteral("A");
+        s.codeSelection.set(CodeSelection::Drawn);
         s.codeDigits = 3;
         club.writeSettings(s);
         for (int code = 100; code <= 999; ++code) {

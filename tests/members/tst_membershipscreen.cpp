@@ -54,7 +54,7 @@ private:
         if (realBoxes)
             f->scripted.reset();
         SettingsRecord s;
-        s.codeSelection = codeSelection;
+        s.codeSelection.text = codeSelection;
         s.codeDigits = static_cast<qint16>(digits);
         f->club.writeSettings(s);
         f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
@@ -152,7 +152,7 @@ private slots:
     {
         auto f = std::make_unique<Fixture>();
         SettingsRecord s;
-        s.codeSelection = QStringLiteral("A");
+        s.codeSelection.set(CodeSelection::Drawn);
         s.codeDigits = 3;
         f->club.writeSettings(s);
         for (int code = 100; code <= 999; ++code)

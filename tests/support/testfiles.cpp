@@ -100,10 +100,11 @@ CourseSettings TestClub::standardCourse()
     course.startTime = 360;
     course.endTime = 1079;
     course.teeInterval = 7.5f;
-    course.sortDays.fill(QStringLiteral("I"));
-    course.allowTwosomes = QStringLiteral("Y");
-    course.allowSingleWithThree = QStringLiteral("Y");
-    course.allowCarts = QStringLiteral("Y");
+    for (DayOrder& order : course.sortDays)
+        order.set(false);
+    course.allowTwosomes.set(true);
+    course.allowSingleWithThree.set(true);
+    course.allowCarts.set(true);
     course.cartsAvailable = 20;
     return course;
 }

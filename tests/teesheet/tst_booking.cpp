@@ -37,7 +37,7 @@ public:
     explicit Club(const QString& entryMode = QStringLiteral("M"))
     {
         settings.guestNumber = kGuest;
-        settings.entryMode = entryMode;
+        settings.entryMode.text = entryMode;
         for (int c : {1, 2}) {
             CourseSettings& course = settings.course(c);
             course = TestClub::standardCourse();
@@ -63,14 +63,14 @@ public:
         BookingRequest r;
         r.course = course;
         r.day = kDay;
-        r.memberEntry = files.settings().entryMode == u"M";
+        r.memberEntry = files.settings().entryMode.isMember();
         r.rowSelected = true;
         if (!time.isEmpty())
             r.time = timeTextToMinutes(time);
         r.players = numericValue(players);
         r.memberCode = code;
         r.memberBoxCode = code;
-        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode, code});
+        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode.mode(), code});
         r.memberHasBooking = sheet.state.memberHasBooking;
         for (const SheetRow& row : sheet.rows) {
             if (row.time == time)
@@ -83,7 +83,7 @@ public:
     BookingRequest change(qint16 code, const QString& time, const QString& players, int course = 1)
     {
         BookingRequest r = request(code, time, players, course);
-        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode, code});
+        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode.mode(), code});
         for (const SheetRow& row : sheet.rows) {
             if (row.time == time) {
                 r.editRecord = row.recordNumber;
@@ -102,7 +102,7 @@ public:
     // The "X" mark of the row at `time` on the sheet `code` sees.
     RowMark markAt(qint16 code, const QString& time, int course = 1)
     {
-        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode, code});
+        const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode.mode(), code});
         for (const SheetRow& row : sheet.rows) {
             if (row.time == time)
                 return markOf(row);
@@ -246,7 +246,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, beeps);
         Club club(entry);
-        club.settings.course1.allowTwosomes = twosomesAllowed ? QStringLiteral("Y") : QStringLiteral("N");
+        club.settings.course1.allowTwosomes.set(twosomesAllowed);
         FileSet& files = club.open();
         for (int i = 0; i < am; ++i)
             club.book(360 + 15 * i, 2);
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(b.firstName.trimmed(), QStringLiteral("ARNOLD"));
         QCOMPARE(b.name2.trimmed(), QStringLiteral("FALDO"));
         QCOMPARE(b.name3.trimmed(), QStringLiteral("WATSON"));
-        QCOMPARE(b.status, QStringLiteral(" "));
+        QCOMPARE(b.status.text, QStringLiteral(" "));
         QCOMPARE(club.made(kPalmer), qint16(1));
         QCOMPARE(club.rounds(0), 3);
         QCOMPARE(files.settings().statistics(1).cartsBooked[6], 2);
@@ -511,7 +511,7 @@ private slots:
 
         // Where singles may not join threesomes, the change is refused and nothing written.
         QVERIFY(saveReservation(files, club.request(kNicklaus, QStringLiteral("10:00"), QStringLiteral("3"))).written);
-        files.settings().course(1).allowSingleWithThree = QStringLiteral("N");
+        files.settings().course(1).allowSingleWithThree.set(false);
         r = club.change(kSorenstam, QStringLiteral("10:00"), QStringLiteral("4"));
         a = saveReservation(files, r);
         QCOMPARE(a.message, QStringLiteral("Grouping single with 3-some not allowed!"));
@@ -673,10 +673,10 @@ private slots:
         club.folder.appendBooking(1, one);
         FileSet& files = club.open();
         const qint32 today = currentDay().dayNumber;
-        TeeSheet sheet = buildTeeSheet(files, 1, today, {QStringLiteral("C"), kGuest});
+        TeeSheet sheet = buildTeeSheet(files, 1, today, {EntryMode::Operator, kGuest});
         QCOMPARE(::cartsFigure(files, 1, today, sheet.state), 12);
         // Rebuilding changes nothing.
-        sheet = buildTeeSheet(files, 1, today, {QStringLiteral("C"), kGuest});
+        sheet = buildTeeSheet(files, 1, today, {EntryMode::Operator, kGuest});
         QCOMPARE(::cartsFigure(files, 1, today, sheet.state), 12);
 
         QCOMPARE(addCart(files, 1, today).addedToday, qint16(1));

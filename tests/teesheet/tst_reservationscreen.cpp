@@ -49,15 +49,15 @@ private:
 
         explicit Club(const QString& entryMode)
         {
-            settings.entryMode = entryMode;
+            settings.entryMode.text = entryMode;
             settings.guestNumber = kGuest;
             settings.courseName1 = QStringLiteral("North");
             settings.courseName2 = QStringLiteral("South");
             for (int c : {1, 2}) {
                 CourseSettings& course = settings.course(c);
                 course = TestClub::standardCourse();
-                course.alternateGuests = QStringLiteral("Y");
-                course.namesInFoursome = QStringLiteral("Y");
+                course.alternateGuests.set(true);
+                course.namesInFoursome.set(true);
                 course.twosomesAm = 1;
                 course.twosomesPm = 1;
             }
@@ -262,7 +262,7 @@ private slots:
         Club club(QStringLiteral("M"));
         club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 450, 2, kNicklaus,
                                                        QStringLiteral("NICKLAUS")));
-        club.settings.course2.allowTwosomes = QStringLiteral("N");
+        club.settings.course2.allowTwosomes.set(false);
         club.openDay(14, kSorenstam);
         ReservationScreen& s = *club.sheet;
         club.clickTime(1, QStringLiteral("09:00"));
@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(club.bookingAt(1, 480).players, qint16(0));
         FileSet fresh;
         club.folder.open(fresh);
-        QCOMPARE(fresh.readBooking(1, 1).status, QStringLiteral("C"));
+        QVERIFY(fresh.readBooking(1, 1).isCancelled());
         QCOMPARE(fresh.settings().statistics(1).cancelledRounds[6], 3);
         Q_UNUSED(palmer);
 
@@ -515,7 +515,7 @@ private slots:
         QFETCH(bool, kiosk);
         Club club(entry);
         if (kiosk)
-            club.settings.hideDesktop = QStringLiteral("Y");
+            club.settings.hideDesktop.set(true);
         club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
                                                        QStringLiteral("SORENSTAM")));
         club.useRealBoxes();

@@ -26,14 +26,15 @@ public:
     Club()
     {
         settings.guestNumber = kGuest;
-        settings.entryMode = QStringLiteral("C");
+        settings.entryMode.set(EntryMode::Operator);
         for (int c : {1, 2}) {
             CourseSettings& course = settings.course(c);
             course.startTime = 360;
             course.endTime = 1079;
             course.teeInterval = 7.5f;
-            course.alternateGuests = QStringLiteral("Y");
-            course.sortDays.fill(QStringLiteral("I"));
+            course.alternateGuests.set(true);
+            for (DayOrder& order : course.sortDays)
+                order.set(false);
         }
     }
 
@@ -66,7 +67,7 @@ TeeTimeRecord booking(int time, int players, qint16 code = kGuest,
 TeeTimeRecord cancelled(int time, int players)
 {
     TeeTimeRecord b = booking(time, players, kGuest, QStringLiteral("GONE"));
-    b.status = QStringLiteral("C");
+    b.status.setCancelled(true);
     return b;
 }
 
@@ -98,7 +99,8 @@ RestrictionRecord eventRecord(qint32 day, std::initializer_list<Slot> eventSlots
 TeeSheet build(FileSet& files, const QString& mode = QStringLiteral("C"), qint16 member = kGuest,
                int course = 1, qint32 day = kDay)
 {
-    return buildTeeSheet(files, course, day, SheetView{mode, member});
+    return buildTeeSheet(files, course, day,
+                         SheetView{mode == u"M" ? EntryMode::Member : EntryMode::Operator, member});
 }
 
 QStringList Times(const TeeSheet& sheet)
@@ -508,7 +510,7 @@ private slots:
     void randomOrderDayIsRetimedInIndexOrder()
     {
         Club club;
-        club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
+        club.settings.course1.sortDays[kMonday].set(true);
         club.book(booking(900, 4, kGuest, u"ALPHA"_qs));
         club.book(cancelled(400, 2));
         club.book(booking(600, 3, kGuest, u"BRAVO"_qs));
@@ -543,7 +545,7 @@ private slots:
     void randomOrderDayWithoutBookingsShowsNoTimes()
     {
         Club club;
-        club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
+        club.settings.course1.sortDays[kMonday].set(true);
         club.book(cancelled(400, 2));
         FileSet& files = club.open();
         const TeeSheet sheet = build(files);
@@ -618,7 +620,7 @@ private slots:
         club.settings.course1.startTime = static_cast<qint16>(start);
         club.settings.course1.endTime = static_cast<qint16>(end);
         club.settings.course1.teeInterval = interval;
-        club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
+        club.settings.course1.sortDays[kMonday].set(true);
         club.book(booking(360, 4));
         club.book(booking(370, 4));
         FileSet& files = club.open();
@@ -675,7 +677,7 @@ private slots:
         FileSet& files = club.open();
         const TeeSheet sheet = build(files, u"C"_qs, kGuest, 1, makeDayNumber(2008, 2, 31));
         QCOMPARE(sheet.weekday, -1);
-        QCOMPARE(sheet.dayFlag, QString());
+        QCOMPARE(sheet.dayOrder.text, QString());
         QCOMPARE(sheet.rows.size(), std::size_t(96));
     }
 
@@ -696,7 +698,7 @@ private slots:
     void recordOfAnotherDayIsLeftAlone()
     {
         Club club;
-        club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
+        club.settings.course1.sortDays[kMonday].set(true);
         club.book(booking(600, 4, kGuest, u"TODAY"_qs));
         club.book(booking(700, 4, kGuest, u"ALSO"_qs));
         FileSet& files = club.open();
@@ -714,7 +716,7 @@ private slots:
     {
         Club club;
         club.settings.courseName1 = QStringLiteral("NORTH");
-        club.settings.course1.sortDays[kMonday] = QStringLiteral("R");
+        club.settings.course1.sortDays[kMonday].set(true);
         club.addEvent(eventRecord(kDay, {{360, 400, 40, 8, "CLUB CUP"}}));
         club.book(booking(900, 4, kSmith, u"SMITH"_qs, 2));
         club.book(booking(600, 2, kGuest, u"ADAMS"_qs));

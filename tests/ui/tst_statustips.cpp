@@ -22,7 +22,7 @@ struct TipScreen
 {
     explicit TipScreen(const QString& helpPrompts, bool usesNote = false)
     {
-        settings.helpPrompts = helpPrompts;
+        settings.helpPrompts.text = helpPrompts;
         screen.resize(400, 300);
         status = place<QLabel>(&screen, QStringLiteral("Panel3D5"), {0, 280, 400, 20});
         save = place<QPushButton>(&screen, QStringLiteral("cmd1"), {10, 10, 80, 30});
@@ -171,7 +171,7 @@ private slots:
         TipScreen t(QStringLiteral("Y"));
         t.tips->selectTip(1);
         t.tips->tick();
-        t.settings.helpPrompts = QStringLiteral("N");
+        t.settings.helpPrompts.set(false);
         t.tips->selectTip(2);
         t.tips->tick();
         QCOMPARE(t.tips->current(), 1);
