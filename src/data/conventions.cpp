@@ -255,7 +255,7 @@ std::optional<MemberClassName> classOf(int code)
         {QStringLiteral("A"), QStringLiteral("CLASS A"), QStringLiteral("A Class")},
         {QStringLiteral("B"), QStringLiteral("CLASS B"), QStringLiteral("B Class")},
     }};
-    if (code < 0 || code > 5)
+    if (!isMemberClass(code))
         return std::nullopt;
     return kClasses[static_cast<size_t>(code)];
 }

@@ -64,6 +64,12 @@ struct MemberClassName
     QString screenName; // "Men", "Ladies", ...
 };
 std::optional<MemberClassName> classOf(int code);
+// Member classes are numbered 0 to kMemberClasses - 1.
+inline constexpr int kMemberClasses = 6;
+inline bool isMemberClass(int code)
+{
+    return code >= 0 && code < kMemberClasses;
+}
 
 // Right-aligned decimal text of exactly `width` characters; zero is all blanks.
 // A number too wide for the column is written in full (wider than asked).

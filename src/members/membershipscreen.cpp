@@ -24,93 +24,141 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace {
+
+constexpr int kHelpTopic = 30;
+
+enum Tip { NoTip = 0, NameTip, LookupTip, CodeTip, ClassTip, SaveTip, FrameTip };
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int width,
+                   std::optional<KeyMode> filter)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setMaxLength(width);
+    if (filter)
+        KeyFilter::install(box, *filter);
+    return box;
+}
+
+} // namespace
+
 MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window), m_files(files), m_mode(mode)
 {
     setObjectName(QStringLiteral("adm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(7440 / 15, 4200 / 15);
+    resize(7440 / Scaling::kTwipsPerPixel, 4200 / Scaling::kTwipsPerPixel);
+    buildLookupRow();
+    buildForm();
+    buildBottomRow();
+    joinControls();
+    setUpTips();
+    FormScaler::attach(this);
+    centreOnScreen(this);
+    applyMode();
+}
 
-    const auto makeBox = [this](QWidget* parent, int index, const QRect& geometry, int width, std::optional<KeyMode> filter) {
-        auto* b = new QLineEdit(parent);
-        b->setObjectName(QStringLiteral("Text1_%1").arg(index));
-        b->setGeometry(geometry);
-        b->setMaxLength(width);
-        if (filter)
-            KeyFilter::install(b, *filter);
-        m_boxes[static_cast<size_t>(index)] = b;
-        return b;
-    };
-    const auto makeLabel = [](QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(name);
-        l->setGeometry(geometry);
-        return l;
-    };
-
-    makeBox(this, 9, twips(240, 165, 1080, 315), 5, KeyMode::Digits)->setToolTip(QStringLiteral("Member code"));
+void MembershipScreen::buildLookupRow()
+{
+    m_codeBox = makeBox(this, QStringLiteral("Text1_9"), twips(240, 165, 1080, 315), 5, KeyMode::Digits);
+    m_codeBox->setToolTip(QStringLiteral("Member code"));
     m_memberLabel = makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member"), twips(1560, 210, 720, 255));
-    makeBox(this, 15, twips(2280, 165, 1200, 315), 15, KeyMode::Capitals);
+    m_lookupBox = makeBox(this, QStringLiteral("Text1_15"), twips(2280, 165, 1200, 315), 15, KeyMode::Capitals);
     m_memberList = new QComboBox(this);
     m_memberList->setObjectName(QStringLiteral("Combo1_3"));
     m_memberList->setGeometry(twips(3600, 165, 3600, 315));
+}
 
-    auto* frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(twips(120, 570, 7200, 2730));
-    const int labelLeft = 120;
-    const int boxLeft = 1800;
-    makeLabel(frame, QStringLiteral("lblName"), QStringLiteral("Last/First Name"), twips(labelLeft, 225, 1620, 255));
-    makeBox(frame, 0, twips(boxLeft, 180, 2520, 315), 15, KeyMode::Capitals);
-    makeBox(frame, 1, twips(4440, 180, 2580, 315), 12, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblStreet"), QStringLiteral("Street"), twips(labelLeft, 615, 1620, 255));
-    makeBox(frame, 2, twips(boxLeft, 570, 5220, 315), 32, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblCity"), QStringLiteral("City/State-Prov"), twips(labelLeft, 1005, 1620, 255));
-    makeBox(frame, 4, twips(boxLeft, 960, 5220, 315), 32, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblZip"), QStringLiteral("Zip-Pcode-/Crd Card"), twips(labelLeft, 1395, 1680, 255));
-    makeBox(frame, 5, twips(boxLeft, 1350, 1560, 315), 10, KeyMode::Capitals);
-    makeBox(frame, 6, twips(3480, 1350, 3540, 315), 20, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblPhone"), QStringLiteral("Phone1/Phone2"), twips(labelLeft, 1785, 1620, 255));
-    makeBox(frame, 7, twips(boxLeft, 1740, 2520, 315), 12, KeyMode::Capitals);
-    makeBox(frame, 8, twips(4440, 1740, 2580, 315), 12, KeyMode::Capitals);
-    makeLabel(frame, QStringLiteral("lblEmail"), QStringLiteral("Email Address"), twips(labelLeft, 2175, 1620, 255));
-    makeBox(frame, 3, twips(boxLeft, 2130, 5220, 315), 40, std::nullopt);
+void MembershipScreen::buildForm()
+{
+    m_frame = new QGroupBox(this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_frame->setGeometry(twips(120, 570, 7200, 2730));
+    constexpr int labelLeft = 120;
+    constexpr int boxLeft = 1800;
+    const auto label = [this](const QString& name, const QString& text, int top, int width) {
+        makeLabel(m_frame, name, text, twips(labelLeft, top, width, 255));
+    };
+    const auto box = [this](const QString& name, int left, int top, int width, int maxLength) {
+        return makeBox(m_frame, name, twips(left, top, width, 315), maxLength, KeyMode::Capitals);
+    };
+    label(QStringLiteral("lblName"), QStringLiteral("Last/First Name"), 225, 1620);
+    m_lastNameBox = box(QStringLiteral("Text1_0"), boxLeft, 180, 2520, 15);
+    m_firstNameBox = box(QStringLiteral("Text1_1"), 4440, 180, 2580, 12);
+    label(QStringLiteral("lblStreet"), QStringLiteral("Street"), 615, 1620);
+    m_streetBox = box(QStringLiteral("Text1_2"), boxLeft, 570, 5220, 32);
+    label(QStringLiteral("lblCity"), QStringLiteral("City/State-Prov"), 1005, 1620);
+    m_cityStateBox = box(QStringLiteral("Text1_4"), boxLeft, 960, 5220, 32);
+    label(QStringLiteral("lblZip"), QStringLiteral("Zip-Pcode-/Crd Card"), 1395, 1680);
+    m_postalCodeBox = box(QStringLiteral("Text1_5"), boxLeft, 1350, 1560, 10);
+    m_cardNumberBox = box(QStringLiteral("Text1_6"), 3480, 1350, 3540, 20);
+    label(QStringLiteral("lblPhone"), QStringLiteral("Phone1/Phone2"), 1785, 1620);
+    m_phone1Box = box(QStringLiteral("Text1_7"), boxLeft, 1740, 2520, 12);
+    m_phone2Box = box(QStringLiteral("Text1_8"), 4440, 1740, 2580, 12);
+    label(QStringLiteral("lblEmail"), QStringLiteral("Email Address"), 2175, 1620);
+    // Addresses keep their case.
+    m_emailBox = makeBox(m_frame, QStringLiteral("Text1_3"), twips(boxLeft, 2130, 5220, 315), 40, std::nullopt);
+}
 
-    makeLabel(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"), twips(240, 3465, 1200, 255));
+void MembershipScreen::buildBottomRow()
+{
+    m_classLabel = makeLabel(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"), twips(240, 3465, 1200, 255));
     m_classList = new QComboBox(this);
     m_classList->setObjectName(QStringLiteral("Combo1_1"));
     m_classList->setGeometry(twips(1440, 3420, 1500, 315));
-    for (int k = 0; k < 6; ++k)
-        m_classList->addItem(classOf(k)->screenName);
+    for (int memberClass = 0; memberClass < kMemberClasses; ++memberClass)
+        m_classList->addItem(classOf(memberClass)->screenName);
     makeLabel(this, QStringLiteral("lblReservationsMade"), QStringLiteral("Reservations Made"),
               twips(3120, 3465, 1440, 255));
-    m_reservations = new QLabel(this);
-    m_reservations->setObjectName(QStringLiteral("pnlReservations"));
-    m_reservations->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_reservations->setAlignment(Qt::AlignCenter);
-    m_reservations->setGeometry(twips(4560, 3420, 720, 315));
+    m_reservationsPanel = new QLabel(this);
+    m_reservationsPanel->setObjectName(QStringLiteral("pnlReservations"));
+    m_reservationsPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_reservationsPanel->setAlignment(Qt::AlignCenter);
+    m_reservationsPanel->setGeometry(twips(4560, 3420, 720, 315));
 
-    auto* saveButton = new QPushButton(QStringLiteral("Sa&ve"), this);
-    saveButton->setObjectName(QStringLiteral("Cmd1"));
-    saveButton->setGeometry(twips(5400, 3390, 840, 375));
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    auto* exitButton = new QPushButton(QStringLiteral("E&xit"), this);
-    exitButton->setObjectName(QStringLiteral("Cmd2"));
-    exitButton->setGeometry(twips(6360, 3390, 840, 375));
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    m_saveButton = new QPushButton(QStringLiteral("Sa&ve"), this);
+    m_saveButton->setObjectName(QStringLiteral("Cmd1"));
+    m_saveButton->setGeometry(twips(5400, 3390, 840, 375));
+    m_exitButton = new QPushButton(QStringLiteral("E&xit"), this);
+    m_exitButton->setObjectName(QStringLiteral("Cmd2"));
+    m_exitButton->setGeometry(twips(6360, 3390, 840, 375));
 
     m_statusLine = new QLabel(this);
     m_statusLine->setObjectName(QStringLiteral("Panel3D1"));
     m_statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_statusLine->setGeometry(twips(0, 3885, 7440, 315));
+}
 
-    const QList<QWidget*> tabOrder = {box(9), box(15), m_memberList, box(0), box(1), box(2), box(4), box(5),
-                                      box(6), box(7), box(8), box(3), m_classList, saveButton, exitButton};
+QList<QLineEdit*> MembershipScreen::recordBoxes() const
+{
+    return {m_lastNameBox, m_firstNameBox, m_streetBox, m_cityStateBox, m_postalCodeBox,
+            m_cardNumberBox, m_phone1Box, m_phone2Box, m_emailBox, m_codeBox};
+}
+
+void MembershipScreen::joinControls()
+{
+    const QList<QWidget*> tabOrder = {m_codeBox,   m_lookupBox,     m_memberList,    m_lastNameBox,
+                                      m_firstNameBox, m_streetBox, m_cityStateBox, m_postalCodeBox,
+                                      m_cardNumberBox, m_phone1Box, m_phone2Box,   m_emailBox,
+                                      m_classList, m_saveButton,    m_exitButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 15})
-        connect(box(i), &QLineEdit::textChanged, this, [this] {
+    QList<QLineEdit*> changing = recordBoxes();
+    changing.removeOne(m_codeBox); // the code box is checked, not counted as a change
+    changing << m_lookupBox;
+    for (QLineEdit* box : changing) {
+        connect(box, &QLineEdit::textChanged, this, [this] {
             if (m_filling)
                 return;
             // Typing after a save starts entries of their own, which the
@@ -118,31 +166,33 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
             m_changed = true;
             m_saved = false;
         });
-    box(9)->installEventFilter(this);
-    box(15)->installEventFilter(this);
+    }
+    m_codeBox->installEventFilter(this);
+    m_lookupBox->installEventFilter(this);
     connect(m_memberList, &QComboBox::activated, this, &MembershipScreen::chooseListLine);
     connect(m_classList, &QComboBox::activated, this, [this] { m_changed = false; });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
+}
 
+void MembershipScreen::setUpTips()
+{
     auto* tips = new StatusTips(this, m_statusLine, m_files.settings());
-    tips->setText(1, QStringLiteral(" Enter name and (optionally) address of member"));
-    tips->setText(2, QStringLiteral(" Enter up to 4 letters of last name or member code"));
-    tips->setText(3, QStringLiteral(" Manual or random PIN entry. See system default settings"));
-    tips->setText(4, QStringLiteral(" Identifies class (juniors,seniors, etc.) for printouts and tee-times"));
-    tips->setText(5, QStringLiteral("Saves membership data and clears entries for next member"));
-    tips->setText(6, QStringLiteral(" "));
-    tips->watch(this, 0);
-    tips->watch(frame, 6);
-    for (int i : {0, 1, 2, 4, 5, 6, 7, 8})
-        tips->watch(box(i), 1);
-    tips->watch(box(15), 2);
-    tips->watch(box(9), 3);
-    tips->watch(findChild<QWidget*>(QStringLiteral("lblClass")), 4);
-    tips->watch(saveButton, 5);
-    FormScaler::attach(this);
-
-    // Load.
-    centreOnScreen(this);
-    applyMode();
+    tips->setText(NameTip, QStringLiteral(" Enter name and (optionally) address of member"));
+    tips->setText(LookupTip, QStringLiteral(" Enter up to 4 letters of last name or member code"));
+    tips->setText(CodeTip, QStringLiteral(" Manual or random PIN entry. See system default settings"));
+    tips->setText(ClassTip, QStringLiteral(" Identifies class (juniors,seniors, etc.) for printouts and tee-times"));
+    tips->setText(SaveTip, QStringLiteral("Saves membership data and clears entries for next member"));
+    tips->setText(FrameTip, QStringLiteral(" "));
+    tips->watch(this, NoTip);
+    tips->watch(m_frame, FrameTip);
+    for (QLineEdit* box : {m_lastNameBox, m_firstNameBox, m_streetBox, m_cityStateBox, m_postalCodeBox,
+                           m_cardNumberBox, m_phone1Box, m_phone2Box})
+        tips->watch(box, NameTip);
+    tips->watch(m_lookupBox, LookupTip);
+    tips->watch(m_codeBox, CodeTip);
+    tips->watch(m_classLabel, ClassTip);
+    tips->watch(m_saveButton, SaveTip);
 }
 
 void MembershipScreen::setMode(Mode mode)
@@ -162,14 +212,14 @@ void MembershipScreen::applyMode()
     const bool editing = m_mode == Mode::Edit;
     setWindowTitle(editing ? QStringLiteral("Edit Membership Record") : QStringLiteral("Add Membership Record"));
     m_memberLabel->setVisible(editing);
-    box(15)->setVisible(editing);
+    m_lookupBox->setVisible(editing);
     m_memberList->setVisible(editing);
     if (editing) {
-        box(15)->setFocus();
+        m_lookupBox->setFocus();
     } else {
         clearForm();
         proposeCode();
-        box(0)->setFocus();
+        m_lastNameBox->setFocus();
     }
     m_changed = false;
 }
@@ -177,11 +227,12 @@ void MembershipScreen::applyMode()
 void MembershipScreen::clearForm()
 {
     m_filling = true;
-    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15})
-        box(i)->clear();
+    for (QLineEdit* box : recordBoxes())
+        box->clear();
+    m_lookupBox->clear();
     m_memberList->clear();
     m_classList->setCurrentIndex(0);
-    m_reservations->clear();
+    m_reservationsPanel->clear();
     m_filling = false;
     m_changed = false;
 }
@@ -191,7 +242,7 @@ void MembershipScreen::proposeCode()
     const CodeProposal proposal = proposeMemberCode(m_files, randomSource());
     switch (proposal.outcome) {
     case CodeProposal::Outcome::Proposed:
-        box(9)->setText(QString::number(proposal.code));
+        m_codeBox->setText(QString::number(proposal.code));
         break;
     case CodeProposal::Outcome::NoneFree:
         toolkit().warn(this, QStringLiteral("Every member code of the random range is in use. Enter a code of 100 or over."));
@@ -201,52 +252,54 @@ void MembershipScreen::proposeCode()
     }
 }
 
-void MembershipScreen::showMember(const MemberRecord& m)
+void MembershipScreen::showMember(const MemberRecord& member)
 {
+    const MemberRecord& m = member;
     m_filling = true;
-    box(9)->setText(QString::number(m.memberCode));
-    box(0)->setText(trimTrailingBlanks(m.lastName));
-    box(1)->setText(trimTrailingBlanks(m.firstName));
-    box(2)->setText(trimTrailingBlanks(m.street));
-    box(4)->setText(trimTrailingBlanks(m.cityState));
-    box(5)->setText(trimTrailingBlanks(m.postalCode));
-    box(6)->setText(trimTrailingBlanks(m.cardNumber));
-    box(7)->setText(trimTrailingBlanks(m.phone1));
-    box(8)->setText(trimTrailingBlanks(m.phone2));
-    box(3)->setText(trimBlanks(m.email));
-    if (m.memberClass >= 0 && m.memberClass <= 5)
+    m_codeBox->setText(QString::number(m.memberCode));
+    m_lastNameBox->setText(trimTrailingBlanks(m.lastName));
+    m_firstNameBox->setText(trimTrailingBlanks(m.firstName));
+    m_streetBox->setText(trimTrailingBlanks(m.street));
+    m_cityStateBox->setText(trimTrailingBlanks(m.cityState));
+    m_postalCodeBox->setText(trimTrailingBlanks(m.postalCode));
+    m_cardNumberBox->setText(trimTrailingBlanks(m.cardNumber));
+    m_phone1Box->setText(trimTrailingBlanks(m.phone1));
+    m_phone2Box->setText(trimTrailingBlanks(m.phone2));
+    m_emailBox->setText(trimBlanks(m.email));
+    if (isMemberClass(m.memberClass))
         m_classList->setCurrentIndex(m.memberClass);
-    m_reservations->setText(QString::number(m.reservationsMade));
+    m_reservationsPanel->setText(QString::number(m.reservationsMade));
     // Boxes holding only a zero are shown empty.
-    for (int i = 0; i <= 9; ++i) {
-        const QString t = trimBlanks(box(i)->text());
-        if (t.isEmpty() || t == u"0" || t == u".00")
-            box(i)->clear();
+    for (QLineEdit* box : recordBoxes()) {
+        const QString shown = trimBlanks(box->text());
+        if (shown.isEmpty() || shown == u"0" || shown == u".00")
+            box->clear();
     }
     m_filling = false;
     m_changed = false;
 }
 
-void MembershipScreen::copyFormInto(MemberRecord& m) const
+void MembershipScreen::copyFormInto(MemberRecord& member) const
 {
+    MemberRecord& m = member;
     // Leading blanks go; the record pads the rest.
-    const auto text = [this](int i) {
-        const QString t = box(i)->text();
+    const auto text = [](const QLineEdit* box) {
+        const QString typed = box->text();
         qsizetype start = 0;
-        while (start < t.size() && t.at(start) == u' ')
+        while (start < typed.size() && typed.at(start) == u' ')
             ++start;
-        return t.mid(start);
+        return typed.mid(start);
     };
-    m.lastName = text(0);
-    m.firstName = text(1);
-    m.street = text(2);
-    m.cityState = text(4);
-    m.postalCode = text(5);
-    m.cardNumber = text(6);
-    m.phone1 = text(7);
-    m.phone2 = text(8);
-    m.email = box(3)->text().trimmed();
-    m.memberCode = static_cast<qint16>(numericValue(box(9)->text()));
+    m.lastName = text(m_lastNameBox);
+    m.firstName = text(m_firstNameBox);
+    m.street = text(m_streetBox);
+    m.cityState = text(m_cityStateBox);
+    m.postalCode = text(m_postalCodeBox);
+    m.cardNumber = text(m_cardNumberBox);
+    m.phone1 = text(m_phone1Box);
+    m.phone2 = text(m_phone2Box);
+    m.email = m_emailBox->text().trimmed();
+    m.memberCode = static_cast<qint16>(numericValue(m_codeBox->text()));
     m.memberClass = static_cast<qint16>(std::max(0, m_classList->currentIndex()));
 }
 
@@ -256,11 +309,11 @@ bool MembershipScreen::save()
         toolkit().warn(this, QStringLiteral("Choose a member from the list before saving."));
         return false;
     }
-    if (trimBlanks(box(0)->text()).isEmpty()) {
+    if (trimBlanks(m_lastNameBox->text()).isEmpty()) {
         toolkit().warn(this, QStringLiteral("Enter a Member Name!"));
         return false;
     }
-    const qint32 code = numericValue(box(9)->text());
+    const qint32 code = numericValue(m_codeBox->text());
     if (code == 0) {
         toolkit().warn(this, QStringLiteral("Enter a Member Code!"));
         return false;
@@ -269,7 +322,7 @@ bool MembershipScreen::save()
     const CodeCheck check = checkMemberCode(m_files, code, m_mode == Mode::Edit ? m_codeAsChosen : 0);
     if (check != CodeCheck::Ok) {
         toolkit().warn(this, codeCheckMessage(check));
-        box(9)->setFocus();
+        m_codeBox->setFocus();
         return false;
     }
     m_saved = true;
@@ -299,7 +352,7 @@ bool MembershipScreen::save()
         m_codeAsChosen = member.memberCode;
         m_changed = false;
     }
-    box(0)->setFocus();
+    m_lastNameBox->setFocus();
     return true;
 }
 
@@ -310,8 +363,8 @@ void MembershipScreen::chooseListLine(int index)
         return;
     const qint32 code = codeOfListItem(m_memberList, index);
     m_filling = true;
-    box(9)->setText(QString::number(code));
-    box(15)->setText(QString::number(code));
+    m_codeBox->setText(QString::number(code));
+    m_lookupBox->setText(QString::number(code));
     m_filling = false;
     const auto found = code > 0 && code <= 32767 ? m_files.findMemberByCode(static_cast<qint16>(code)) : std::nullopt;
     if (!found) {
@@ -322,7 +375,7 @@ void MembershipScreen::chooseListLine(int index)
     m_codeAsChosen = found->record.memberCode;
     m_nameAsChosen = found->record.lastName;
     showMember(found->record);
-    box(0)->setFocus();
+    m_lastNameBox->setFocus();
 }
 
 void MembershipScreen::lookupBoxLeft()
@@ -330,7 +383,7 @@ void MembershipScreen::lookupBoxLeft()
     if (m_mode != Mode::Edit)
         return;
     m_memberList->clear();
-    const QString text = trimBlanks(box(15)->text());
+    const QString text = trimBlanks(m_lookupBox->text());
     if (text.isEmpty())
         return;
     const int selected = fillMemberList(m_memberList, m_files, text);
@@ -341,7 +394,7 @@ void MembershipScreen::lookupBoxLeft()
 
 void MembershipScreen::codeBoxLeft()
 {
-    const QString text = trimBlanks(box(9)->text());
+    const QString text = trimBlanks(m_codeBox->text());
     // An empty box is left to Save, so the operator is never held in it.
     if (text.isEmpty())
         return;
@@ -351,24 +404,24 @@ void MembershipScreen::codeBoxLeft()
         return; // with drawn codes a typed one is checked when saved
     const CodeCheck check = checkMemberCode(m_files, code, editing ? m_codeAsChosen : 0);
     if (check == CodeCheck::Ok) {
-        box(9)->setText(QString::number(code));
+        m_codeBox->setText(QString::number(code));
         return;
     }
     toolkit().warn(this, codeCheckMessage(check));
     if (editing && check == CodeCheck::InUse && m_codeAsChosen != 0)
-        box(9)->setText(QString::number(m_codeAsChosen));
+        m_codeBox->setText(QString::number(m_codeAsChosen));
     else
-        box(9)->clear();
-    box(9)->setFocus();
+        m_codeBox->clear();
+    m_codeBox->setFocus();
 }
 
 bool MembershipScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && !m_checkingCode) {
         m_checkingCode = true;
-        if (watched == box(9))
+        if (watched == m_codeBox)
             codeBoxLeft();
-        else if (watched == box(15))
+        else if (watched == m_lookupBox)
             lookupBoxLeft();
         m_checkingCode = false;
     }
@@ -377,7 +430,7 @@ bool MembershipScreen::eventFilter(QObject* watched, QEvent* event)
 
 void MembershipScreen::contextMenuEvent(QContextMenuEvent* event)
 {
-    showHelpTopic(30);
+    showHelpTopic(kHelpTopic);
     event->accept();
 }
 
@@ -392,7 +445,7 @@ void MembershipScreen::keyPressEvent(QKeyEvent* event)
 
 void MembershipScreen::closeEvent(QCloseEvent* event)
 {
-    if (!m_saved && m_changed && !trimBlanks(box(9)->text()).isEmpty()) {
+    if (!m_saved && m_changed && !trimBlanks(m_codeBox->text()).isEmpty()) {
         if (toolkit().askTitleOnly(this, Toolkit::Icon::Question, QStringLiteral("Save Entries?"),
                                    Toolkit::Buttons::YesNo) ==
             Toolkit::Answer::Yes)

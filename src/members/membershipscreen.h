@@ -8,6 +8,7 @@
 
 class FileSet;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,7 +39,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* box(int index) const { return m_boxes[static_cast<size_t>(index)]; }
+    void buildLookupRow();
+    void buildForm();
+    void buildBottomRow();
+    void joinControls();
+    void setUpTips();
+    // The boxes of the record's fields, code box included.
+    QList<QLineEdit*> recordBoxes() const;
     void applyMode();
     void clearForm();
     void proposeCode();
@@ -49,11 +56,26 @@ private:
 
     FileSet& m_files;
     Mode m_mode;
-    std::array<QLineEdit*, 16> m_boxes{}; // Text1(0)..Text1(9), Text1(15); the rest unused
+
+    QLineEdit* m_codeBox = nullptr;
     QLabel* m_memberLabel = nullptr;
+    QLineEdit* m_lookupBox = nullptr; // edit mode: code or first letters of the last name
+    QComboBox* m_memberList = nullptr; // edit mode: the members found
+    QGroupBox* m_frame = nullptr;
+    QLineEdit* m_lastNameBox = nullptr;
+    QLineEdit* m_firstNameBox = nullptr;
+    QLineEdit* m_streetBox = nullptr;
+    QLineEdit* m_cityStateBox = nullptr;
+    QLineEdit* m_postalCodeBox = nullptr;
+    QLineEdit* m_cardNumberBox = nullptr;
+    QLineEdit* m_phone1Box = nullptr;
+    QLineEdit* m_phone2Box = nullptr;
+    QLineEdit* m_emailBox = nullptr;
+    QLabel* m_classLabel = nullptr;
     QComboBox* m_classList = nullptr;
-    QComboBox* m_memberList = nullptr;
-    QLabel* m_reservations = nullptr;
+    QLabel* m_reservationsPanel = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
     QLabel* m_statusLine = nullptr;
 
     qint32 m_currentRecord = 0;

@@ -189,7 +189,7 @@ void countInStatistics(SettingsRecord& settings, int course, qint32 day, int mem
         return;
     const auto m = static_cast<size_t>(month - 1);
     CourseStatistics& s = settings.statistics(course);
-    if (memberClass >= 0 && memberClass <= 5)
+    if (isMemberClass(memberClass))
         s.classRounds[static_cast<size_t>(memberClass)][m] += players;
     s.cartsBooked[m] += carts;
     if (nineHole) {

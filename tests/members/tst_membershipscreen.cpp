@@ -31,7 +31,15 @@ private:
         {
             delete screen.data();
         }
-        QLineEdit* box(int i) { return screen->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(i)); }
+        QLineEdit* box(const char* name) { return screen->findChild<QLineEdit*>(QLatin1String(name)); }
+        // The boxes by what they hold.
+        QLineEdit* codeBox() { return box("Text1_9"); }
+        QLineEdit* lookupBox() { return box("Text1_15"); }
+        QLineEdit* lastNameBox() { return box("Text1_0"); }
+        QLineEdit* firstNameBox() { return box("Text1_1"); }
+        QLineEdit* streetBox() { return box("Text1_2"); }
+        QLineEdit* emailBox() { return box("Text1_3"); }
+        QLineEdit* postalCodeBox() { return box("Text1_5"); }
         QComboBox* list() { return screen->findChild<QComboBox*>(QStringLiteral("Combo1_3")); }
         void leave(QLineEdit* b)
         {
@@ -39,11 +47,11 @@ private:
             b->setFocus();
             screen->findChild<QComboBox*>(QStringLiteral("Combo1_1"))->setFocus();
         }
-        void type(int i, const QString& text)
+        void type(QLineEdit* target, const QString& text)
         {
-            box(i)->setFocus();
-            box(i)->clear();
-            QTest::keyClicks(box(i), text);
+            target->setFocus();
+            target->clear();
+            QTest::keyClicks(target, text);
         }
     };
 
@@ -78,13 +86,13 @@ private slots:
     {
         auto f = open(MembershipScreen::Mode::Add);
         QCOMPARE(f->screen->windowTitle(), QStringLiteral("Add Membership Record"));
-        QVERIFY(!f->box(15)->isVisible());
-        const int code = f->box(9)->text().toInt();
+        QVERIFY(!f->lookupBox()->isVisible());
+        const int code = f->codeBox()->text().toInt();
         QVERIFY(code >= 100 && code <= 999);
-        f->type(0, QStringLiteral("palmer"));
-        QCOMPARE(f->box(0)->text(), QStringLiteral("PALMER")); // capitals as typed
-        f->type(1, QStringLiteral("arnold"));
-        f->type(3, QStringLiteral("  arnie@example.com  "));
+        f->type(f->lastNameBox(), QStringLiteral("palmer"));
+        QCOMPARE(f->lastNameBox()->text(), QStringLiteral("PALMER")); // capitals as typed
+        f->type(f->firstNameBox(), QStringLiteral("arnold"));
+        f->type(f->emailBox(), QStringLiteral("  arnie@example.com  "));
         f->screen->findChild<QComboBox*>(QStringLiteral("Combo1_1"))->setCurrentIndex(3);
         QTest::mouseClick(f->screen->findChild<QPushButton*>(QStringLiteral("Cmd1")), Qt::LeftButton);
 
@@ -98,42 +106,42 @@ private slots:
         QCOMPARE(found->record.raw.mid(387, 8), QByteArray(8, ' ')); // reserved text cleared
         QCOMPARE(memberLookup(f->files, QStringLiteral("PAL")).lines.size(), 1);
         // The form is empty again and the next code already proposed.
-        QVERIFY(f->box(0)->text().isEmpty());
-        QVERIFY(!f->box(9)->text().isEmpty());
-        QVERIFY(f->box(9)->text().toInt() != code);
+        QVERIFY(f->lastNameBox()->text().isEmpty());
+        QVERIFY(!f->codeBox()->text().isEmpty());
+        QVERIFY(f->codeBox()->text().toInt() != code);
         QVERIFY(f->person.prompts().isEmpty());
     }
 
     void addWithTypedCodes()
     {
         auto f = open(MembershipScreen::Mode::Add, QStringLiteral("M"));
-        QVERIFY(f->box(9)->text().isEmpty());
-        f->type(9, QStringLiteral("50"));
-        f->leave(f->box(9));
+        QVERIFY(f->codeBox()->text().isEmpty());
+        f->type(f->codeBox(), QStringLiteral("50"));
+        f->leave(f->codeBox());
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number must be 100 or over"));
-        QVERIFY(f->box(9)->text().isEmpty());
-        f->type(9, QStringLiteral("345"));
-        f->leave(f->box(9));
+        QVERIFY(f->codeBox()->text().isEmpty());
+        f->type(f->codeBox(), QStringLiteral("345"));
+        f->leave(f->codeBox());
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number in Use!"));
-        QVERIFY(f->box(9)->text().isEmpty());
-        f->type(9, QStringLiteral("40000"));
-        f->leave(f->box(9));
+        QVERIFY(f->codeBox()->text().isEmpty());
+        f->type(f->codeBox(), QStringLiteral("40000"));
+        f->leave(f->codeBox());
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number must be 32767 or under"));
         // Four digits with three-digit codes selected: the digits only shape drawn codes.
-        f->type(9, QStringLiteral("1234"));
-        f->leave(f->box(9));
-        QCOMPARE(f->box(9)->text(), QStringLiteral("1234"));
+        f->type(f->codeBox(), QStringLiteral("1234"));
+        f->leave(f->codeBox());
+        QCOMPARE(f->codeBox()->text(), QStringLiteral("1234"));
         QCOMPARE(f->person.prompts().size(), 3);
 
         QVERIFY(!f->screen->save());
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Enter a Member Name!"));
-        f->type(0, QStringLiteral("AVERYVERYLONGLASTNAME"));
-        QCOMPARE(f->box(0)->text().size(), 15);
+        f->type(f->lastNameBox(), QStringLiteral("AVERYVERYLONGLASTNAME"));
+        QCOMPARE(f->lastNameBox()->text().size(), 15);
         QVERIFY(f->screen->save());
         QCOMPARE(f->files.findMemberByCode(1234)->record.lastName, QStringLiteral("AVERYVERYLONGLA"));
         // With typed codes nothing is proposed after a save.
-        QVERIFY(f->box(9)->text().isEmpty());
-        f->type(0, QStringLiteral("NOCODE"));
+        QVERIFY(f->codeBox()->text().isEmpty());
+        f->type(f->lastNameBox(), QStringLiteral("NOCODE"));
         QVERIFY(!f->screen->save());
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Enter a Member Code!"));
     }
@@ -141,8 +149,8 @@ private slots:
     void typedCodeInUseIsRefusedEvenWithDrawnCodes()
     {
         auto f = open(MembershipScreen::Mode::Add);
-        f->type(9, QStringLiteral("346"));
-        f->type(0, QStringLiteral("TWIN"));
+        f->type(f->codeBox(), QStringLiteral("346"));
+        f->type(f->lastNameBox(), QStringLiteral("TWIN"));
         QVERIFY(!f->screen->save());
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number in Use!"));
         QCOMPARE(f->files.memberCount(), 3);
@@ -161,7 +169,7 @@ private slots:
         f->screen = new MembershipScreen(f->files, MembershipScreen::Mode::Add);
         QCOMPARE(f->person.prompts().size(), 1);
         QVERIFY(f->person.lastPrompt().text.contains(QStringLiteral("Enter a code of 100 or over")));
-        QVERIFY(f->box(9)->text().isEmpty());
+        QVERIFY(f->codeBox()->text().isEmpty());
     }
 
     void editRenamesAndKeepsIndexesTrue()
@@ -172,17 +180,17 @@ private slots:
         QVERIFY(f->person.lastPrompt().text.contains(QStringLiteral("Choose a member")));
         QCOMPARE(f->files.readMember(2).lastName.trimmed(), QStringLiteral("BROWN"));
 
-        f->type(15, QStringLiteral("bro"));
-        f->leave(f->box(15));
+        f->type(f->lookupBox(), QStringLiteral("bro"));
+        f->leave(f->lookupBox());
         QCOMPARE(f->list()->count(), 2);
         f->screen->chooseListLine(f->list()->findText(QStringLiteral("BROWN"), Qt::MatchStartsWith));
-        QCOMPARE(f->box(0)->text(), QStringLiteral("BROWN"));
-        QCOMPARE(f->box(2)->text(), QStringLiteral("1 MAIN ST"));
-        QCOMPARE(f->box(9)->text(), QStringLiteral("345"));
+        QCOMPARE(f->lastNameBox()->text(), QStringLiteral("BROWN"));
+        QCOMPARE(f->streetBox()->text(), QStringLiteral("1 MAIN ST"));
+        QCOMPARE(f->codeBox()->text(), QStringLiteral("345"));
         QCOMPARE(f->screen->findChild<QLabel*>(QStringLiteral("pnlReservations"))->text(), QStringLiteral("12"));
-        QVERIFY(f->box(5)->text().isEmpty());
+        QVERIFY(f->postalCodeBox()->text().isEmpty());
 
-        f->type(0, QStringLiteral("SMITH"));
+        f->type(f->lastNameBox(), QStringLiteral("SMITH"));
         QVERIFY(f->screen->save());
         const MemberRecord saved = f->files.readMember(2);
         QCOMPARE(saved.lastName.trimmed(), QStringLiteral("SMITH"));
@@ -196,31 +204,31 @@ private slots:
     void editCodeInUseRestoresTheChosenCode()
     {
         auto f = open(MembershipScreen::Mode::Edit);
-        f->type(15, QStringLiteral("345"));
-        f->leave(f->box(15)); // a code search chooses its member at once
-        QCOMPARE(f->box(0)->text(), QStringLiteral("BROWN"));
-        f->type(9, QStringLiteral("346"));
-        f->leave(f->box(9));
+        f->type(f->lookupBox(), QStringLiteral("345"));
+        f->leave(f->lookupBox()); // a code search chooses its member at once
+        QCOMPARE(f->lastNameBox()->text(), QStringLiteral("BROWN"));
+        f->type(f->codeBox(), QStringLiteral("346"));
+        f->leave(f->codeBox());
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number in Use!"));
-        QCOMPARE(f->box(9)->text(), QStringLiteral("345"));
+        QCOMPARE(f->codeBox()->text(), QStringLiteral("345"));
         QVERIFY(f->screen->save());
         QCOMPARE(f->files.readMember(2).memberCode, qint16(345));
 
         // A free code is taken, and afterwards it is the member's own.
-        f->type(9, QStringLiteral("777"));
-        f->leave(f->box(9));
+        f->type(f->codeBox(), QStringLiteral("777"));
+        f->leave(f->codeBox());
         QVERIFY(f->screen->save());
         QVERIFY(!f->files.findMemberByCode(345));
         QCOMPARE(f->files.findMemberByCode(777)->recordNumber, 2);
-        f->leave(f->box(9));
-        QCOMPARE(f->box(9)->text(), QStringLiteral("777"));
+        f->leave(f->codeBox());
+        QCOMPARE(f->codeBox()->text(), QStringLiteral("777"));
         QVERIFY(f->screen->save());
     }
 
     void leavingWithChangesAsksOnce()
     {
         auto f = open(MembershipScreen::Mode::Add);
-        f->type(0, QStringLiteral("NEWMAN"));
+        f->type(f->lastNameBox(), QStringLiteral("NEWMAN"));
         f->person.answerNext(Toolkit::Answer::Yes);
         f->screen->close();
         QCOMPARE(f->person.prompts().size(), 1);
@@ -236,9 +244,9 @@ private slots:
     void secondMemberAfterASaveIsNotDropped()
     {
         auto f = open(MembershipScreen::Mode::Add);
-        f->type(0, QStringLiteral("smith"));
+        f->type(f->lastNameBox(), QStringLiteral("smith"));
         QVERIFY(f->screen->save());
-        f->type(0, QStringLiteral("cox"));
+        f->type(f->lastNameBox(), QStringLiteral("cox"));
         f->person.answerNext(Toolkit::Answer::Yes);
         f->screen->close();
         QCOMPARE(f->person.promptTexts(), QStringList{QStringLiteral("Save Entries?")});
@@ -249,18 +257,18 @@ private slots:
     void editMembersSwitchesAnOpenAddScreen()
     {
         auto f = open(MembershipScreen::Mode::Add);
-        f->type(0, QStringLiteral("davis"));
+        f->type(f->lastNameBox(), QStringLiteral("davis"));
         f->screen->setMode(MembershipScreen::Mode::Edit);
         QCOMPARE(f->screen->windowTitle(), QStringLiteral("Edit Membership Record"));
-        QVERIFY(f->box(15)->isVisible());
-        QVERIFY(f->box(0)->text().isEmpty());
-        QVERIFY(f->box(9)->text().isEmpty());
-        f->type(15, QStringLiteral("BRO"));
-        f->leave(f->box(15));
+        QVERIFY(f->lookupBox()->isVisible());
+        QVERIFY(f->lastNameBox()->text().isEmpty());
+        QVERIFY(f->codeBox()->text().isEmpty());
+        f->type(f->lookupBox(), QStringLiteral("BRO"));
+        f->leave(f->lookupBox());
         QCOMPARE(f->list()->count(), 2);
         f->screen->setMode(MembershipScreen::Mode::Add);
-        QVERIFY(!f->box(15)->isVisible());
-        QVERIFY(!f->box(9)->text().isEmpty()); // a drawn code again
+        QVERIFY(!f->lookupBox()->isVisible());
+        QVERIFY(!f->codeBox()->text().isEmpty()); // a drawn code again
     }
 
     // The screen's own message boxes at the real desktop.
@@ -269,11 +277,11 @@ private slots:
         auto f = open(MembershipScreen::Mode::Add, QStringLiteral("M"), 3, true);
         RealPrompts person;
         const int exitCode = RealPrompts::runInEventLoop([&] {
-            f->type(0, QStringLiteral("palmer"));
-            f->type(9, QStringLiteral("345")); // Brown's
-            f->leave(f->box(9));
+            f->type(f->lastNameBox(), QStringLiteral("palmer"));
+            f->type(f->codeBox(), QStringLiteral("345")); // Brown's
+            f->leave(f->codeBox());
             QTest::mouseClick(f->screen->findChild<QPushButton*>(QStringLiteral("Cmd1")), Qt::LeftButton);
-            f->type(9, QStringLiteral("400"));
+            f->type(f->codeBox(), QStringLiteral("400"));
             f->screen->close();
         });
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
