@@ -20,7 +20,7 @@ AccessCodeDialog::AccessCodeDialog(const SettingsRecord& settings, QWidget* pare
     setAttribute(Qt::WA_DeleteOnClose);
     // Wide enough for the whole title; the controls keep their design places,
     // centred in the wider window.
-    const QSize design(3360 / 15, 2055 / 15);
+    const QSize design = twips(0, 0, 3360, 2055).size();
     setFixedSize(std::max(design.width(), widthForTitle(*this, windowTitle())), design.height());
     auto* form = new QWidget(this);
     form->setGeometry((width() - design.width()) / 2, 0, design.width(), design.height());

@@ -57,8 +57,8 @@ CalendarMonth buildCalendarMonth(int year, int month)
     m.firstWeekday = static_cast<int>(total % 7);
 
     const QString title = monthName(month) + u' ' + u' ' + QString::number(year);
-    // Centred in 37 columns; a half goes to the even neighbour.
-    const int blanks = static_cast<int>(std::nearbyint((37 - title.size()) / 2.0));
+    // Centred in the line; a half goes to the even neighbour.
+    const int blanks = static_cast<int>(std::nearbyint((kCalendarLineWidth - title.size()) / 2.0));
     m.titleLine = QString(std::max(blanks, 0), u' ') + title;
 
     for (int d = 1; d <= m.days; ++d)

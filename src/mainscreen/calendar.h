@@ -16,14 +16,19 @@ QString monthName(int month);
 constexpr int kFirstCalendarYear = 1899;
 constexpr int kLastCalendarYear = 9999;
 
+// The day buttons of the calendar: five rows of seven and two more.
+constexpr int kDayButtons = 37;
+// The calendar's title is centred in a line this wide.
+constexpr int kCalendarLineWidth = 37;
+
 struct CalendarMonth
 {
     int year = 0;
     int month = 0;
     int firstWeekday = 0; // 0 = Sunday
     int days = 0;
-    QString titleLine;                 // the title, centred in 37 columns by leading blanks
-    std::array<int, 37> captions{};    // day number of each button, 0 = empty
+    QString titleLine;                       // the title, centred by leading blanks
+    std::array<int, kDayButtons> captions{}; // day number of each button, 0 = empty
 };
 
 CalendarMonth buildCalendarMonth(int year, int month);

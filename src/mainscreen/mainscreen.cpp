@@ -32,6 +32,9 @@
 
 namespace {
 
+// The inner area of the main screen as designed: 9840 x 4320 twips.
+const QSize kDesignSize = twips(0, 0, 9840, 4320).size();
+
 QLabel* makePanel(QWidget* parent, const QString& name, const QRect& geometry)
 {
     auto* panel = new QLabel(parent);
@@ -79,11 +82,11 @@ MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m
         s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, slot);
     };
-    shortcut(Qt::Key_F7, [this] { findChild<QPushButton*>(QStringLiteral("cmmo1"))->click(); });
-    shortcut(Qt::Key_F8, [this] { findChild<QPushButton*>(QStringLiteral("cmmo2"))->click(); });
-    shortcut(Qt::Key_F5, [this] { findChild<QPushButton*>(QStringLiteral("cmyr2"))->click(); });
-    shortcut(Qt::Key_F6, [this] { findChild<QPushButton*>(QStringLiteral("cmyr1"))->click(); });
-    shortcut(Qt::Key_F1, [] { showHelpTopic(10); });
+    shortcut(Qt::Key_F7, [this] { m_nextMonthButton->click(); });
+    shortcut(Qt::Key_F8, [this] { m_previousMonthButton->click(); });
+    shortcut(Qt::Key_F5, [this] { m_previousYearButton->click(); });
+    shortcut(Qt::Key_F6, [this] { m_nextYearButton->click(); });
+    shortcut(Qt::Key_F1, [] { showHelpTopic(HelpTopic::kCalendar); });
 }
 
 MainScreen::~MainScreen()
@@ -95,18 +98,29 @@ MainScreen::~MainScreen()
 
 void MainScreen::buildScreen()
 {
-    auto* central = new DesignForm(this, {9840 / 15, 4320 / 15});
+    auto* central = new DesignForm(this, kDesignSize);
     central->setObjectName(QStringLiteral("skdForm"));
     // Below its design size the calendar's title and weekday header, drawn in a
     // font that does not scale, would run into the first row of days.
-    central->setMinimumSize(9840 / 15, 4320 / 15);
+    central->setMinimumSize(kDesignSize);
     setCentralWidget(central);
     FormScaler::attach(central);
+    buildCalendar(central);
+    buildMonthButtons(central);
+    buildPanels(central);
+    buildEntryBoxes(central);
+    auto* logo = new LogoPicture(central);
+    logo->setGeometry(twips(7710, 1875, 2010, 1290));
+    buildPictureButtons(central);
+    m_statusLine = makePanel(central, QStringLiteral("Panel3D5"), twips(0, 3990, 9840, 330));
+}
 
+void MainScreen::buildCalendar(QWidget* central)
+{
     m_calendar = new CalendarArea(central);
     m_calendar->setGeometry(twips(120, 90, 4770, 3795));
     m_calendar->installEventFilter(this);
-    for (int i = 0; i < 37; ++i) {
+    for (int i = 0; i < kDayButtons; ++i) {
         const int row = i / 7;
         const int column = i % 7;
         auto* button = makeButton(m_calendar, QStringLiteral("cmd2_%1").arg(i), QString(),
@@ -115,24 +129,35 @@ void MainScreen::buildScreen()
         connect(button, &QPushButton::clicked, this, [this, i] { dayClicked(i); });
         m_dayButtons[static_cast<size_t>(i)] = button;
     }
+}
 
-    const auto nav = [&](const QString& name, const QString& caption, int top, auto step) {
-        QPushButton* b = makeButton(central, name, caption, twips(4995, top, 495, 495));
-        connect(b, &QPushButton::clicked, this, [this, step] {
+void MainScreen::buildMonthButtons(QWidget* central)
+{
+    const auto stepButton = [&](const QString& name, const QString& caption, int top, auto step) {
+        QPushButton* button = makeButton(central, name, caption, twips(4995, top, 495, 495));
+        connect(button, &QPushButton::clicked, this, [this, step] {
             if (m_year == 0)
-                showMonth(currentDay().dayNumber / 420, monthOf(currentDay().dayNumber));
+                showMonth(yearOf(currentDay().dayNumber), monthOf(currentDay().dayNumber));
             int year = m_year;
             int month = m_month;
             step(year, month);
             showMonth(year, month);
             m_calendar->setFocus();
         });
+        return button;
     };
-    nav(QStringLiteral("cmyr2"), QStringLiteral("<<"), 810, [](int& y, int&) { stepYear(y, -1); });
-    nav(QStringLiteral("cmmo2"), QStringLiteral("<"), 1365, [](int& y, int& m) { stepMonth(y, m, -1); });
-    nav(QStringLiteral("cmmo1"), QStringLiteral(">"), 1920, [](int& y, int& m) { stepMonth(y, m, 1); });
-    nav(QStringLiteral("cmyr1"), QStringLiteral(">>"), 2475, [](int& y, int&) { stepYear(y, 1); });
+    m_previousYearButton = stepButton(QStringLiteral("cmyr2"), QStringLiteral("<<"), 810,
+                                      [](int& year, int&) { stepYear(year, -1); });
+    m_previousMonthButton = stepButton(QStringLiteral("cmmo2"), QStringLiteral("<"), 1365,
+                                       [](int& year, int& month) { stepMonth(year, month, -1); });
+    m_nextMonthButton = stepButton(QStringLiteral("cmmo1"), QStringLiteral(">"), 1920,
+                                   [](int& year, int& month) { stepMonth(year, month, 1); });
+    m_nextYearButton = stepButton(QStringLiteral("cmyr1"), QStringLiteral(">>"), 2475,
+                                  [](int& year, int&) { stepYear(year, 1); });
+}
 
+void MainScreen::buildPanels(QWidget* central)
+{
     m_clubPanel = new FittingLabel(central, 10);
     m_clubPanel->setObjectName(QStringLiteral("pan3"));
     m_clubPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -145,7 +170,10 @@ void MainScreen::buildScreen()
     m_course1Panel->setAlignment(Qt::AlignCenter);
     m_course2Panel = makePanel(central, QStringLiteral("pan5"), twips(7710, 570, 2010, 345));
     m_course2Panel->setAlignment(Qt::AlignCenter);
+}
 
+void MainScreen::buildEntryBoxes(QWidget* central)
+{
     auto* memberPanel = new QGroupBox(QStringLiteral(" Enter Your Membership Number"), central);
     memberPanel->setObjectName(QStringLiteral("fraMember"));
     memberPanel->setGeometry(twips(5640, 1005, 4080, 780));
@@ -171,13 +199,6 @@ void MainScreen::buildScreen()
     dayHint->setObjectName(QStringLiteral("lblDay"));
     dayHint->setAlignment(Qt::AlignCenter);
     dayHint->setGeometry(twips(60, 840, 1830, 300));
-
-    auto* logo = new LogoPicture(central);
-    logo->setGeometry(twips(7710, 1875, 2010, 1290));
-
-    buildPictureButtons(central);
-
-    m_statusLine = makePanel(central, QStringLiteral("Panel3D5"), twips(0, 3990, 9840, 330));
 }
 
 void MainScreen::buildPictureButtons(QWidget* central)
@@ -199,7 +220,7 @@ void MainScreen::buildPictureButtons(QWidget* central)
     m_helpButton = picture(QStringLiteral("cmd9"), Pictures::Kind::Help, 4, QStringLiteral("Help"));
     m_saveFilesButton = picture(QStringLiteral("cmd10"), Pictures::Kind::SaveFiles, 5, QStringLiteral("Save files"));
     connect(m_accessButton, &QPushButton::clicked, this, &MainScreen::openAccessDialog);
-    connect(m_helpButton, &QPushButton::clicked, this, [] { showHelpTopic(10); });
+    connect(m_helpButton, &QPushButton::clicked, this, [] { showHelpTopic(HelpTopic::kCalendar); });
     m_unavailable << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton << m_saveFilesButton;
 }
 
@@ -259,7 +280,7 @@ void MainScreen::buildMenus()
 
     QAction* help = bar->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    connect(help, &QAction::triggered, this, [] { showHelpTopic(10); });
+    connect(help, &QAction::triggered, this, [] { showHelpTopic(HelpTopic::kCalendar); });
 
     m_accessAction = bar->addAction(QStringLiteral("&Access"));
     m_accessAction->setObjectName(QStringLiteral("mnuAccess"));
@@ -291,38 +312,50 @@ void MainScreen::setUpTips()
 {
     if (m_tips)
         return;
+    enum Tip {
+        NoTip = 0,
+        NextMonthTip,
+        PreviousMonthTip,
+        PreviousYearTip,
+        NextYearTip,
+        DayTip,
+        HelpTip,
+        AccessTip,
+        RestrictTip,
+        TeeDefaultsTip,
+        ProgramDefaultsTip,
+        SaveFilesTip,
+        MemberNumberTip,
+    };
     m_tips = new StatusTips(this, m_statusLine, m_files.settings());
-    const std::array<const char*, 13> texts = {
-        "",
-        " Click or press [F7] for following month",
-        " Click or press [F8] for previous month",
-        " Click or press [F5] for previous year",
-        " Click or press [F6] for following year",
-        " Click on day to access tee-time screen",
-        " Displays help screen. Also may press [F1]or right-click on form",
-        " Access code entry",
-        " Displays screen for reserving tournaments and restricting tee-times",
-        " Displays screen for entering tee-time default settings ",
-        " Displays screen for entering program default settings",
-        " Allows saving or restoring files. If networked, USE ONLY ON SERVER",
-        " Enter your membership number and click on the date. Number not required in Operator mode"};
-    for (int tip = 1; tip < static_cast<int>(texts.size()); ++tip)
-        m_tips->setText(tip, QLatin1String(texts[static_cast<size_t>(tip)]));
-    m_tips->watch(centralWidget(), 0);
-    m_tips->watch(m_calendar, 0);
-    m_tips->watch(findChild<QWidget*>(QStringLiteral("cmmo1")), 1);
-    m_tips->watch(findChild<QWidget*>(QStringLiteral("cmmo2")), 2);
-    m_tips->watch(findChild<QWidget*>(QStringLiteral("cmyr2")), 3);
-    m_tips->watch(findChild<QWidget*>(QStringLiteral("cmyr1")), 4);
+    m_tips->setText(NextMonthTip, QStringLiteral(" Click or press [F7] for following month"));
+    m_tips->setText(PreviousMonthTip, QStringLiteral(" Click or press [F8] for previous month"));
+    m_tips->setText(PreviousYearTip, QStringLiteral(" Click or press [F5] for previous year"));
+    m_tips->setText(NextYearTip, QStringLiteral(" Click or press [F6] for following year"));
+    m_tips->setText(DayTip, QStringLiteral(" Click on day to access tee-time screen"));
+    m_tips->setText(HelpTip, QStringLiteral(" Displays help screen. Also may press [F1]or right-click on form"));
+    m_tips->setText(AccessTip, QStringLiteral(" Access code entry"));
+    m_tips->setText(RestrictTip, QStringLiteral(" Displays screen for reserving tournaments and restricting tee-times"));
+    m_tips->setText(TeeDefaultsTip, QStringLiteral(" Displays screen for entering tee-time default settings "));
+    m_tips->setText(ProgramDefaultsTip, QStringLiteral(" Displays screen for entering program default settings"));
+    m_tips->setText(SaveFilesTip, QStringLiteral(" Allows saving or restoring files. If networked, USE ONLY ON SERVER"));
+    m_tips->setText(MemberNumberTip, QStringLiteral(" Enter your membership number and click on the date. Number not "
+                                                    "required in Operator mode"));
+    m_tips->watch(centralWidget(), NoTip);
+    m_tips->watch(m_calendar, NoTip);
+    m_tips->watch(m_nextMonthButton, NextMonthTip);
+    m_tips->watch(m_previousMonthButton, PreviousMonthTip);
+    m_tips->watch(m_previousYearButton, PreviousYearTip);
+    m_tips->watch(m_nextYearButton, NextYearTip);
     for (QPushButton* day : m_dayButtons)
-        m_tips->watch(day, 5);
-    m_tips->watch(m_helpButton, 6);
-    m_tips->watch(m_accessButton, 7);
-    m_tips->watch(m_restrictButton, 8);
-    m_tips->watch(m_teeDefaultsButton, 9);
-    m_tips->watch(m_programDefaultsButton, 10);
-    m_tips->watch(m_saveFilesButton, 11);
-    m_tips->watch(m_memberBox, 12);
+        m_tips->watch(day, DayTip);
+    m_tips->watch(m_helpButton, HelpTip);
+    m_tips->watch(m_accessButton, AccessTip);
+    m_tips->watch(m_restrictButton, RestrictTip);
+    m_tips->watch(m_teeDefaultsButton, TeeDefaultsTip);
+    m_tips->watch(m_programDefaultsButton, ProgramDefaultsTip);
+    m_tips->watch(m_saveFilesButton, SaveFilesTip);
+    m_tips->watch(m_memberBox, MemberNumberTip);
 }
 
 void MainScreen::applySettingsToScreen()
@@ -533,7 +566,7 @@ void MainScreen::contextMenuEvent(QContextMenuEvent* event)
     // The right mouse button asks for help: on the calendar, how to book.
     const QWidget* under = childAt(mapFromGlobal(event->globalPos()));
     const bool onCalendar = under && (under == m_calendar || m_calendar->isAncestorOf(under));
-    showHelpTopic(onCalendar ? 150 : 10);
+    showHelpTopic(onCalendar ? HelpTopic::kBookingTeeTimes : HelpTopic::kCalendar);
     event->accept();
 }
 

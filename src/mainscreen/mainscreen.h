@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "mainscreen/calendar.h"
 #include "members/membershipscreen.h"
 #include "teesheet/reservationscreen.h"
 
@@ -73,6 +74,10 @@ protected:
 
 private:
     void buildScreen();
+    void buildCalendar(QWidget* central);
+    void buildMonthButtons(QWidget* central);
+    void buildPanels(QWidget* central);
+    void buildEntryBoxes(QWidget* central);
     void buildMenus();
     void buildPictureButtons(QWidget* central);
     void drawCalendar();
@@ -99,7 +104,11 @@ private:
     QString m_memberTyped; // digits typed since the last day click
 
     CalendarArea* m_calendar = nullptr;
-    std::array<QPushButton*, 37> m_dayButtons{};
+    std::array<QPushButton*, kDayButtons> m_dayButtons{};
+    QPushButton* m_nextMonthButton = nullptr;
+    QPushButton* m_previousMonthButton = nullptr;
+    QPushButton* m_nextYearButton = nullptr;
+    QPushButton* m_previousYearButton = nullptr;
     QLineEdit* m_memberBox = nullptr;
     QLineEdit* m_dayEntry = nullptr;
     FittingLabel* m_clubPanel = nullptr;

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kHelpTopic = 30;
 
 enum Tip { NoTip = 0, NameTip, LookupTip, CodeTip, ClassTip, SaveTip, FrameTip };
 
@@ -57,7 +56,7 @@ MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
 {
     setObjectName(QStringLiteral("adm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(7440 / Scaling::kTwipsPerPixel, 4200 / Scaling::kTwipsPerPixel);
+    resize(twips(0, 0, 7440, 4200).size());
     buildLookupRow();
     buildForm();
     buildBottomRow();
@@ -430,7 +429,7 @@ bool MembershipScreen::eventFilter(QObject* watched, QEvent* event)
 
 void MembershipScreen::contextMenuEvent(QContextMenuEvent* event)
 {
-    showHelpTopic(kHelpTopic);
+    showHelpTopic(HelpTopic::kMembership);
     event->accept();
 }
 

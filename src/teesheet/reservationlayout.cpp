@@ -33,7 +33,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
 
 void ReservationScreen::buildScreen()
 {
-    resize(12000 / Scaling::kTwipsPerPixel, 8640 / Scaling::kTwipsPerPixel);
+    resize(twips(0, 0, 12000, 8640).size());
     buildSheets();
     buildMemberArea();
     buildEntryFrame();

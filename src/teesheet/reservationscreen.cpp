@@ -20,13 +20,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
-
-constexpr int kHelpSheet = 140;
-constexpr int kHelpScreen = 150;
-
-} // namespace
-
 ReservationScreen::ReservationScreen(FileSet& files, const Visit& visit, QWidget* parent)
     : QWidget(parent, Qt::Window), m_files(files), m_visit(visit)
 {
@@ -601,7 +594,7 @@ void ReservationScreen::contextMenuEvent(QContextMenuEvent* event)
 {
     const QWidget* under = childAt(mapFromGlobal(event->globalPos()));
     const bool onSheet = under && m_grids[0]->isAncestorOf(under);
-    showHelpTopic(onSheet ? kHelpSheet : kHelpScreen);
+    showHelpTopic(onSheet ? HelpTopic::kTeeSheet : HelpTopic::kBookingTeeTimes);
     event->accept();
 }
 

@@ -8,6 +8,21 @@ class QTextBrowser;
 // Context help: the program's help file holds one topic per number; a screen
 // opens its topic in the help window "Main", which belongs to no screen.
 
+// The topics of the help file, by the screen or subject they explain.
+namespace HelpTopic {
+constexpr int kCalendar = 10;
+constexpr int kMembership = 30;
+constexpr int kListingAndLabels = 50;
+constexpr int kBackupAndRestore = 60;
+constexpr int kMemberPurge = 80;
+constexpr int kRestrictedTimes = 100;
+constexpr int kTeeTimeDefaults = 110;
+constexpr int kTeeSheet = 140;
+constexpr int kBookingTeeTimes = 150;
+constexpr int kProgramDefaults = 290;
+constexpr int kMailing = 300;
+} // namespace HelpTopic
+
 // Opens topic `topic` of the help file. A missing file gives the warning
 // "HTML Help Class" naming its full path; other failures (an unreadable file,
 // an unknown topic) are ignored.

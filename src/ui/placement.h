@@ -10,9 +10,11 @@
 
 // Screens are drawn in twips, as the club's earlier program was: 15 twips make
 // a pixel at 96 dpi.
+inline constexpr int kTwipsPerPixel = 15;
+
 inline QRect twips(int left, int top, int width, int height)
 {
-    return {left / 15, top / 15, width / 15, height / 15};
+    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
 }
 
 // Centres a window on the display, each offset taken to the nearest whole pixel.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/placement.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -22,7 +24,7 @@ void scaleForm(QWidget* form);
 
 namespace Scaling {
 
-constexpr int kTwipsPerPixel = 15;
+using ::kTwipsPerPixel;
 // Controls on hidden tab pages sit this far left of their real place.
 constexpr int kHiddenOffset = 75000;
 // A screen whose top is this low (minimised) is not scaled.
