@@ -261,26 +261,103 @@ TeeTimeRecord newReservation(const BookingRequest& r, const MemberRecord& member
 
 } // namespace
 
+namespace {
+
+// What a save knows once the boxes passed: who books, under which rules.
+struct SaveContext
+{
+    const BookingRequest& request;
+    const CourseSettings& course;
+    const MemberRecord& member; // the current member (or the guest entry)
+    bool guestEntry = false;
+    bool memberRules = false; // member entry, and not the guest entry
+};
+
+BookingAnswer writtenAnswer(const BookingRequest& r, qint32 recordNumber)
+{
+    BookingAnswer a;
+    a.written = true;
+    a.rebuild = true;
+    a.hideNote = r.memberEntry;
+    a.recordNumber = recordNumber;
+    return a;
+}
+
+// Save step 8: a new reservation, checked against the day on file.
+BookingAnswer appendNew(FileSet& files, const SaveContext& c, const DayOnFile& day, Counted& counted)
+{
+    const BookingRequest& r = c.request;
+    if (c.memberRules && day.memberBooked)
+        return note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
+    if (c.memberRules && r.players == 2) {
+        if (const auto refusal = twosomeRefusal(c.course, day.amTwosomes, day.pmTwosomes, *r.time))
+            return note(*refusal);
+    }
+    if (day.timeTaken)
+        return timeReserved();
+    FileError error;
+    const qint32 number = files.appendBookingLocked(r.course, newReservation(r, c.member, c.guestEntry), &error);
+    if (number == 0)
+        return refuse(Shown::Warning, error.message());
+    counted = {r.players, r.carts, c.member.memberClass};
+    return writtenAnswer(r, number);
+}
+
+// Save step 9: a change of the selected reservation, which may move it to the
+// time the Tee Time box shows.
+BookingAnswer rewriteChanged(FileSet& files, const SaveContext& c, const DayOnFile& day, Counted& counted)
+{
+    const BookingRequest& r = c.request;
+    if (!day.selected) {
+        BookingAnswer a = refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
+                                                                "The sheet shows it as it is now."));
+        a.rebuild = true;
+        return a;
+    }
+    TeeTimeRecord b = *day.selected;
+    const qint16 time = *r.time;
+    // Only a change that makes a new open twosome, or moves one to the other
+    // half of the day, meets the limits; a member may still change the carts
+    // or names of the twosome he holds.
+    const bool addsTwosome = r.players == 2 && (b.players != 2 || isMorning(b.teeTime) != isMorning(time));
+    if (c.memberRules && addsTwosome) {
+        if (const auto refusal = twosomeRefusal(c.course, day.amTwosomes, day.pmTwosomes, time))
+            return note(*refusal);
+    }
+    if (b.teeTime != time && day.timeTaken)
+        return timeReserved();
+    // A member joining a group counts under his own class; otherwise the group
+    // keeps the class its booking carries.
+    const bool join = c.memberRules && b.memberCode != r.memberCode;
+    counted = {r.players - b.players, r.carts - b.carts, join ? c.member.memberClass : b.memberClass};
+    if (auto refusal = fillChange(b, r, c.member, c.course, c.guestEntry))
+        return *refusal;
+    b.players = static_cast<qint16>(r.players);
+    b.carts = static_cast<qint16>(r.carts);
+    b.day = r.day;
+    b.teeTime = time;
+    b.status.setCancelled(false);
+    if (const FileError e = files.rewriteBooking(r.course, r.editRecord, b))
+        return refuse(Shown::Warning, e.message());
+    return writtenAnswer(r, r.editRecord);
+}
+
+} // namespace
+
 BookingAnswer saveReservation(FileSet& files, const BookingRequest& r)
 {
     if (auto refusal = entryRefusal(files, r))
         return *refusal;
-    const SettingsRecord& settings = files.settings();
-    const CourseSettings& course = settings.course(r.course);
-    const bool guestEntry = r.memberCode == settings.guestNumber;
-    const bool memberRules = r.memberEntry && !guestEntry;
-    const bool isNew = r.editRecord == 0;
-    const int t = *r.time;
-
     const auto current = files.findMemberByCode(r.memberCode);
     if (!current)
         return memberGone(r.memberCode);
+    const SettingsRecord& settings = files.settings();
+    SaveContext context{r, settings.course(r.course), current->record};
+    context.guestEntry = r.memberCode == settings.guestNumber;
+    context.memberRules = r.memberEntry && !context.guestEntry;
 
-    BookingAnswer written;
-    written.written = true;
-    written.rebuild = true;
-    written.hideNote = r.memberEntry;
-    Counted counted{r.players, r.carts, current->record.memberClass};
+    Counted counted;
+    BookingAnswer answer;
     {
         // Check and write under the booking file's lock, on the day as the file
         // holds it now, so two workstations can never both take one time or
@@ -288,66 +365,19 @@ BookingAnswer saveReservation(FileSet& files, const BookingRequest& r)
         RecordFile::Lock lock(files.teeFile(r.course));
         files.refreshTeeIndex(r.course);
         DayOnFile day;
-        if (const FileError e = readDay(files, r, t, day))
+        if (const FileError e = readDay(files, r, *r.time, day))
             return refuse(Shown::Warning, e.message());
-        if (isNew) {
-            if (memberRules && day.memberBooked)
-                return note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
-            if (memberRules && r.players == 2) {
-                if (const auto refusal = twosomeRefusal(course, day.amTwosomes, day.pmTwosomes, t))
-                    return note(*refusal);
-            }
-            if (day.timeTaken)
-                return timeReserved();
-            FileError error;
-            written.recordNumber =
-                files.appendBookingLocked(r.course, newReservation(r, current->record, guestEntry), &error);
-            if (written.recordNumber == 0)
-                return refuse(Shown::Warning, error.message());
-        } else {
-            if (!day.selected) {
-                BookingAnswer a = refuse(Shown::Warning,
-                                         QStringLiteral("This tee-time was changed at another workstation. "
-                                                        "The sheet shows it as it is now."));
-                a.rebuild = true;
-                return a;
-            }
-            TeeTimeRecord b = *day.selected;
-            const bool moved = b.teeTime != t;
-            // Only a change that makes a new open twosome, or moves one to the
-            // other half of the day, meets the limits; a member may still
-            // change the carts or names of the twosome he holds.
-            const bool addsTwosome =
-                r.players == 2 && (b.players != 2 || isMorning(b.teeTime) != isMorning(t));
-            if (memberRules && addsTwosome) {
-                if (const auto refusal = twosomeRefusal(course, day.amTwosomes, day.pmTwosomes, t))
-                    return note(*refusal);
-            }
-            if (moved && day.timeTaken)
-                return timeReserved();
-            const bool join = memberRules && b.memberCode != r.memberCode;
-            counted = {r.players - b.players, r.carts - b.carts,
-                       // A member joining a group counts under his own class;
-                       // otherwise the group keeps the class its booking carries.
-                       join ? current->record.memberClass : b.memberClass};
-            if (auto refusal = fillChange(b, r, current->record, course, guestEntry))
-                return *refusal;
-            b.players = static_cast<qint16>(r.players);
-            b.carts = static_cast<qint16>(r.carts);
-            b.day = r.day;
-            b.teeTime = static_cast<qint16>(t);
-            b.status.setCancelled(false);
-            if (const FileError e = files.rewriteBooking(r.course, r.editRecord, b))
-                return refuse(Shown::Warning, e.message());
-            written.recordNumber = r.editRecord;
-        }
+        answer = r.editRecord == 0 ? appendNew(files, context, day, counted)
+                                   : rewriteChanged(files, context, day, counted);
     }
-    if (isNew && !guestEntry)
+    if (!answer.written)
+        return answer;
+    if (r.editRecord == 0 && !context.guestEntry)
         countReservation(files, r.memberCode, +1);
     files.updateSettings([&](SettingsRecord& s) {
         countInStatistics(s, r.course, r.day, counted.memberClass, counted.players, counted.carts, r.nineHole, 0);
     });
-    return written;
+    return answer;
 }
 
 BookingAnswer cancelReservation(FileSet& files, const BookingRequest& r)
