@@ -31,7 +31,7 @@ public:
             problem(name, QStringLiteral("missing (%1)").arg(path));
             return false;
         }
-        if (const FileError e = file.open(path, length, RecordFile::Mode::ReadOnly)) {
+        if (const FileError error = file.open(path, length, RecordFile::Mode::ReadOnly)) {
             problem(name, QStringLiteral("cannot be read (%1)").arg(path));
             return false;
         }
@@ -49,67 +49,67 @@ private:
     int m_problems = 0;
 };
 
-void checkMembers(Checker& c, const QString& path)
+void checkMembers(Checker& checker, const QString& path)
 {
     RecordFile file;
-    if (!c.open(file, path, MemberRecord::kLength))
+    if (!checker.open(file, path, MemberRecord::kLength))
         return;
     const QString name = QFileInfo(path).fileName();
     if (file.count() > FileSet::kMaxInt16Count)
-        c.problem(name, QStringLiteral("%1 records, more than the program can count").arg(file.count()));
+        checker.problem(name, QStringLiteral("%1 records, more than the program can count").arg(file.count()));
     QHash<qint16, qint64> firstWithCode;
     for (qint64 n = 1; n <= file.count(); ++n) {
-        const auto m = RecordCodec::decode<MemberRecord>(file.read(n));
-        if (m.memberCode <= 0) {
-            c.problem(name, QStringLiteral("record %1 (%2) has member code %3").arg(n).arg(trimBlanks(m.lastName)).arg(m.memberCode));
+        const auto member = RecordCodec::decode<MemberRecord>(file.read(n));
+        if (member.memberCode <= 0) {
+            checker.problem(name, QStringLiteral("record %1 (%2) has member code %3").arg(n).arg(trimBlanks(member.lastName)).arg(member.memberCode));
             continue;
         }
-        const auto it = firstWithCode.constFind(m.memberCode);
+        const auto it = firstWithCode.constFind(member.memberCode);
         if (it != firstWithCode.constEnd())
-            c.problem(name, QStringLiteral("records %1 and %2 share member code %3").arg(*it).arg(n).arg(m.memberCode));
+            checker.problem(name, QStringLiteral("records %1 and %2 share member code %3").arg(*it).arg(n).arg(member.memberCode));
         else
-            firstWithCode.insert(m.memberCode, n);
+            firstWithCode.insert(member.memberCode, n);
     }
 }
 
-void checkBookings(Checker& c, const QString& path)
+void checkBookings(Checker& checker, const QString& path)
 {
     RecordFile file;
-    if (!c.open(file, path, TeeTimeRecord::kLength))
+    if (!checker.open(file, path, TeeTimeRecord::kLength))
         return;
     const QString name = QFileInfo(path).fileName();
     for (qint64 n = 1; n <= file.count(); ++n) {
-        const auto b = RecordCodec::decode<TeeTimeRecord>(file.read(n));
-        if (!dayNumberToDate(b.day).isValid())
-            c.problem(name, QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(b.day));
-        if (b.teeTime < 0 || b.teeTime > 1440)
-            c.problem(name, QStringLiteral("record %1 has tee time %2").arg(n).arg(b.teeTime));
-        if (b.players < 1 || b.players > 4)
-            c.problem(name, QStringLiteral("record %1 has %2 players").arg(n).arg(b.players));
+        const auto booking = RecordCodec::decode<TeeTimeRecord>(file.read(n));
+        if (!dayNumberToDate(booking.day).isValid())
+            checker.problem(name, QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(booking.day));
+        if (booking.teeTime < 0 || booking.teeTime > 1440)
+            checker.problem(name, QStringLiteral("record %1 has tee time %2").arg(n).arg(booking.teeTime));
+        if (booking.players < 1 || booking.players > 4)
+            checker.problem(name, QStringLiteral("record %1 has %2 players").arg(n).arg(booking.players));
     }
 }
 
-void checkRestrictions(Checker& c, const QString& path)
+void checkRestrictions(Checker& checker, const QString& path)
 {
     RecordFile file;
-    if (!c.open(file, path, RestrictionRecord::kLength))
+    if (!checker.open(file, path, RestrictionRecord::kLength))
         return;
     const QString name = QFileInfo(path).fileName();
     if (file.count() > FileSet::kMaxInt16Count)
-        c.problem(name, QStringLiteral("%1 records, more than the program can count").arg(file.count()));
+        checker.problem(name, QStringLiteral("%1 records, more than the program can count").arg(file.count()));
     QHash<qint32, qint64> firstWithDay;
     for (qint64 n = 1; n <= file.count(); ++n) {
-        const auto r = RecordCodec::decode<RestrictionRecord>(file.read(n));
-        if (r.day <= 0)
+        const auto record = RecordCodec::decode<RestrictionRecord>(file.read(n));
+        if (record.day <= 0)
             continue;
-        const auto it = firstWithDay.constFind(r.day);
+        const auto it = firstWithDay.constFind(record.day);
         if (it != firstWithDay.constEnd())
-            c.problem(name, QStringLiteral("records %1 and %2 are both for %3; only the first is used")
+            checker.problem(name, QStringLiteral("records %1 and %2 are both for %3; only the first is used")
                                 .arg(*it)
                                 .arg(n)
-                                .arg(dayNumberToDateText(r.day)));
+                                .arg(dayNumberToDateText(record.day)));
         else
-            firstWithDay.insert(r.day, n);
+            firstWithDay.insert(record.day, n);
     }
 }
 
@@ -130,13 +130,13 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return 2;
     }
 
-    Checker c(out);
+    Checker checker(out);
     const QString settingsPath = QDir(dir).filePath(FileSet::kSettingsFile);
     SettingsRecord settings;
     RecordFile settingsFile;
-    if (c.open(settingsFile, settingsPath, SettingsRecord::kLength)) {
+    if (checker.open(settingsFile, settingsPath, SettingsRecord::kLength)) {
         if (settingsFile.count() != 1)
-            c.problem(FileSet::kSettingsFile, QStringLiteral("holds %1 records; it should hold exactly one").arg(settingsFile.count()));
+            checker.problem(FileSet::kSettingsFile, QStringLiteral("holds %1 records; it should hold exactly one").arg(settingsFile.count()));
         settings = RecordCodec::decode<SettingsRecord>(settingsFile.read(1));
     }
 
@@ -145,22 +145,22 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!QDir::isAbsolutePath(dataDir))
         dataDir = QDir(dir).filePath(dataDir);
     if (!QFileInfo(dataDir).isDir()) {
-        c.problem(FileSet::kSettingsFile, QStringLiteral("host directory %1 does not exist").arg(dataDir));
+        checker.problem(FileSet::kSettingsFile, QStringLiteral("host directory %1 does not exist").arg(dataDir));
     } else {
         const QDir data(dataDir);
-        checkMembers(c, data.filePath(FileSet::kMembersFile));
-        checkBookings(c, data.filePath(FileSet::teeFileName(1)));
-        checkBookings(c, data.filePath(FileSet::teeFileName(2)));
-        checkRestrictions(c, data.filePath(FileSet::restrictionFileName(1)));
-        checkRestrictions(c, data.filePath(FileSet::restrictionFileName(2)));
+        checkMembers(checker, data.filePath(FileSet::kMembersFile));
+        checkBookings(checker, data.filePath(FileSet::teeFileName(1)));
+        checkBookings(checker, data.filePath(FileSet::teeFileName(2)));
+        checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(1)));
+        checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(2)));
         RecordFile carts;
-        if (c.open(carts, data.filePath(FileSet::kCartsFile), CartRecord::kLength) && carts.count() > 1)
-            c.problem(FileSet::kCartsFile, QStringLiteral("holds %1 records; only the first is used").arg(carts.count()));
+        if (checker.open(carts, data.filePath(FileSet::kCartsFile), CartRecord::kLength) && carts.count() > 1)
+            checker.problem(FileSet::kCartsFile, QStringLiteral("holds %1 records; only the first is used").arg(carts.count()));
     }
 
-    if (c.problems() == 0)
+    if (checker.problems() == 0)
         out << "No problems found in " << QDir(dir).absolutePath() << "\n";
     else
-        out << c.problems() << (c.problems() == 1 ? " problem" : " problems") << " found\n";
-    return c.problems() == 0 ? 0 : 1;
+        out << checker.problems() << (checker.problems() == 1 ? " problem" : " problems") << " found\n";
+    return checker.problems() == 0 ? 0 : 1;
 }

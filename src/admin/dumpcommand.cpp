@@ -146,8 +146,8 @@ template <class Record>
 int dumpRecords(const QString& path, QTextStream& out, QTextStream& err)
 {
     RecordFile file;
-    if (const FileError e = file.open(path, Record::kLength, RecordFile::Mode::ReadOnly)) {
-        err << "brindlee-admin: cannot open " << path << ": " << e.message().trimmed() << "\n";
+    if (const FileError error = file.open(path, Record::kLength, RecordFile::Mode::ReadOnly)) {
+        err << "brindlee-admin: cannot open " << path << ": " << error.message().trimmed() << "\n";
         return 1;
     }
     const qint64 count = file.count();

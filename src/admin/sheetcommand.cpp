@@ -40,15 +40,15 @@ void printSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& vi
     for (const SheetRow& row : sheet.rows)
         out << rowLine(row) << "\n";
 
-    const SheetState& s = sheet.state;
-    out << "\nslots: " << s.slotCount << "\n"
-        << "active: " << s.activeCount << "\n"
-        << "cancelled: " << s.cancellationCount << "\n"
-        << "member has booking: " << (s.memberHasBooking ? "yes" : "no") << "\n"
-        << "AM twosomes: " << s.amTwosomes << "\n"
-        << "PM twosomes: " << s.pmTwosomes << "\n"
-        << "carts booked: " << s.cartsBooked << "\n"
-        << "event carts: " << s.eventCarts << "\n"
+    const SheetState& state = sheet.state;
+    out << "\nslots: " << state.slotCount << "\n"
+        << "active: " << state.activeCount << "\n"
+        << "cancelled: " << state.cancellationCount << "\n"
+        << "member has booking: " << (state.memberHasBooking ? "yes" : "no") << "\n"
+        << "AM twosomes: " << state.amTwosomes << "\n"
+        << "PM twosomes: " << state.pmTwosomes << "\n"
+        << "carts booked: " << state.cartsBooked << "\n"
+        << "event carts: " << state.eventCarts << "\n"
         << "total players: " << sheet.playersTotal << "\n"
         << "total carts: " << sheet.cartsTotal << "\n"
         << "re-timed: " << sheet.retimedRecords << "\n";
@@ -109,8 +109,8 @@ int runSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
 
     FileSet files;
-    if (const FileError e = files.openFileSet(dir)) {
-        err << "brindlee-admin: cannot open the data files: " << trimBlanks(e.message()) << " (" << e.path
+    if (const FileError error = files.openFileSet(dir)) {
+        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " (" << error.path
             << ")\n";
         return 1;
     }

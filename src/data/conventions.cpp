@@ -179,36 +179,36 @@ TodayValue currentDay()
 
 DateEntry normaliseDateEntry(QStringView typed)
 {
-    const QString t = trimBlanks(typed);
+    const QString trimmed = trimBlanks(typed);
     const TodayValue today = currentDay();
     const QString mm = today.dateText.left(2);
     const QString yy = today.dateText.right(2);
     QString built;
-    if (t == u"D") {
+    if (trimmed == u"D") {
         built = today.dateText;
-    } else if (t.size() == 1) {
-        built = mm + u"-0" + t + u'-' + yy;
-    } else if (t.size() == 2) {
-        built = mm + u'-' + t + u'-' + yy;
-    } else if (t.size() == 4) {
-        built = t.left(2) + u'-' + t.mid(2, 2) + u'-' + yy;
-    } else if (t.size() == 6) {
-        built = t.left(2) + u'-' + t.mid(2, 2) + u'-' + t.mid(4, 2);
+    } else if (trimmed.size() == 1) {
+        built = mm + u"-0" + trimmed + u'-' + yy;
+    } else if (trimmed.size() == 2) {
+        built = mm + u'-' + trimmed + u'-' + yy;
+    } else if (trimmed.size() == 4) {
+        built = trimmed.left(2) + u'-' + trimmed.mid(2, 2) + u'-' + yy;
+    } else if (trimmed.size() == 6) {
+        built = trimmed.left(2) + u'-' + trimmed.mid(2, 2) + u'-' + trimmed.mid(4, 2);
     } else {
         // Three characters, or any other length: left as typed, with a beep.
-        return {t, true};
+        return {trimmed, true};
     }
 
     const DateEntry invalid{QString(8, u' '), true};
-    const QString b = trimBlanks(built);
-    if (b.size() < 8)
+    const QString result = trimBlanks(built);
+    if (result.size() < 8)
         return invalid;
-    if (b[2] != u'-' && b[5] != u'-')
+    if (result[2] != u'-' && result[5] != u'-')
         return invalid;
-    const int day = numericValue(QStringView(b).mid(3, 2));
+    const int day = numericValue(QStringView(result).mid(3, 2));
     if (day == 0 || day > 31)
         return invalid;
-    const int month = numericValue(QStringView(b).left(2));
+    const int month = numericValue(QStringView(result).left(2));
     if (month == 0 || month > 12)
         return invalid;
     return {built, false};

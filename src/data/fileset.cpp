@@ -12,7 +12,7 @@ constexpr qint64 kChunkRecords = 4096;
 
 // Calls f(recordNumber, recordBytes) for records first..last, reading in chunks.
 template <class F>
-void scanRecords(const RecordFile& file, qint64 first, qint64 last, F f)
+void scanRecords(const RecordFile& file, qint64 first, qint64 last, F visit)
 {
     const int length = file.recordLength();
     for (qint64 start = first; start <= last; start += kChunkRecords) {
@@ -23,7 +23,7 @@ void scanRecords(const RecordFile& file, qint64 first, qint64 last, F f)
             // A record the read did not return (the file shrank meanwhile) reads as zeros.
             static const QByteArray zeros(64 * 1024, '\0');
             const char* bytes = i < got ? chunk.constData() + i * length : zeros.constData();
-            f(start + i, bytes);
+            visit(start + i, bytes);
         }
     }
 }
@@ -56,8 +56,8 @@ FileError FileSet::openFileSet(const QString& programDirectory)
     m_programDirectory = programDirectory;
 
     // 1-2. The settings file in the program directory, and its one record.
-    if (const FileError e = m_settingsFile.open(QDir(programDirectory).filePath(kSettingsFile), SettingsRecord::kLength))
-        return e;
+    if (const FileError error = m_settingsFile.open(QDir(programDirectory).filePath(kSettingsFile), SettingsRecord::kLength))
+        return error;
     rereadSettings();
 
     // 3. The data directory.
@@ -69,8 +69,8 @@ FileError FileSet::openFileSet(const QString& programDirectory)
     }
 
     // 4-5. Members; an empty member file gets the guest member.
-    if (const FileError e = m_members.open(dataFilePath(kMembersFile), MemberRecord::kLength))
-        return e;
+    if (const FileError error = m_members.open(dataFilePath(kMembersFile), MemberRecord::kLength))
+        return error;
     if (m_members.count() > kMaxInt16Count)
         return FileError::other(FileError::Overflow, m_members.path());
     if (m_members.count() == 0) {
@@ -80,24 +80,24 @@ FileError FileSet::openFileSet(const QString& programDirectory)
         guest.lastName = QStringLiteral("GUESTS");
         guest.memberClass = 5;
         guest.memberCode = kGuestCode;
-        if (const FileError e = m_members.write(1, RecordCodec::encode(guest)))
-            return e;
+        if (const FileError error = m_members.write(1, RecordCodec::encode(guest)))
+            return error;
         m_settings.guestNumber = kGuestCode;
-        if (const FileError e = writeSettings())
-            return e;
+        if (const FileError error = writeSettings())
+            return error;
     }
 
     // 6. The remaining files, in order.
-    if (const FileError e = m_tee[0].open(dataFilePath(teeFileName(1)), TeeTimeRecord::kLength))
-        return e;
-    if (const FileError e = m_tee[1].open(dataFilePath(teeFileName(2)), TeeTimeRecord::kLength))
-        return e;
-    if (const FileError e = m_carts.open(dataFilePath(kCartsFile), CartRecord::kLength))
-        return e;
-    if (const FileError e = m_restrictions[0].open(dataFilePath(restrictionFileName(1)), RestrictionRecord::kLength))
-        return e;
-    if (const FileError e = m_restrictions[1].open(dataFilePath(restrictionFileName(2)), RestrictionRecord::kLength))
-        return e;
+    if (const FileError error = m_tee[0].open(dataFilePath(teeFileName(1)), TeeTimeRecord::kLength))
+        return error;
+    if (const FileError error = m_tee[1].open(dataFilePath(teeFileName(2)), TeeTimeRecord::kLength))
+        return error;
+    if (const FileError error = m_carts.open(dataFilePath(kCartsFile), CartRecord::kLength))
+        return error;
+    if (const FileError error = m_restrictions[0].open(dataFilePath(restrictionFileName(1)), RestrictionRecord::kLength))
+        return error;
+    if (const FileError error = m_restrictions[1].open(dataFilePath(restrictionFileName(2)), RestrictionRecord::kLength))
+        return error;
 
     // 7. Counts that must fit their 16-bit fields.
     for (const RecordFile* file : {&m_members, &m_restrictions[1], &m_restrictions[0]}) {
@@ -116,10 +116,10 @@ void FileSet::closeAll()
 {
     m_settingsFile.close();
     m_members.close();
-    for (RecordFile& f : m_tee)
-        f.close();
-    for (RecordFile& f : m_restrictions)
-        f.close();
+    for (RecordFile& visit : m_tee)
+        visit.close();
+    for (RecordFile& visit : m_restrictions)
+        visit.close();
     m_carts.close();
 }
 
@@ -236,8 +236,8 @@ qint32 FileSet::addMember(const MemberRecord& member, FileError* error)
 FileError FileSet::rewriteMember(qint32 recordNumber, const MemberRecord& member, const QString& oldLastName,
                                  qint16 oldCode)
 {
-    if (const FileError e = writeMember(recordNumber, member))
-        return e;
+    if (const FileError error = writeMember(recordNumber, member))
+        return error;
     if (member.lastName != oldLastName) {
         for (NameEntry& entry : m_nameIndex) {
             if (entry.recordNumber == recordNumber)

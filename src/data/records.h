@@ -37,25 +37,25 @@ struct CourseSettings
     qint16 twosomesPm = 0;
 
     template <class Self, class V>
-    static void fields(Self& c, V& v, int base, int course)
+    static void fields(Self& block, V& visitor, int base, int course)
     {
-        const QString n = QString::number(course);
-        v.letter(u"alternateGuests" + n, base + 0, c.alternateGuests);
-        v.letter(u"showRandomSorted" + n, base + 1, c.showRandomSorted);
-        v.i16(u"startTime" + n, base + 2, c.startTime);
-        v.i16(u"endTime" + n, base + 4, c.endTime);
-        v.i16(u"minLeadDays" + n, base + 6, c.minLeadDays);
-        v.letterArray(u"sortDays" + n, base + 8, c.sortDays);
-        v.i16(u"maxLeadDays" + n, base + 15, c.maxLeadDays);
-        v.i16(u"cartsAvailable" + n, base + 17, c.cartsAvailable);
-        v.i16(QString(), base + 19, c.reserved);
-        v.f32(u"teeInterval" + n, base + 21, c.teeInterval);
-        v.letter(u"namesInFoursome" + n, base + 25, c.namesInFoursome);
-        v.letter(u"allowCarts" + n, base + 26, c.allowCarts);
-        v.letter(u"allowTwosomes" + n, base + 27, c.allowTwosomes);
-        v.letter(u"allowSingleWithThree" + n, base + 28, c.allowSingleWithThree);
-        v.i16(u"twosomesAm" + n, base + 29, c.twosomesAm);
-        v.i16(u"twosomesPm" + n, base + 31, c.twosomesPm);
+        const QString number = QString::number(course);
+        visitor.letter(u"alternateGuests" + number, base + 0, block.alternateGuests);
+        visitor.letter(u"showRandomSorted" + number, base + 1, block.showRandomSorted);
+        visitor.i16(u"startTime" + number, base + 2, block.startTime);
+        visitor.i16(u"endTime" + number, base + 4, block.endTime);
+        visitor.i16(u"minLeadDays" + number, base + 6, block.minLeadDays);
+        visitor.letterArray(u"sortDays" + number, base + 8, block.sortDays);
+        visitor.i16(u"maxLeadDays" + number, base + 15, block.maxLeadDays);
+        visitor.i16(u"cartsAvailable" + number, base + 17, block.cartsAvailable);
+        visitor.i16(QString(), base + 19, block.reserved);
+        visitor.f32(u"teeInterval" + number, base + 21, block.teeInterval);
+        visitor.letter(u"namesInFoursome" + number, base + 25, block.namesInFoursome);
+        visitor.letter(u"allowCarts" + number, base + 26, block.allowCarts);
+        visitor.letter(u"allowTwosomes" + number, base + 27, block.allowTwosomes);
+        visitor.letter(u"allowSingleWithThree" + number, base + 28, block.allowSingleWithThree);
+        visitor.i16(u"twosomesAm" + number, base + 29, block.twosomesAm);
+        visitor.i16(u"twosomesPm" + number, base + 31, block.twosomesPm);
     }
 };
 
@@ -69,14 +69,14 @@ struct CourseStatistics
     MonthCounts nineHoleCarts{};
 
     template <class Self, class V>
-    static void fields(Self& s, V& v, int base, int course)
+    static void fields(Self& block, V& visitor, int base, int course)
     {
-        const QString n = QString::number(course);
-        v.i32Table(u"classRounds" + n, base, s.classRounds);
-        v.i32Array(u"cartsBooked" + n, base + 1272, s.cartsBooked);
-        v.i32Array(u"cancelledRounds" + n, base + 1484, s.cancelledRounds);
-        v.i32Array(u"nineHoleRounds" + n, base + 1696, s.nineHoleRounds);
-        v.i32Array(u"nineHoleCarts" + n, base + 1908, s.nineHoleCarts);
+        const QString number = QString::number(course);
+        visitor.i32Table(u"classRounds" + number, base, block.classRounds);
+        visitor.i32Array(u"cartsBooked" + number, base + 1272, block.cartsBooked);
+        visitor.i32Array(u"cancelledRounds" + number, base + 1484, block.cancelledRounds);
+        visitor.i32Array(u"nineHoleRounds" + number, base + 1696, block.nineHoleRounds);
+        visitor.i32Array(u"nineHoleCarts" + number, base + 1908, block.nineHoleCarts);
     }
 };
 
@@ -113,47 +113,47 @@ struct SettingsRecord
     QByteArray raw;
 
     // Per-course access: the code never copies a rule for the second course.
-    CourseSettings& course(int c) { return c == 2 ? course2 : course1; }
-    const CourseSettings& course(int c) const { return c == 2 ? course2 : course1; }
-    CourseStatistics& statistics(int c) { return c == 2 ? statistics2 : statistics1; }
-    const CourseStatistics& statistics(int c) const { return c == 2 ? statistics2 : statistics1; }
-    WeekdayRestrictions& classRestrictions(int c) { return c == 2 ? classRestrictions2 : classRestrictions1; }
-    const WeekdayRestrictions& classRestrictions(int c) const
+    CourseSettings& course(int course) { return course == 2 ? course2 : course1; }
+    const CourseSettings& course(int course) const { return course == 2 ? course2 : course1; }
+    CourseStatistics& statistics(int course) { return course == 2 ? statistics2 : statistics1; }
+    const CourseStatistics& statistics(int course) const { return course == 2 ? statistics2 : statistics1; }
+    WeekdayRestrictions& classRestrictions(int course) { return course == 2 ? classRestrictions2 : classRestrictions1; }
+    const WeekdayRestrictions& classRestrictions(int course) const
     {
-        return c == 2 ? classRestrictions2 : classRestrictions1;
+        return course == 2 ? classRestrictions2 : classRestrictions1;
     }
-    QString courseName(int c) const { return c == 2 ? courseName2 : courseName1; }
-    qint16& leagueCounter(int c) { return c == 2 ? leagueCounter2 : leagueCounter1; }
+    QString courseName(int course) const { return course == 2 ? courseName2 : courseName1; }
+    qint16& leagueCounter(int course) { return course == 2 ? leagueCounter2 : leagueCounter1; }
 
     static QByteArray blankBytes() { return QByteArray(kLength, '\0'); }
 
     template <class Self, class V>
-    static void fields(Self& r, V& v)
+    static void fields(Self& record, V& visitor)
     {
-        v.text(QStringLiteral("accessCode"), 0, 8, r.accessCode);
-        v.letter(QStringLiteral("entryMode"), 8, r.entryMode);
-        v.letter(QStringLiteral("codeSelection"), 10, r.codeSelection);
-        v.i16(QStringLiteral("codeDigits"), 11, r.codeDigits);
-        v.text(QStringLiteral("hostDirectory"), 13, 40, r.hostDirectory);
-        v.i16(QStringLiteral("leagueCounter1"), 53, r.leagueCounter1);
-        v.i16(QStringLiteral("leagueCounter2"), 55, r.leagueCounter2);
-        v.i16(QStringLiteral("guestNumber"), 57, r.guestNumber);
-        v.letter(QStringLiteral("helpPrompts"), 71, r.helpPrompts);
-        CourseSettings::fields(r.course1, v, 72, 1);
-        CourseSettings::fields(r.course2, v, 105, 2);
-        CourseStatistics::fields(r.statistics1, v, 138, 1);
-        CourseStatistics::fields(r.statistics2, v, 2258, 2);
-        v.i16Table(QStringLiteral("classRestrictions1"), 4378, r.classRestrictions1);
-        v.i16Table(QStringLiteral("classRestrictions2"), 4546, r.classRestrictions2);
-        v.text(QStringLiteral("clubName"), 4714, 42, r.clubName);
-        v.letter(QStringLiteral("hideDesktop"), 4756, r.hideDesktop);
-        v.i16(QStringLiteral("station"), 4757, r.station);
-        v.text(QStringLiteral("senderAddress"), 4908, 40, r.senderAddress);
-        v.text(QStringLiteral("smtpServer"), 4948, 40, r.smtpServer);
-        v.text(QStringLiteral("mailUserId"), 4988, 20, r.mailUserId);
-        v.text(QStringLiteral("smtpPassword"), 5008, 20, r.smtpPassword);
-        v.text(QStringLiteral("courseName1"), 5068, 40, r.courseName1);
-        v.text(QStringLiteral("courseName2"), 5108, 40, r.courseName2);
+        visitor.text(QStringLiteral("accessCode"), 0, 8, record.accessCode);
+        visitor.letter(QStringLiteral("entryMode"), 8, record.entryMode);
+        visitor.letter(QStringLiteral("codeSelection"), 10, record.codeSelection);
+        visitor.i16(QStringLiteral("codeDigits"), 11, record.codeDigits);
+        visitor.text(QStringLiteral("hostDirectory"), 13, 40, record.hostDirectory);
+        visitor.i16(QStringLiteral("leagueCounter1"), 53, record.leagueCounter1);
+        visitor.i16(QStringLiteral("leagueCounter2"), 55, record.leagueCounter2);
+        visitor.i16(QStringLiteral("guestNumber"), 57, record.guestNumber);
+        visitor.letter(QStringLiteral("helpPrompts"), 71, record.helpPrompts);
+        CourseSettings::fields(record.course1, visitor, 72, 1);
+        CourseSettings::fields(record.course2, visitor, 105, 2);
+        CourseStatistics::fields(record.statistics1, visitor, 138, 1);
+        CourseStatistics::fields(record.statistics2, visitor, 2258, 2);
+        visitor.i16Table(QStringLiteral("classRestrictions1"), 4378, record.classRestrictions1);
+        visitor.i16Table(QStringLiteral("classRestrictions2"), 4546, record.classRestrictions2);
+        visitor.text(QStringLiteral("clubName"), 4714, 42, record.clubName);
+        visitor.letter(QStringLiteral("hideDesktop"), 4756, record.hideDesktop);
+        visitor.i16(QStringLiteral("station"), 4757, record.station);
+        visitor.text(QStringLiteral("senderAddress"), 4908, 40, record.senderAddress);
+        visitor.text(QStringLiteral("smtpServer"), 4948, 40, record.smtpServer);
+        visitor.text(QStringLiteral("mailUserId"), 4988, 20, record.mailUserId);
+        visitor.text(QStringLiteral("smtpPassword"), 5008, 20, record.smtpPassword);
+        visitor.text(QStringLiteral("courseName1"), 5068, 40, record.courseName1);
+        visitor.text(QStringLiteral("courseName2"), 5108, 40, record.courseName2);
     }
 };
 
@@ -184,21 +184,21 @@ struct MemberRecord
     static QByteArray blankBytes();
 
     template <class Self, class V>
-    static void fields(Self& r, V& v)
+    static void fields(Self& record, V& visitor)
     {
-        v.text(QStringLiteral("firstName"), 0, 12, r.firstName);
-        v.text(QStringLiteral("lastName"), 12, 15, r.lastName);
-        v.text(QStringLiteral("street"), 27, 32, r.street);
-        v.text(QStringLiteral("cityState"), 91, 32, r.cityState);
-        v.text(QStringLiteral("postalCode"), 123, 10, r.postalCode);
-        v.text(QStringLiteral("phone1"), 133, 12, r.phone1);
-        v.text(QStringLiteral("phone2"), 145, 12, r.phone2);
-        v.text(QStringLiteral("purgeMark"), 159, 1, r.purgeMark);
-        v.i16(QStringLiteral("memberClass"), 160, r.memberClass);
-        v.text(QStringLiteral("cardNumber"), 162, 20, r.cardNumber);
-        v.i16(QStringLiteral("memberCode"), 188, r.memberCode);
-        v.i16(QStringLiteral("reservationsMade"), 190, r.reservationsMade);
-        v.text(QStringLiteral("email"), 1519, 40, r.email);
+        visitor.text(QStringLiteral("firstName"), 0, 12, record.firstName);
+        visitor.text(QStringLiteral("lastName"), 12, 15, record.lastName);
+        visitor.text(QStringLiteral("street"), 27, 32, record.street);
+        visitor.text(QStringLiteral("cityState"), 91, 32, record.cityState);
+        visitor.text(QStringLiteral("postalCode"), 123, 10, record.postalCode);
+        visitor.text(QStringLiteral("phone1"), 133, 12, record.phone1);
+        visitor.text(QStringLiteral("phone2"), 145, 12, record.phone2);
+        visitor.text(QStringLiteral("purgeMark"), 159, 1, record.purgeMark);
+        visitor.i16(QStringLiteral("memberClass"), 160, record.memberClass);
+        visitor.text(QStringLiteral("cardNumber"), 162, 20, record.cardNumber);
+        visitor.i16(QStringLiteral("memberCode"), 188, record.memberCode);
+        visitor.i16(QStringLiteral("reservationsMade"), 190, record.reservationsMade);
+        visitor.text(QStringLiteral("email"), 1519, 40, record.email);
     }
 };
 
@@ -233,24 +233,24 @@ struct TeeTimeRecord
     static QByteArray blankBytes();
 
     template <class Self, class V>
-    static void fields(Self& r, V& v)
+    static void fields(Self& record, V& visitor)
     {
-        v.i16(QStringLiteral("memberCode"), 0, r.memberCode);
-        v.i16(QStringLiteral("memberClass"), 2, r.memberClass);
-        v.i32(QStringLiteral("day"), 4, r.day);
-        v.i16(QStringLiteral("teeTime"), 8, r.teeTime);
-        v.i16(QStringLiteral("players"), 10, r.players);
-        v.i16(QStringLiteral("sortKey"), 12, r.sortKey);
-        v.text(QStringLiteral("firstName"), 14, 12, r.firstName);
-        v.text(QStringLiteral("name1"), 26, 15, r.name1);
-        v.letter(QStringLiteral("status"), 41, r.status);
-        v.i16(QStringLiteral("carts"), 42, r.carts);
-        v.i16(QString(), 44, r.reserved);
-        v.text(QStringLiteral("name2"), 46, 15, r.name2);
-        v.text(QStringLiteral("name3"), 61, 15, r.name3);
-        v.text(QStringLiteral("name4"), 76, 15, r.name4);
-        v.text(QStringLiteral("card1"), 106, 20, r.card1);
-        v.text(QStringLiteral("card2"), 126, 20, r.card2);
+        visitor.i16(QStringLiteral("memberCode"), 0, record.memberCode);
+        visitor.i16(QStringLiteral("memberClass"), 2, record.memberClass);
+        visitor.i32(QStringLiteral("day"), 4, record.day);
+        visitor.i16(QStringLiteral("teeTime"), 8, record.teeTime);
+        visitor.i16(QStringLiteral("players"), 10, record.players);
+        visitor.i16(QStringLiteral("sortKey"), 12, record.sortKey);
+        visitor.text(QStringLiteral("firstName"), 14, 12, record.firstName);
+        visitor.text(QStringLiteral("name1"), 26, 15, record.name1);
+        visitor.letter(QStringLiteral("status"), 41, record.status);
+        visitor.i16(QStringLiteral("carts"), 42, record.carts);
+        visitor.i16(QString(), 44, record.reserved);
+        visitor.text(QStringLiteral("name2"), 46, 15, record.name2);
+        visitor.text(QStringLiteral("name3"), 61, 15, record.name3);
+        visitor.text(QStringLiteral("name4"), 76, 15, record.name4);
+        visitor.text(QStringLiteral("card1"), 106, 20, record.card1);
+        visitor.text(QStringLiteral("card2"), 126, 20, record.card2);
     }
 };
 
@@ -275,16 +275,16 @@ struct RestrictionRecord
     static QByteArray blankBytes() { return QByteArray(kLength, '\0'); }
 
     template <class Self, class V>
-    static void fields(Self& r, V& v)
+    static void fields(Self& record, V& visitor)
     {
-        v.i16Array(QStringLiteral("slotPlayers"), 0, r.slotPlayers);
-        v.i16Array(QStringLiteral("slotCarts"), 8, r.slotCarts);
-        v.i32(QStringLiteral("day"), 16, r.day);
-        v.textArray(QStringLiteral("slotName"), 20, 24, r.slotName);
-        v.text(QStringLiteral("seasonMark"), 116, 1, r.seasonMark);
-        v.i16Array(QStringLiteral("slotStart"), 117, r.slotStart);
-        v.i16Array(QStringLiteral("slotEnd"), 125, r.slotEnd);
-        v.i16Array(QStringLiteral("slotSeries"), 133, r.slotSeries);
+        visitor.i16Array(QStringLiteral("slotPlayers"), 0, record.slotPlayers);
+        visitor.i16Array(QStringLiteral("slotCarts"), 8, record.slotCarts);
+        visitor.i32(QStringLiteral("day"), 16, record.day);
+        visitor.textArray(QStringLiteral("slotName"), 20, 24, record.slotName);
+        visitor.text(QStringLiteral("seasonMark"), 116, 1, record.seasonMark);
+        visitor.i16Array(QStringLiteral("slotStart"), 117, record.slotStart);
+        visitor.i16Array(QStringLiteral("slotEnd"), 125, record.slotEnd);
+        visitor.i16Array(QStringLiteral("slotSeries"), 133, record.slotSeries);
     }
 };
 
@@ -300,19 +300,19 @@ struct CartRecord
 
     QByteArray raw;
 
-    qint16& addedCarts(int c) { return c == 2 ? addedCarts2 : addedCarts1; }
-    qint16 addedCarts(int c) const { return c == 2 ? addedCarts2 : addedCarts1; }
-    qint32& addedCartsDay(int c) { return c == 2 ? addedCartsDay2 : addedCartsDay1; }
-    qint32 addedCartsDay(int c) const { return c == 2 ? addedCartsDay2 : addedCartsDay1; }
+    qint16& addedCarts(int course) { return course == 2 ? addedCarts2 : addedCarts1; }
+    qint16 addedCarts(int course) const { return course == 2 ? addedCarts2 : addedCarts1; }
+    qint32& addedCartsDay(int course) { return course == 2 ? addedCartsDay2 : addedCartsDay1; }
+    qint32 addedCartsDay(int course) const { return course == 2 ? addedCartsDay2 : addedCartsDay1; }
 
     static QByteArray blankBytes() { return QByteArray(kLength, '\0'); }
 
     template <class Self, class V>
-    static void fields(Self& r, V& v)
+    static void fields(Self& record, V& visitor)
     {
-        v.i16(QStringLiteral("addedCarts1"), 0, r.addedCarts1);
-        v.i32(QStringLiteral("addedCartsDay1"), 2, r.addedCartsDay1);
-        v.i16(QStringLiteral("addedCarts2"), 6, r.addedCarts2);
-        v.i32(QStringLiteral("addedCartsDay2"), 8, r.addedCartsDay2);
+        visitor.i16(QStringLiteral("addedCarts1"), 0, record.addedCarts1);
+        visitor.i32(QStringLiteral("addedCartsDay1"), 2, record.addedCartsDay1);
+        visitor.i16(QStringLiteral("addedCarts2"), 6, record.addedCarts2);
+        visitor.i32(QStringLiteral("addedCartsDay2"), 8, record.addedCartsDay2);
     }
 };

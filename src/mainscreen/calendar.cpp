@@ -38,32 +38,32 @@ QString monthName(int month)
 
 CalendarMonth buildCalendarMonth(int year, int month)
 {
-    CalendarMonth m;
-    m.year = year;
-    m.month = month;
+    CalendarMonth shown;
+    shown.year = year;
+    shown.month = month;
     // Days from 1 January 1899, a Sunday.
     long long total = 0;
     for (int y = kFirstCalendarYear; y < year; ++y)
         total += isLeapYear(y) ? 2 : 1;
     for (int k = 1; k < month; ++k)
         total += kMonthDays[static_cast<size_t>(k - 1)];
-    m.days = kMonthDays[static_cast<size_t>(month - 1)];
+    shown.days = kMonthDays[static_cast<size_t>(month - 1)];
     if (isLeapYear(year)) {
         if (month > 2)
             total += 1;
         if (month == 2)
-            m.days = 29;
+            shown.days = 29;
     }
-    m.firstWeekday = static_cast<int>(total % 7);
+    shown.firstWeekday = static_cast<int>(total % 7);
 
     const QString title = monthName(month) + u' ' + u' ' + QString::number(year);
     // Centred in the line; a half goes to the even neighbour.
     const int blanks = static_cast<int>(std::nearbyint((kCalendarLineWidth - title.size()) / 2.0));
-    m.titleLine = QString(std::max(blanks, 0), u' ') + title;
+    shown.titleLine = QString(std::max(blanks, 0), u' ') + title;
 
-    for (int d = 1; d <= m.days; ++d)
-        m.captions[static_cast<size_t>(m.firstWeekday + d - 1)] = d;
-    return m;
+    for (int d = 1; d <= shown.days; ++d)
+        shown.captions[static_cast<size_t>(shown.firstWeekday + d - 1)] = d;
+    return shown;
 }
 
 void stepMonth(int& year, int& month, int delta)
@@ -93,37 +93,37 @@ void stepYear(int& year, int delta)
 
 DayChoice chooseDay(const FileSet& files, qint32 member, int year, int month, int day)
 {
-    const SettingsRecord& s = files.settings();
-    DayChoice c;
-    if (s.entryMode.isMember()) {
+    const SettingsRecord& settings = files.settings();
+    DayChoice choice;
+    if (settings.entryMode.isMember()) {
         if (member == 0) {
-            c.outcome = DayChoice::Outcome::NeedMember;
-            c.message = QStringLiteral("Enter Your Membership Number");
-            return c;
+            choice.outcome = DayChoice::Outcome::NeedMember;
+            choice.message = QStringLiteral("Enter Your Membership Number");
+            return choice;
         }
         if (member < 0 || member > 32767 || !files.findMemberByCode(static_cast<qint16>(member))) {
-            c.outcome = DayChoice::Outcome::MemberNotFound;
-            c.message = QStringLiteral("Membership Number Not Found");
-            return c;
+            choice.outcome = DayChoice::Outcome::MemberNotFound;
+            choice.message = QStringLiteral("Membership Number Not Found");
+            return choice;
         }
     }
     if (day <= 0)
-        return c;
-    c.chosen = makeDayNumber(year, month, day);
+        return choice;
+    choice.chosen = makeDayNumber(year, month, day);
     const qint32 today = currentDay().dayNumber;
-    c.beep = true;
-    if (c.chosen <= today - 2) {
-        c.outcome = DayChoice::Outcome::NoRecords;
-        c.message = QStringLiteral("No Records Available");
-        return c;
+    choice.beep = true;
+    if (choice.chosen <= today - 2) {
+        choice.outcome = DayChoice::Outcome::NoRecords;
+        choice.message = QStringLiteral("No Records Available");
+        return choice;
     }
-    const CourseSettings& course = s.course(1);
-    if (c.chosen < today + course.minLeadDays || c.chosen > today + course.maxLeadDays) {
-        c.outcome = DayChoice::Outcome::OutsideLeadTime;
-        c.message = QStringLiteral("Exceeds Allowed Lead Times");
-        return c;
+    const CourseSettings& course = settings.course(1);
+    if (choice.chosen < today + course.minLeadDays || choice.chosen > today + course.maxLeadDays) {
+        choice.outcome = DayChoice::Outcome::OutsideLeadTime;
+        choice.message = QStringLiteral("Exceeds Allowed Lead Times");
+        return choice;
     }
-    c.beep = false;
-    c.outcome = DayChoice::Outcome::Open;
-    return c;
+    choice.beep = false;
+    choice.outcome = DayChoice::Outcome::Open;
+    return choice;
 }

@@ -7,10 +7,10 @@ CalendarArea::CalendarArea(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pxcal"));
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0, 96, 48));
-    p.setColor(QPalette::WindowText, Qt::white);
-    setPalette(p);
+    QPalette painter = palette();
+    painter.setColor(QPalette::Window, QColor(0, 96, 48));
+    painter.setColor(QPalette::WindowText, Qt::white);
+    setPalette(painter);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -24,32 +24,32 @@ QList<QPushButton*> CalendarArea::dayButtonsOfFirstRow() const
 {
     QList<QPushButton*> buttons;
     for (int i = 0; i < 7; ++i) {
-        if (auto* b = findChild<QPushButton*>(QStringLiteral("cmd2_%1").arg(i), Qt::FindDirectChildrenOnly))
-            buttons.append(b);
+        if (auto* button = findChild<QPushButton*>(QStringLiteral("cmd2_%1").arg(i), Qt::FindDirectChildrenOnly))
+            buttons.append(button);
     }
     return buttons;
 }
 
 void CalendarArea::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
+    QPainter painter(this);
     QFont font(QStringLiteral("Liberation Mono"), 9);
     font.setStyleHint(QFont::TypeWriter);
     font.setBold(true);
-    p.setFont(font);
-    p.setPen(palette().color(QPalette::WindowText));
-    const int lineHeight = p.fontMetrics().height();
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int lineHeight = painter.fontMetrics().height();
     // The title over the middle of the week, each weekday over its column of
     // day buttons, wherever the scaling has put them.
     const QList<QPushButton*> firstWeek = dayButtonsOfFirstRow();
     const QRect week =
         firstWeek.size() == 7 ? firstWeek.first()->geometry().united(firstWeek.last()->geometry()) : rect();
     const int headerTop = std::max(2 * lineHeight, week.top() - lineHeight - 4);
-    p.drawText(QRect(week.left(), headerTop - lineHeight, week.width(), lineHeight), Qt::AlignCenter,
+    painter.drawText(QRect(week.left(), headerTop - lineHeight, week.width(), lineHeight), Qt::AlignCenter,
                m_title.trimmed());
     static const QStringList kWeekdays = QStringLiteral("SUN MON TUE WED THU FRI SAT").split(u' ');
     for (int d = 0; d < firstWeek.size() && d < 7; ++d) {
         const QRect column = firstWeek.at(d)->geometry();
-        p.drawText(QRect(column.left(), headerTop, column.width(), lineHeight), Qt::AlignCenter, kWeekdays.at(d));
+        painter.drawText(QRect(column.left(), headerTop, column.width(), lineHeight), Qt::AlignCenter, kWeekdays.at(d));
     }
 }

@@ -61,9 +61,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
+        QPainter painter(this);
         const int side = std::min(width(), height()) - 8;
-        drawProgramPicture(p, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+        drawProgramPicture(painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
     }
 };
 
@@ -78,9 +78,9 @@ MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m
     resize(sizeHint());
     // The screen sees these keys before any of its controls.
     const auto shortcut = [this](QKeySequence key, auto slot) {
-        auto* s = new QShortcut(key, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, slot);
+        auto* shortcutKey = new QShortcut(key, this);
+        shortcutKey->setContext(Qt::WindowShortcut);
+        connect(shortcutKey, &QShortcut::activated, this, slot);
     };
     shortcut(Qt::Key_F7, [this] { m_nextMonthButton->click(); });
     shortcut(Qt::Key_F8, [this] { m_previousMonthButton->click(); });
@@ -204,11 +204,11 @@ void MainScreen::buildEntryBoxes(QWidget* central)
 void MainScreen::buildPictureButtons(QWidget* central)
 {
     const auto picture = [&](const QString& name, Pictures::Kind kind, int index, const QString& toolTip) {
-        QPushButton* b = makeButton(central, name, QString(), twips(5640 + 693 * index, 3270, 615, 615));
-        b->setIcon(Pictures::icon(kind));
-        b->setIconSize(QSize(30, 30));
-        b->setToolTip(toolTip);
-        return b;
+        QPushButton* button = makeButton(central, name, QString(), twips(5640 + 693 * index, 3270, 615, 615));
+        button->setIcon(Pictures::icon(kind));
+        button->setIconSize(QSize(30, 30));
+        button->setToolTip(toolTip);
+        return button;
     };
     m_accessButton = picture(QStringLiteral("cmd5"), Pictures::Kind::AccessKey, 0, QStringLiteral("Access code"));
     m_teeDefaultsButton =
@@ -228,19 +228,19 @@ void MainScreen::buildMenus()
 {
     QMenuBar* bar = menuBar();
     const auto item = [this](QMenu* menu, const QString& name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        m_unavailable << a;
-        return a;
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        m_unavailable << action;
+        return action;
     };
 
     m_membersMenu = bar->addMenu(QStringLiteral("&Members"));
     m_membersMenu->setObjectName(QStringLiteral("mnuMembers"));
     const auto command = [this](QMenu* menu, const QString& name, const QString& caption, auto slot) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
     };
     command(m_membersMenu, QStringLiteral("mnuAddMembers"), QStringLiteral("&Add Members"),
             [this] { openMembership(MembershipScreen::Mode::Add); });
@@ -360,10 +360,10 @@ void MainScreen::setUpTips()
 
 void MainScreen::applySettingsToScreen()
 {
-    const SettingsRecord& s = m_files.settings();
-    m_clubPanel->setFittedText(trimTrailingBlanks(s.clubName));
-    m_course1Panel->setText(trimTrailingBlanks(s.courseName1));
-    m_course2Panel->setText(trimTrailingBlanks(s.courseName2));
+    const SettingsRecord& shortcutKey = m_files.settings();
+    m_clubPanel->setFittedText(trimTrailingBlanks(shortcutKey.clubName));
+    m_course1Panel->setText(trimTrailingBlanks(shortcutKey.courseName1));
+    m_course2Panel->setText(trimTrailingBlanks(shortcutKey.courseName2));
 }
 
 // Calendar -----------------------------------------------------------------------
@@ -620,12 +620,12 @@ void MainScreen::updateCommandStates()
     m_backupMenu->setEnabled(open);
     m_restrictAction->setEnabled(open && !m_unavailable.contains(m_restrictAction));
     m_exitAction->setEnabled(open);
-    for (QPushButton* b : {m_teeDefaultsButton, m_programDefaultsButton, m_restrictButton, m_saveFilesButton})
-        b->setEnabled(open && !m_unavailable.contains(b));
+    for (QPushButton* button : {m_teeDefaultsButton, m_programDefaultsButton, m_restrictButton, m_saveFilesButton})
+        button->setEnabled(open && !m_unavailable.contains(button));
     m_helpButton->setEnabled(!m_unavailable.contains(m_helpButton));
-    for (QObject* o : std::as_const(m_unavailable)) {
-        if (auto* a = qobject_cast<QAction*>(o))
-            a->setEnabled(false);
+    for (QObject* command : std::as_const(m_unavailable)) {
+        if (auto* action = qobject_cast<QAction*>(command))
+            action->setEnabled(false);
     }
 }
 

@@ -8,11 +8,11 @@
 
 CodeProposal proposeMemberCode(const FileSet& files, QRandomGenerator& random)
 {
-    const SettingsRecord& s = files.settings();
-    if (s.codeSelection.selection() != CodeSelection::Drawn || (s.codeDigits != 3 && s.codeDigits != 4))
+    const SettingsRecord& settings = files.settings();
+    if (settings.codeSelection.selection() != CodeSelection::Drawn || (settings.codeDigits != 3 && settings.codeDigits != 4))
         return {};
-    const int low = s.codeDigits == 3 ? 100 : 1000;
-    const int high = s.codeDigits == 3 ? 999 : 9999;
+    const int low = settings.codeDigits == 3 ? 100 : 1000;
+    const int high = settings.codeDigits == 3 ? 999 : 9999;
     std::vector<bool> taken(static_cast<size_t>(high - low + 1), false);
     for (const CodeEntry& e : files.codeIndex()) {
         if (e.code >= low && e.code <= high)

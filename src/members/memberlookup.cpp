@@ -20,8 +20,8 @@ qint32 codeOfLookupLine(const QString& line)
 MemberLookupResult memberLookup(const FileSet& files, const QString& searchText)
 {
     MemberLookupResult result;
-    const QString t = trimBlanks(searchText).left(5);
-    const qint32 value = numericValue(t);
+    const QString typed = trimBlanks(searchText).left(5);
+    const qint32 value = numericValue(typed);
     if (value > 0) {
         const auto found = value <= 32767 ? files.findMemberByCode(static_cast<qint16>(value)) : std::nullopt;
         if (found) {
@@ -34,11 +34,11 @@ MemberLookupResult memberLookup(const FileSet& files, const QString& searchText)
     }
     if (value != 0 || files.memberCount() == 0)
         return result;
-    const bool all = t == u"XX";
+    const bool all = typed == u"XX";
     for (const NameEntry& entry : files.nameIndex()) {
         if (entry.recordNumber <= 0)
             continue;
-        if (!all && !trimBlanks(entry.key).startsWith(t))
+        if (!all && !trimBlanks(entry.key).startsWith(typed))
             continue;
         result.lines.append(memberLookupLine(files.readMember(entry.recordNumber)));
     }

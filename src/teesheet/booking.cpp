@@ -13,11 +13,11 @@ constexpr int kNoon = 720;
 
 BookingAnswer refuse(Shown shown, const QString& message = QString(), int beeps = 0)
 {
-    BookingAnswer a;
-    a.shown = shown;
-    a.message = message;
-    a.beeps = beeps;
-    return a;
+    BookingAnswer answer;
+    answer.shown = shown;
+    answer.message = message;
+    answer.beeps = beeps;
+    return answer;
 }
 
 BookingAnswer beep()
@@ -31,13 +31,13 @@ BookingAnswer note(const QString& message, int beeps = 0)
 }
 
 // Members cannot book or cancel on a row held by an event or closed to their class.
-std::optional<BookingAnswer> restrictedRowRefusal(const BookingRequest& r)
+std::optional<BookingAnswer> restrictedRowRefusal(const BookingRequest& request)
 {
-    if (r.rowMark == RowMark::None)
+    if (request.rowMark == RowMark::None)
         return std::nullopt;
-    BookingAnswer a = note(QStringLiteral("Restricted Time"));
-    a.rowToHeader = true;
-    return a;
+    BookingAnswer answer = note(QStringLiteral("Restricted Time"));
+    answer.rowToHeader = true;
+    return answer;
 }
 
 bool isMorning(int time)
@@ -59,23 +59,23 @@ std::optional<QString> twosomeRefusal(const CourseSettings& course, int am, int 
     return std::nullopt;
 }
 
-void takeGuestNames(TeeTimeRecord& b, const BookingRequest& r)
+void takeGuestNames(TeeTimeRecord& booking, const BookingRequest& request)
 {
-    b.name1 = r.guest[0];
-    b.name2 = r.guest[1];
-    b.card1 = r.guest[2];
-    b.name3 = r.guest[3];
-    b.name4 = r.guest[4];
-    b.card2 = r.guest[5];
+    booking.name1 = request.guest[0];
+    booking.name2 = request.guest[1];
+    booking.card1 = request.guest[2];
+    booking.name3 = request.guest[3];
+    booking.name4 = request.guest[4];
+    booking.card2 = request.guest[5];
 }
 
-void takeMemberNames(TeeTimeRecord& b, const MemberRecord& member, const BookingRequest& r)
+void takeMemberNames(TeeTimeRecord& booking, const MemberRecord& member, const BookingRequest& request)
 {
-    b.name1 = trimBlanks(member.lastName);
-    b.firstName = trimBlanks(member.firstName);
-    b.name2 = r.lastNames[0];
-    b.name3 = r.lastNames[1];
-    b.name4 = r.lastNames[2];
+    booking.name1 = trimBlanks(member.lastName);
+    booking.firstName = trimBlanks(member.firstName);
+    booking.name2 = request.lastNames[0];
+    booking.name3 = request.lastNames[1];
+    booking.name4 = request.lastNames[2];
 }
 
 BookingAnswer memberGone(qint16 code)
@@ -109,20 +109,20 @@ struct DayOnFile
     int pmTwosomes = 0;
 };
 
-FileError readDay(const FileSet& files, const BookingRequest& r, int time, DayOnFile& day)
+FileError readDay(const FileSet& files, const BookingRequest& request, int time, DayOnFile& day)
 {
-    for (const qint32 n : files.bookingsOfDay(r.course, r.day)) {
-        const TeeTimeRecord b = files.readBooking(r.course, n);
-        if (b.isCancelled() || b.day != r.day)
+    for (const qint32 n : files.bookingsOfDay(request.course, request.day)) {
+        const TeeTimeRecord booking = files.readBooking(request.course, n);
+        if (booking.isCancelled() || booking.day != request.day)
             continue;
-        if (n == r.editRecord) {
-            day.selected = b;
+        if (n == request.editRecord) {
+            day.selected = booking;
             continue;
         }
-        day.timeTaken = day.timeTaken || b.teeTime == time;
-        day.memberBooked = day.memberBooked || b.memberCode == r.memberCode;
-        if (b.players == 2)
-            ++(isMorning(b.teeTime) ? day.amTwosomes : day.pmTwosomes);
+        day.timeTaken = day.timeTaken || booking.teeTime == time;
+        day.memberBooked = day.memberBooked || booking.memberCode == request.memberCode;
+        if (booking.players == 2)
+            ++(isMorning(booking.teeTime) ? day.amTwosomes : day.pmTwosomes);
     }
     return {};
 }
@@ -135,47 +135,47 @@ struct Counted
 };
 
 // The filling step of a change. Returns a refusal when the change must not be written.
-std::optional<BookingAnswer> fillChange(TeeTimeRecord& b, const BookingRequest& r, const MemberRecord& current,
+std::optional<BookingAnswer> fillChange(TeeTimeRecord& booking, const BookingRequest& request, const MemberRecord& current,
                                         const CourseSettings& course, bool guestEntry)
 {
-    const int old = b.players;
-    const int p = r.players;
-    const bool ownBooking = b.memberCode == r.memberCode;
+    const int old = booking.players;
+    const int players = request.players;
+    const bool ownBooking = booking.memberCode == request.memberCode;
     const auto refuseReplace = [] {
         return refuse(Shown::Warning, QStringLiteral("Cannot replace other member's tee-time!"), 1);
     };
-    if (r.memberEntry && !ownBooking) {
+    if (request.memberEntry && !ownBooking) {
         // At the members' terminal the guest entry manages guest bookings only,
         // and a member joins another member's group only at its own time.
-        if (guestEntry || b.teeTime != *r.time)
+        if (guestEntry || booking.teeTime != *request.time)
             return refuseReplace();
     }
     if (guestEntry) {
         // Fewer players keep the names and cards they had.
-        if (p >= old)
-            takeGuestNames(b, r);
+        if (players >= old)
+            takeGuestNames(booking, request);
         return std::nullopt;
     }
-    if (old == 2 && p == 4) {
+    if (old == 2 && players == 4) {
         // A twosome joins a twosome.
-        b.name3 = trimBlanks(current.lastName);
-        b.name4 = r.lastNames[2];
+        booking.name3 = trimBlanks(current.lastName);
+        booking.name4 = request.lastNames[2];
         return std::nullopt;
     }
-    if (old == 3 && p == 4) {
+    if (old == 3 && players == 4) {
         // A single joins a threesome.
-        if (r.memberEntry && course.allowSingleWithThree.isNo())
+        if (request.memberEntry && course.allowSingleWithThree.isNo())
             return note(QStringLiteral("Grouping single with 3-some not allowed!"), 1);
-        b.name4 = trimBlanks(current.lastName);
+        booking.name4 = trimBlanks(current.lastName);
         return std::nullopt;
     }
-    if (r.memberEntry) {
+    if (request.memberEntry) {
         if (!ownBooking)
             return refuseReplace();
         return std::nullopt; // the member's own reservation keeps its names
     }
-    if (p < old)
-        takeMemberNames(b, current, r);
+    if (players < old)
+        takeMemberNames(booking, current, request);
     return std::nullopt;
 }
 
@@ -187,50 +187,50 @@ void countInStatistics(SettingsRecord& settings, int course, qint32 day, int mem
     const int month = monthOf(day);
     if (month < 1 || month > 12)
         return;
-    const auto m = static_cast<size_t>(month - 1);
-    CourseStatistics& s = settings.statistics(course);
+    const auto element = static_cast<size_t>(month - 1);
+    CourseStatistics& statistics = settings.statistics(course);
     if (isMemberClass(memberClass))
-        s.classRounds[static_cast<size_t>(memberClass)][m] += players;
-    s.cartsBooked[m] += carts;
+        statistics.classRounds[static_cast<size_t>(memberClass)][element] += players;
+    statistics.cartsBooked[element] += carts;
     if (nineHole) {
-        s.nineHoleRounds[m] += players;
-        s.nineHoleCarts[m] += carts;
+        statistics.nineHoleRounds[element] += players;
+        statistics.nineHoleCarts[element] += carts;
     }
-    s.cancelledRounds[m] += cancelledPlayers;
+    statistics.cancelledRounds[element] += cancelledPlayers;
 }
 
 namespace {
 
 // Save steps 1 to 6: what the boxes and the sheet as built can refuse.
-std::optional<BookingAnswer> entryRefusal(const FileSet& files, const BookingRequest& r)
+std::optional<BookingAnswer> entryRefusal(const FileSet& files, const BookingRequest& request)
 {
     const SettingsRecord& settings = files.settings();
-    if (!r.time)
+    if (!request.time)
         return beep();
-    if (!r.memberEntry && r.memberBoxCode < 1)
+    if (!request.memberEntry && request.memberBoxCode < 1)
         return beep();
-    if (r.memberEntry) {
-        if (auto refusal = restrictedRowRefusal(r))
+    if (request.memberEntry) {
+        if (auto refusal = restrictedRowRefusal(request))
             return refusal;
     }
-    if (r.players > 4 || r.players <= 0) {
-        BookingAnswer a = beep();
-        a.clearPlayers = true;
-        a.focus = BookingAnswer::Focus::Players;
-        return a;
+    if (request.players > 4 || request.players <= 0) {
+        BookingAnswer answer = beep();
+        answer.clearPlayers = true;
+        answer.focus = BookingAnswer::Focus::Players;
+        return answer;
     }
-    const bool guestEntry = r.memberCode == settings.guestNumber;
-    if (guestEntry && r.guest[0].isEmpty()) {
-        BookingAnswer a = refuse(Shown::Warning, QStringLiteral("Enter a Name"));
-        a.focus = BookingAnswer::Focus::FirstGuestName;
-        return a;
+    const bool guestEntry = request.memberCode == settings.guestNumber;
+    if (guestEntry && request.guest[0].isEmpty()) {
+        BookingAnswer answer = refuse(Shown::Warning, QStringLiteral("Enter a Name"));
+        answer.focus = BookingAnswer::Focus::FirstGuestName;
+        return answer;
     }
-    if (r.memberEntry && !guestEntry) {
-        if (r.editRecord == 0 && r.memberHasBooking)
+    if (request.memberEntry && !guestEntry) {
+        if (request.editRecord == 0 && request.memberHasBooking)
             return note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
-        if (settings.course(r.course).allowTwosomes.isNo() && r.players == 2)
+        if (settings.course(request.course).allowTwosomes.isNo() && request.players == 2)
             return note(QStringLiteral("Sorry, no twosomes allowed"));
-        if (r.players == 1)
+        if (request.players == 1)
             return note(QStringLiteral("Must team up with existing threesome"));
     }
     return std::nullopt;
@@ -238,25 +238,25 @@ std::optional<BookingAnswer> entryRefusal(const FileSet& files, const BookingReq
 
 BookingAnswer timeReserved()
 {
-    BookingAnswer a = refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
-    a.rebuild = true;
-    return a;
+    BookingAnswer answer = refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
+    answer.rebuild = true;
+    return answer;
 }
 
-TeeTimeRecord newReservation(const BookingRequest& r, const MemberRecord& member, bool guestEntry)
+TeeTimeRecord newReservation(const BookingRequest& request, const MemberRecord& member, bool guestEntry)
 {
-    TeeTimeRecord b;
+    TeeTimeRecord booking;
     if (guestEntry)
-        takeGuestNames(b, r);
+        takeGuestNames(booking, request);
     else
-        takeMemberNames(b, member, r);
-    b.players = static_cast<qint16>(r.players);
-    b.carts = static_cast<qint16>(r.carts);
-    b.memberClass = member.memberClass;
-    b.memberCode = r.memberCode;
-    b.day = r.day;
-    b.teeTime = *r.time;
-    return b;
+        takeMemberNames(booking, member, request);
+    booking.players = static_cast<qint16>(request.players);
+    booking.carts = static_cast<qint16>(request.carts);
+    booking.memberClass = member.memberClass;
+    booking.memberCode = request.memberCode;
+    booking.day = request.day;
+    booking.teeTime = *request.time;
+    return booking;
 }
 
 } // namespace
@@ -273,88 +273,88 @@ struct SaveContext
     bool memberRules = false; // member entry, and not the guest entry
 };
 
-BookingAnswer writtenAnswer(const BookingRequest& r, qint32 recordNumber)
+BookingAnswer writtenAnswer(const BookingRequest& request, qint32 recordNumber)
 {
-    BookingAnswer a;
-    a.written = true;
-    a.rebuild = true;
-    a.hideNote = r.memberEntry;
-    a.recordNumber = recordNumber;
-    return a;
+    BookingAnswer answer;
+    answer.written = true;
+    answer.rebuild = true;
+    answer.hideNote = request.memberEntry;
+    answer.recordNumber = recordNumber;
+    return answer;
 }
 
 // Save step 8: a new reservation, checked against the day on file.
-BookingAnswer appendNew(FileSet& files, const SaveContext& c, const DayOnFile& day, Counted& counted)
+BookingAnswer appendNew(FileSet& files, const SaveContext& context, const DayOnFile& day, Counted& counted)
 {
-    const BookingRequest& r = c.request;
-    if (c.memberRules && day.memberBooked)
+    const BookingRequest& request = context.request;
+    if (context.memberRules && day.memberBooked)
         return note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
-    if (c.memberRules && r.players == 2) {
-        if (const auto refusal = twosomeRefusal(c.course, day.amTwosomes, day.pmTwosomes, *r.time))
+    if (context.memberRules && request.players == 2) {
+        if (const auto refusal = twosomeRefusal(context.course, day.amTwosomes, day.pmTwosomes, *request.time))
             return note(*refusal);
     }
     if (day.timeTaken)
         return timeReserved();
-    FileError error;
-    const qint32 number = files.appendBookingLocked(r.course, newReservation(r, c.member, c.guestEntry), &error);
+    FileError appendError;
+    const qint32 number = files.appendBookingLocked(request.course, newReservation(request, context.member, context.guestEntry), &appendError);
     if (number == 0)
-        return refuse(Shown::Warning, error.message());
-    counted = {r.players, r.carts, c.member.memberClass};
-    return writtenAnswer(r, number);
+        return refuse(Shown::Warning, appendError.message());
+    counted = {request.players, request.carts, context.member.memberClass};
+    return writtenAnswer(request, number);
 }
 
 // Save step 9: a change of the selected reservation, which may move it to the
 // time the Tee Time box shows.
-BookingAnswer rewriteChanged(FileSet& files, const SaveContext& c, const DayOnFile& day, Counted& counted)
+BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const DayOnFile& day, Counted& counted)
 {
-    const BookingRequest& r = c.request;
+    const BookingRequest& request = context.request;
     if (!day.selected) {
-        BookingAnswer a = refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
+        BookingAnswer answer = refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
                                                                 "The sheet shows it as it is now."));
-        a.rebuild = true;
-        return a;
+        answer.rebuild = true;
+        return answer;
     }
-    TeeTimeRecord b = *day.selected;
-    const qint16 time = *r.time;
+    TeeTimeRecord booking = *day.selected;
+    const qint16 time = *request.time;
     // Only a change that makes a new open twosome, or moves one to the other
     // half of the day, meets the limits; a member may still change the carts
     // or names of the twosome he holds.
-    const bool addsTwosome = r.players == 2 && (b.players != 2 || isMorning(b.teeTime) != isMorning(time));
-    if (c.memberRules && addsTwosome) {
-        if (const auto refusal = twosomeRefusal(c.course, day.amTwosomes, day.pmTwosomes, time))
+    const bool addsTwosome = request.players == 2 && (booking.players != 2 || isMorning(booking.teeTime) != isMorning(time));
+    if (context.memberRules && addsTwosome) {
+        if (const auto refusal = twosomeRefusal(context.course, day.amTwosomes, day.pmTwosomes, time))
             return note(*refusal);
     }
-    if (b.teeTime != time && day.timeTaken)
+    if (booking.teeTime != time && day.timeTaken)
         return timeReserved();
     // A member joining a group counts under his own class; otherwise the group
     // keeps the class its booking carries.
-    const bool join = c.memberRules && b.memberCode != r.memberCode;
-    counted = {r.players - b.players, r.carts - b.carts, join ? c.member.memberClass : b.memberClass};
-    if (auto refusal = fillChange(b, r, c.member, c.course, c.guestEntry))
+    const bool join = context.memberRules && booking.memberCode != request.memberCode;
+    counted = {request.players - booking.players, request.carts - booking.carts, join ? context.member.memberClass : booking.memberClass};
+    if (auto refusal = fillChange(booking, request, context.member, context.course, context.guestEntry))
         return *refusal;
-    b.players = static_cast<qint16>(r.players);
-    b.carts = static_cast<qint16>(r.carts);
-    b.day = r.day;
-    b.teeTime = time;
-    b.status.setCancelled(false);
-    if (const FileError e = files.rewriteBooking(r.course, r.editRecord, b))
-        return refuse(Shown::Warning, e.message());
-    return writtenAnswer(r, r.editRecord);
+    booking.players = static_cast<qint16>(request.players);
+    booking.carts = static_cast<qint16>(request.carts);
+    booking.day = request.day;
+    booking.teeTime = time;
+    booking.status.setCancelled(false);
+    if (const FileError error = files.rewriteBooking(request.course, request.editRecord, booking))
+        return refuse(Shown::Warning, error.message());
+    return writtenAnswer(request, request.editRecord);
 }
 
 } // namespace
 
-BookingAnswer saveReservation(FileSet& files, const BookingRequest& r)
+BookingAnswer saveReservation(FileSet& files, const BookingRequest& request)
 {
-    if (auto refusal = entryRefusal(files, r))
+    if (auto refusal = entryRefusal(files, request))
         return *refusal;
-    const auto current = files.findMemberByCode(r.memberCode);
+    const auto current = files.findMemberByCode(request.memberCode);
     if (!current)
-        return memberGone(r.memberCode);
+        return memberGone(request.memberCode);
     const SettingsRecord& settings = files.settings();
-    SaveContext context{r, settings.course(r.course), current->record};
-    context.guestEntry = r.memberCode == settings.guestNumber;
-    context.memberRules = r.memberEntry && !context.guestEntry;
+    SaveContext context{request, settings.course(request.course), current->record};
+    context.guestEntry = request.memberCode == settings.guestNumber;
+    context.memberRules = request.memberEntry && !context.guestEntry;
 
     Counted counted;
     BookingAnswer answer;
@@ -362,68 +362,68 @@ BookingAnswer saveReservation(FileSet& files, const BookingRequest& r)
         // Check and write under the booking file's lock, on the day as the file
         // holds it now, so two workstations can never both take one time or
         // both fill one place of a group.
-        RecordFile::Lock lock(files.teeFile(r.course));
-        files.refreshTeeIndex(r.course);
+        RecordFile::Lock lock(files.teeFile(request.course));
+        files.refreshTeeIndex(request.course);
         DayOnFile day;
-        if (const FileError e = readDay(files, r, *r.time, day))
-            return refuse(Shown::Warning, e.message());
-        answer = r.editRecord == 0 ? appendNew(files, context, day, counted)
+        if (const FileError error = readDay(files, request, *request.time, day))
+            return refuse(Shown::Warning, error.message());
+        answer = request.editRecord == 0 ? appendNew(files, context, day, counted)
                                    : rewriteChanged(files, context, day, counted);
     }
     if (!answer.written)
         return answer;
-    if (r.editRecord == 0 && !context.guestEntry)
-        countReservation(files, r.memberCode, +1);
-    files.updateSettings([&](SettingsRecord& s) {
-        countInStatistics(s, r.course, r.day, counted.memberClass, counted.players, counted.carts, r.nineHole, 0);
+    if (request.editRecord == 0 && !context.guestEntry)
+        countReservation(files, request.memberCode, +1);
+    files.updateSettings([&](SettingsRecord& record) {
+        countInStatistics(record, request.course, request.day, counted.memberClass, counted.players, counted.carts, request.nineHole, 0);
     });
     return answer;
 }
 
-BookingAnswer cancelReservation(FileSet& files, const BookingRequest& r)
+BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request)
 {
     const SettingsRecord& settings = files.settings();
-    if (!r.rowSelected || r.rowPlayers == 0 || r.editRecord == 0)
+    if (!request.rowSelected || request.rowPlayers == 0 || request.editRecord == 0)
         return beep();
     int beeps = 0;
-    if (r.memberEntry) {
-        if (auto refusal = restrictedRowRefusal(r))
+    if (request.memberEntry) {
+        if (auto refusal = restrictedRowRefusal(request))
             return *refusal;
         // Members cancel only their own bookings, and the guest entry at the
         // members' terminal only guest bookings. A member hears one beep here
         // and a second one with a refusal.
-        const bool guestEntry = r.memberCode == settings.guestNumber;
+        const bool guestEntry = request.memberCode == settings.guestNumber;
         beeps = guestEntry ? 0 : 1;
-        if (files.readBooking(r.course, r.editRecord).memberCode != r.memberCode) {
-            BookingAnswer a = note(QStringLiteral("Cannot cancel other member's tee-time!"), beeps + 1);
-            return a;
+        if (files.readBooking(request.course, request.editRecord).memberCode != request.memberCode) {
+            BookingAnswer answer = note(QStringLiteral("Cannot cancel other member's tee-time!"), beeps + 1);
+            return answer;
         }
     }
 
-    TeeTimeRecord b;
+    TeeTimeRecord booking;
     {
-        RecordFile::Lock lock(files.teeFile(r.course));
-        b = files.readBooking(r.course, r.editRecord);
-        if (b.isCancelled() || b.day != r.day) {
+        RecordFile::Lock lock(files.teeFile(request.course));
+        booking = files.readBooking(request.course, request.editRecord);
+        if (booking.isCancelled() || booking.day != request.day) {
             // Cancelled at another workstation meanwhile: nothing left to do.
-            BookingAnswer a;
-            a.rebuild = true;
-            return a;
+            BookingAnswer answer;
+            answer.rebuild = true;
+            return answer;
         }
-        b.status.setCancelled(true);
-        if (const FileError e = files.rewriteBooking(r.course, r.editRecord, b))
-            return refuse(Shown::Warning, e.message());
+        booking.status.setCancelled(true);
+        if (const FileError error = files.rewriteBooking(request.course, request.editRecord, booking))
+            return refuse(Shown::Warning, error.message());
     }
     // The count of the member who made the booking goes down, whoever cancels it.
-    countReservation(files, b.memberCode, -1);
-    files.updateSettings([&](SettingsRecord& s) {
-        countInStatistics(s, r.course, r.day, b.memberClass, -b.players, -b.carts, false, b.players);
+    countReservation(files, booking.memberCode, -1);
+    files.updateSettings([&](SettingsRecord& record) {
+        countInStatistics(record, request.course, request.day, booking.memberClass, -booking.players, -booking.carts, false, booking.players);
     });
-    BookingAnswer a;
-    a.written = true;
-    a.beeps = beeps;
-    a.hideNote = r.memberEntry;
-    a.rebuild = true;
-    a.recordNumber = r.editRecord;
-    return a;
+    BookingAnswer answer;
+    answer.written = true;
+    answer.beeps = beeps;
+    answer.hideNote = request.memberEntry;
+    answer.rebuild = true;
+    answer.recordNumber = request.editRecord;
+    return answer;
 }

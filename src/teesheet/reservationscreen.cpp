@@ -173,17 +173,17 @@ void ReservationScreen::drawSheet(int course)
     QTableWidget* grid = m_grids[slot(course)];
     const TeeSheet& sheet = m_sheets[slot(course)];
     grid->setRowCount(std::max<int>(kSheetGridRows, static_cast<int>(sheet.rows.size())));
-    for (int r = 0; r < static_cast<int>(sheet.rows.size()); ++r) {
-        const SheetRow& row = sheet.rows[static_cast<size_t>(r)];
-        setCellText(grid, r, kTimeColumn, row.time);
-        setCellText(grid, r, kMarkColumn, row.mark);
-        setCellText(grid, r, kPlayersColumn, row.players);
-        setCellText(grid, r, kCartsColumn, row.carts);
-        setCellText(grid, r, kNameColumn, row.name);
+    for (int gridRow = 0; gridRow < static_cast<int>(sheet.rows.size()); ++gridRow) {
+        const SheetRow& row = sheet.rows[static_cast<size_t>(gridRow)];
+        setCellText(grid, gridRow, kTimeColumn, row.time);
+        setCellText(grid, gridRow, kMarkColumn, row.mark);
+        setCellText(grid, gridRow, kPlayersColumn, row.players);
+        setCellText(grid, gridRow, kCartsColumn, row.carts);
+        setCellText(grid, gridRow, kNameColumn, row.name);
         if (row.kind == SheetRowKind::Event || row.kind == SheetRowKind::Restricted) {
             const QColor colour = row.kind == SheetRowKind::Event ? QColor(0, 0, 160) : QColor(160, 0, 0);
             for (int column = 0; column < kColumns; ++column)
-                grid->item(r, column)->setForeground(colour);
+                grid->item(gridRow, column)->setForeground(colour);
         }
     }
 }
@@ -198,9 +198,9 @@ int ReservationScreen::gridRowOfTime(int course, const QString& time) const
     const QTableWidget* grid = m_grids[slot(course)];
     if (time.isEmpty())
         return 0;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        if (cellText(grid, r, kTimeColumn) == time)
-            return r + 1;
+    for (int gridRow = 0; gridRow < grid->rowCount(); ++gridRow) {
+        if (cellText(grid, gridRow, kTimeColumn) == time)
+            return gridRow + 1;
     }
     return 0;
 }
@@ -251,49 +251,49 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
     if (row < 1 || row > grid->rowCount())
         return false;
     m_selectedRow[slot(course)] = row;
-    const int r = row - 1;
+    const int gridRow = row - 1;
     if (m_visit.memberEntry) {
         if (markOfGridRow(course, row) != RowMark::None) {
             showNote(QStringLiteral("Restricted Time"));
-            grid->setCurrentCell(r, kTimeColumn);
+            grid->setCurrentCell(gridRow, kTimeColumn);
             beep();
             return false;
         }
         showNote(QString());
     }
     const std::vector<SheetRow>& rows = m_sheets[slot(course)].rows;
-    const SheetRow* sheetRow = r < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(r)] : nullptr;
+    const SheetRow* sheetRow = gridRow < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(gridRow)] : nullptr;
     m_editRecord[slot(course)] = 0;
     // A booking is a booking whether or not its names are empty: it can be
     // changed and cancelled, and its time is not open.
     const bool found = sheetRow && sheetRow->kind == SheetRowKind::Reservation;
     if (found) {
-        const TeeTimeRecord& b = sheetRow->booking;
-        if (withMemberCheck && m_visit.memberEntry && b.memberCode != m_memberCode) {
+        const TeeTimeRecord& booking = sheetRow->booking;
+        if (withMemberCheck && m_visit.memberEntry && booking.memberCode != m_memberCode) {
             showNote(QStringLiteral("Wrong Member Selected"));
-            grid->setCurrentCell(r, kTimeColumn);
+            grid->setCurrentCell(gridRow, kTimeColumn);
             return false;
         }
         m_editRecord[slot(course)] = sheetRow->recordNumber;
-        if (b.memberCode == m_files.settings().guestNumber) {
-            m_guest1Box->setText(trimBlanks(b.name1));
-            m_guest2Box->setText(trimBlanks(b.name2));
-            m_guest1CardBox->setText(trimBlanks(b.card1));
-            m_guest3Box->setText(trimBlanks(b.name3));
-            m_guest4Box->setText(trimBlanks(b.name4));
-            m_guest3CardBox->setText(trimBlanks(b.card2));
+        if (booking.memberCode == m_files.settings().guestNumber) {
+            m_guest1Box->setText(trimBlanks(booking.name1));
+            m_guest2Box->setText(trimBlanks(booking.name2));
+            m_guest1CardBox->setText(trimBlanks(booking.card1));
+            m_guest3Box->setText(trimBlanks(booking.name3));
+            m_guest4Box->setText(trimBlanks(booking.name4));
+            m_guest3CardBox->setText(trimBlanks(booking.card2));
         } else if (m_files.settings().course1.namesInFoursome.isYes()) {
-            m_lastNameBoxes[0]->setText(trimBlanks(b.name2));
-            m_lastNameBoxes[1]->setText(trimBlanks(b.name3));
-            m_lastNameBoxes[2]->setText(trimBlanks(b.name4));
+            m_lastNameBoxes[0]->setText(trimBlanks(booking.name2));
+            m_lastNameBoxes[1]->setText(trimBlanks(booking.name3));
+            m_lastNameBoxes[2]->setText(trimBlanks(booking.name4));
         }
     }
-    m_teeTimeBox->setText(cellText(grid, r, kTimeColumn));
+    m_teeTimeBox->setText(cellText(grid, gridRow, kTimeColumn));
     if (found || withMemberCheck)
-        m_playersBox->setText(cellText(grid, r, kPlayersColumn));
+        m_playersBox->setText(cellText(grid, gridRow, kPlayersColumn));
     if (m_cartsLeftBox->isVisible())
-        m_cartsBox->setText(trimBlanks(cellText(grid, r, kCartsColumn)));
-    grid->setCurrentCell(r, kTimeColumn);
+        m_cartsBox->setText(trimBlanks(cellText(grid, gridRow, kCartsColumn)));
+    grid->setCurrentCell(gridRow, kTimeColumn);
     // The operator works on the chosen booking as its member (or as the guest
     // entry): its names, counts and statistics are that member's.
     if (found && !m_visit.memberEntry && sheetRow->booking.memberCode != m_memberCode)
@@ -305,13 +305,13 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
 void ReservationScreen::copyRowToBoxes(int course)
 {
     QTableWidget* grid = m_grids[slot(course)];
-    const int r = grid->currentRow();
-    if (r < 0)
+    const int gridRow = grid->currentRow();
+    if (gridRow < 0)
         return;
-    m_teeTimeBox->setText(cellText(grid, r, kTimeColumn));
-    m_playersBox->setText(cellText(grid, r, kPlayersColumn));
+    m_teeTimeBox->setText(cellText(grid, gridRow, kTimeColumn));
+    m_playersBox->setText(cellText(grid, gridRow, kPlayersColumn));
     if (m_cartsLeftBox->isVisible())
-        m_cartsBox->setText(trimBlanks(cellText(grid, r, kCartsColumn)));
+        m_cartsBox->setText(trimBlanks(cellText(grid, gridRow, kCartsColumn)));
     m_playersBox->setFocus();
 }
 
@@ -394,76 +394,76 @@ void ReservationScreen::cartsBoxLeft()
 
 BookingRequest ReservationScreen::request() const
 {
-    BookingRequest r;
-    r.course = m_course;
-    r.day = m_visit.day;
-    r.memberEntry = m_visit.memberEntry;
+    BookingRequest built;
+    built.course = m_course;
+    built.day = m_visit.day;
+    built.memberEntry = m_visit.memberEntry;
     const int selected = m_selectedRow[slot(m_course)];
-    r.rowSelected = selected > 0;
+    built.rowSelected = selected > 0;
     if (selected > 0)
-        r.rowPlayers = numericValue(cellText(m_grids[slot(m_course)], selected - 1, kPlayersColumn));
+        built.rowPlayers = numericValue(cellText(m_grids[slot(m_course)], selected - 1, kPlayersColumn));
     // A save books the time the Tee Time box shows: the grid may have moved it
     // away from the selected row, and then that row's rules apply.
     const QString time = trimBlanks(m_teeTimeBox->text());
     if (!time.isEmpty())
-        r.time = timeTextToMinutes(time);
-    r.rowMark = markOfGridRow(m_course, gridRowOfTime(m_course, time));
-    r.players = numericValue(m_playersBox->text());
-    r.carts = numericValue(m_cartsBox->text());
+        built.time = timeTextToMinutes(time);
+    built.rowMark = markOfGridRow(m_course, gridRowOfTime(m_course, time));
+    built.players = numericValue(m_playersBox->text());
+    built.carts = numericValue(m_cartsBox->text());
     for (size_t i = 0; i < m_lastNameBoxes.size(); ++i)
-        r.lastNames[i] = trimBlanks(m_lastNameBoxes[i]->text());
-    r.guest = {trimBlanks(m_guest1Box->text()), trimBlanks(m_guest2Box->text()),
+        built.lastNames[i] = trimBlanks(m_lastNameBoxes[i]->text());
+    built.guest = {trimBlanks(m_guest1Box->text()), trimBlanks(m_guest2Box->text()),
                trimBlanks(m_guest1CardBox->text()), trimBlanks(m_guest3Box->text()),
                trimBlanks(m_guest4Box->text()), trimBlanks(m_guest3CardBox->text())};
-    r.nineHole = m_nineHoleBox->isChecked();
-    r.memberBoxCode = m_visit.memberEntry ? m_memberCode : static_cast<qint16>(numericValue(m_memberBox->text()));
-    r.editRecord = m_editRecord[slot(m_course)];
-    r.memberCode = m_memberCode;
-    r.memberHasBooking = m_sheets[slot(m_course)].state.memberHasBooking;
-    return r;
+    built.nineHole = m_nineHoleBox->isChecked();
+    built.memberBoxCode = m_visit.memberEntry ? m_memberCode : static_cast<qint16>(numericValue(m_memberBox->text()));
+    built.editRecord = m_editRecord[slot(m_course)];
+    built.memberCode = m_memberCode;
+    built.memberHasBooking = m_sheets[slot(m_course)].state.memberHasBooking;
+    return built;
 }
 
-void ReservationScreen::showAnswer(const BookingAnswer& a)
+void ReservationScreen::showAnswer(const BookingAnswer& answer)
 {
-    if (a.hideNote)
+    if (answer.hideNote)
         showNote(QString());
-    for (int i = 0; i < a.beeps; ++i)
+    for (int i = 0; i < answer.beeps; ++i)
         beep();
-    switch (a.shown) {
+    switch (answer.shown) {
     case BookingAnswer::Shown::Note:
-        showNote(a.message);
+        showNote(answer.message);
         break;
     case BookingAnswer::Shown::Warning:
-        toolkit().warn(this, a.message);
+        toolkit().warn(this, answer.message);
         break;
     case BookingAnswer::Shown::Nothing:
         break;
     }
-    if (a.rowToHeader)
+    if (answer.rowToHeader)
         m_grids[slot(m_course)]->setCurrentCell(-1, -1);
-    if (a.clearPlayers)
+    if (answer.clearPlayers)
         m_playersBox->clear();
-    if (a.focus == BookingAnswer::Focus::Players)
+    if (answer.focus == BookingAnswer::Focus::Players)
         m_playersBox->setFocus();
-    else if (a.focus == BookingAnswer::Focus::FirstGuestName)
+    else if (answer.focus == BookingAnswer::Focus::FirstGuestName)
         m_guest1Box->setFocus();
 }
 
 void ReservationScreen::saveCommand()
 {
     const int course = m_course;
-    const BookingAnswer a = saveReservation(m_files, request());
-    showAnswer(a);
-    if (!a.written && !a.rebuild)
+    const BookingAnswer answer = saveReservation(m_files, request());
+    showAnswer(answer);
+    if (!answer.written && !answer.rebuild)
         return; // a refusal keeps what was typed, to be put right
-    if (a.written)
+    if (answer.written)
         m_saveMark = true;
     m_editRecord[slot(course)] = 0;
     m_selectedRow[slot(course)] = 0;
     build(course);
     clearEntries();
     // "9 - Hole" belongs to the booking just saved, not to the next one.
-    if (a.written)
+    if (answer.written)
         m_nineHoleBox->setChecked(false);
     m_changed = false;
 }
@@ -471,12 +471,12 @@ void ReservationScreen::saveCommand()
 void ReservationScreen::deleteCommand()
 {
     const int course = m_course;
-    BookingRequest r = request();
+    BookingRequest cancelling = request();
     // Delete acts on the selected row, wherever the grid has moved since.
-    r.rowMark = markOfGridRow(course, m_selectedRow[slot(course)]);
-    const BookingAnswer a = cancelReservation(m_files, r);
-    showAnswer(a);
-    if (!a.written && !a.rebuild)
+    cancelling.rowMark = markOfGridRow(course, m_selectedRow[slot(course)]);
+    const BookingAnswer answer = cancelReservation(m_files, cancelling);
+    showAnswer(answer);
+    if (!answer.written && !answer.rebuild)
         return;
     m_deleteMark = true;
     m_editRecord[slot(course)] = 0;

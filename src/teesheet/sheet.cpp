@@ -134,8 +134,8 @@ private:
         m_interval =
             m_courseSettings.teeInterval > 0 ? double(m_courseSettings.teeInterval) : kDefaultInterval;
 
-        if (const auto n = round16((double(m_end) - m_start) / m_interval))
-            m_sheet.state.slotCount = *n;
+        if (const auto count = round16((double(m_end) - m_start) / m_interval))
+            m_sheet.state.slotCount = *count;
         else
             skip(QStringLiteral("slot count (%1 - %2) / %3 does not fit")
                      .arg(m_end)
@@ -193,11 +193,11 @@ private:
 
     void sortEntries()
     {
-        indexSort(m_listed, [](const Listed& l) { return l.entry.key; });
+        indexSort(m_listed, [](const Listed& listed) { return listed.entry.key; });
         SheetState& state = m_sheet.state;
         state.entries.reserve(m_listed.size());
-        for (const Listed& l : m_listed)
-            state.entries.push_back(l.entry);
+        for (const Listed& listed : m_listed)
+            state.entries.push_back(listed.entry);
         state.activeCount = static_cast<qint16>(m_listed.size());
     }
 
@@ -210,20 +210,20 @@ private:
             const auto time = round16(*m_firstTime + double(k) * m_interval + 0.1);
             if (!time || *time >= m_end)
                 break;
-            Listed& l = m_listed[k];
+            Listed& listed = m_listed[k];
             // Writing an unchanged record again would only cost a disk flush.
-            if (l.booking.teeTime == *time)
+            if (listed.booking.teeTime == *time)
                 continue;
-            const qint16 before = l.booking.teeTime;
-            l.booking.teeTime = *time;
-            if (const FileError e = m_files.rewriteBooking(m_course, l.entry.recordNumber, l.booking)) {
-                m_sheet.error = e;
+            const qint16 before = listed.booking.teeTime;
+            listed.booking.teeTime = *time;
+            if (const FileError error = m_files.rewriteBooking(m_course, listed.entry.recordNumber, listed.booking)) {
+                m_sheet.error = error;
                 return false;
             }
             ++m_sheet.retimedRecords;
             // The twosome limits must see the time the booking now has, or the
             // first build of the day would count it on the wrong side of noon.
-            if (l.booking.players == 2 && (before <= kNoon) != (*time <= kNoon)) {
+            if (listed.booking.players == 2 && (before <= kNoon) != (*time <= kNoon)) {
                 SheetState& state = m_sheet.state;
                 qint16& from = before <= kNoon ? state.amTwosomes : state.pmTwosomes;
                 qint16& to = *time <= kNoon ? state.amTwosomes : state.pmTwosomes;
@@ -273,22 +273,22 @@ private:
         }
     }
 
-    void addReservationRow(const Listed& l)
+    void addReservationRow(const Listed& listed)
     {
-        const TeeTimeRecord& b = l.booking;
+        const TeeTimeRecord& booking = listed.booking;
         SheetRow row;
         row.kind = SheetRowKind::Reservation;
-        row.minutes = b.teeTime;
-        row.time = minutesToTimeText(b.teeTime);
-        row.players = b.players == 0 ? QString() : QString::number(b.players);
-        row.carts = b.carts == 0 ? QStringLiteral(" ") : QString::number(b.carts);
-        row.name = b.memberCode == m_settings.guestNumber
-                       ? joinNames({b.name1, b.name2, b.name3, b.name4})
-                       : joinNames({b.name1, b.firstName, b.name2, b.name3, b.name4});
-        row.recordNumber = l.entry.recordNumber;
-        row.booking = b;
-        m_sheet.playersTotal += b.players;
-        m_sheet.cartsTotal += b.carts;
+        row.minutes = booking.teeTime;
+        row.time = minutesToTimeText(booking.teeTime);
+        row.players = booking.players == 0 ? QString() : QString::number(booking.players);
+        row.carts = booking.carts == 0 ? QStringLiteral(" ") : QString::number(booking.carts);
+        row.name = booking.memberCode == m_settings.guestNumber
+                       ? joinNames({booking.name1, booking.name2, booking.name3, booking.name4})
+                       : joinNames({booking.name1, booking.firstName, booking.name2, booking.name3, booking.name4});
+        row.recordNumber = listed.entry.recordNumber;
+        row.booking = booking;
+        m_sheet.playersTotal += booking.players;
+        m_sheet.cartsTotal += booking.carts;
         m_sheet.rows.push_back(std::move(row));
     }
 

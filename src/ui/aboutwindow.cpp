@@ -32,9 +32,9 @@ public:
     {
         setObjectName(QStringLiteral("pic1"));
         setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        setPalette(colours);
     }
 
 protected:
@@ -79,14 +79,14 @@ void drawProgramPicture(QPainter& painter, const QRect& area)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal w = area.width();
-    const qreal h = area.height();
+    const qreal width = area.width();
+    const qreal height = area.height();
     const auto at = [&](qreal fx, qreal fy) {
-        return QPointF(area.left() + fx * w, area.top() + fy * h);
+        return QPointF(area.left() + fx * width, area.top() + fy * height);
     };
 
     QPainterPath frame;
-    frame.addRoundedRect(QRectF(area), w * 0.12, h * 0.12);
+    frame.addRoundedRect(QRectF(area), width * 0.12, height * 0.12);
     painter.setClipPath(frame);
 
     QLinearGradient sky(at(0, 0), at(0, 0.6));
@@ -97,14 +97,14 @@ void drawProgramPicture(QPainter& painter, const QRect& area)
     // Rolling fairway, then the green.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(70, 140, 60));
-    painter.drawEllipse(QRectF(at(-0.4, 0.55), QSizeF(w * 1.8, h * 0.9)));
+    painter.drawEllipse(QRectF(at(-0.4, 0.55), QSizeF(width * 1.8, height * 0.9)));
     painter.setBrush(QColor(110, 185, 80));
-    painter.drawEllipse(QRectF(at(0.08, 0.66), QSizeF(w * 0.84, h * 0.26)));
+    painter.drawEllipse(QRectF(at(0.08, 0.66), QSizeF(width * 0.84, height * 0.26)));
 
     // Hole, pin and flag.
     painter.setBrush(QColor(25, 45, 20));
-    painter.drawEllipse(QRectF(at(0.52, 0.76), QSizeF(w * 0.12, h * 0.05)));
-    painter.setPen(QPen(QColor(60, 60, 60), qMax(1.0, w * 0.025)));
+    painter.drawEllipse(QRectF(at(0.52, 0.76), QSizeF(width * 0.12, height * 0.05)));
+    painter.setPen(QPen(QColor(60, 60, 60), qMax(1.0, width * 0.025)));
     painter.drawLine(at(0.58, 0.785), at(0.58, 0.16));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(205, 30, 30));
@@ -113,7 +113,7 @@ void drawProgramPicture(QPainter& painter, const QRect& area)
     // The ball, near the hole.
     painter.setBrush(Qt::white);
     painter.setPen(QPen(QColor(150, 150, 150), 1));
-    painter.drawEllipse(QRectF(at(0.3, 0.74), QSizeF(w * 0.08, w * 0.08)));
+    painter.drawEllipse(QRectF(at(0.3, 0.74), QSizeF(width * 0.08, width * 0.08)));
 
     painter.setClipping(false);
     painter.setBrush(Qt::NoBrush);

@@ -12,9 +12,9 @@ constexpr int kFrameRoom = 8; // the panel's frame and a little air
 FittingLabel::FittingLabel(QWidget* parent, qreal designPointSize)
     : QLabel(parent), m_designPointSize(designPointSize)
 {
-    QFont f = font();
-    f.setPointSizeF(designPointSize);
-    setFont(f);
+    QFont fitted = font();
+    fitted.setPointSizeF(designPointSize);
+    setFont(fitted);
 }
 
 void FittingLabel::setFittedText(const QString& text)
@@ -31,16 +31,16 @@ void FittingLabel::resizeEvent(QResizeEvent* event)
 
 void FittingLabel::fit()
 {
-    QFont f = font();
+    QFont fitted = font();
     qreal size = m_designPointSize;
     const int room = width() - kFrameRoom;
     while (size > kSmallestPointSize) {
-        f.setPointSizeF(size);
-        if (QFontMetrics(f).horizontalAdvance(text()) <= room)
+        fitted.setPointSizeF(size);
+        if (QFontMetrics(fitted).horizontalAdvance(text()) <= room)
             break;
         size -= 0.5;
     }
-    f.setPointSizeF(size);
-    if (f != font())
-        setFont(f);
+    fitted.setPointSizeF(size);
+    if (fitted != font())
+        setFont(fitted);
 }

@@ -38,8 +38,8 @@ struct Tables
 
 Tables& tables()
 {
-    static Tables t;
-    return t;
+    static Tables registry;
+    return registry;
 }
 
 int toTwips(int pixels)
@@ -56,22 +56,22 @@ int toPixels(int twips)
 
 // Widgets whose children are the toolkit's own parts (scroll bars, viewports,
 // editors, tab buttons): they are scaled as one control and never entered.
-bool isComposite(const QWidget* w)
+bool isComposite(const QWidget* widget)
 {
-    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           qobject_cast<const QComboBox*>(w) || qobject_cast<const QTabBar*>(w) ||
-           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
-           qobject_cast<const QMenuBar*>(w) || qobject_cast<const QToolBar*>(w) ||
-           qobject_cast<const QStatusBar*>(w) || qobject_cast<const QDialogButtonBox*>(w) ||
-           qobject_cast<const QCalendarWidget*>(w) || qobject_cast<const QSplitter*>(w);
+    return qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+           qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QToolBar*>(widget) ||
+           qobject_cast<const QStatusBar*>(widget) || qobject_cast<const QDialogButtonBox*>(widget) ||
+           qobject_cast<const QCalendarWidget*>(widget) || qobject_cast<const QSplitter*>(widget);
 }
 
 // A layout owns the geometry of what it manages (tab pages in their stack, for
 // one); scaling it as well would fight the layout.
-bool isPlacedByLayout(const QWidget* w)
+bool isPlacedByLayout(const QWidget* widget)
 {
-    const QWidget* parent = w->parentWidget();
-    return parent && parent->layout() && parent->layout()->indexOf(w) >= 0;
+    const QWidget* parent = widget->parentWidget();
+    return parent && parent->layout() && parent->layout()->indexOf(widget) >= 0;
 }
 
 // The controls of a screen in the order it lists them: parents before their
@@ -79,14 +79,14 @@ bool isPlacedByLayout(const QWidget* w)
 void collectControls(const QWidget* parent, QList<QWidget*>& out)
 {
     for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->isWindow())
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow())
             continue;
-        const QString name = w->objectName();
-        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !isPlacedByLayout(w))
-            out.append(w);
-        if (!isComposite(w))
-            collectControls(w, out);
+        const QString name = widget->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !isPlacedByLayout(widget))
+            out.append(widget);
+        if (!isComposite(widget))
+            collectControls(widget, out);
     }
 }
 
@@ -107,17 +107,17 @@ QString formName(const QWidget* form)
 }
 
 // A drop-down list has the height of its font; it keeps it at any size.
-bool keepsHeight(const QWidget* w)
+bool keepsHeight(const QWidget* widget)
 {
-    return qobject_cast<const QComboBox*>(w) != nullptr;
+    return qobject_cast<const QComboBox*>(widget) != nullptr;
 }
 
-Placement realPlacement(const QWidget* w)
+Placement realPlacement(const QWidget* widget)
 {
-    Placement p{toTwips(w->x()), toTwips(w->y()), toTwips(w->width()), toTwips(w->height())};
-    if (p.left < 0)
-        p.left += Scaling::kHiddenOffset;
-    return p;
+    Placement placement{toTwips(widget->x()), toTwips(widget->y()), toTwips(widget->width()), toTwips(widget->height())};
+    if (placement.left < 0)
+        placement.left += Scaling::kHiddenOffset;
+    return placement;
 }
 
 // Registers the form and every control of it not yet known. A form without an
@@ -126,18 +126,18 @@ bool registerForm(const QWidget* form, const QString& name)
 {
     if (form->width() <= 0 || form->height() <= 0)
         return false;
-    Tables& t = tables();
+    Tables& registry = tables();
     const QRect outer = form->window()->frameGeometry();
     FormEntry entry;
     entry.outer = {toTwips(outer.x()), toTwips(outer.y()), toTwips(outer.width()), toTwips(outer.height())};
     entry.scaleWidth = toTwips(form->width());
     entry.scaleHeight = toTwips(form->height());
-    t.forms.insert(name, entry);
+    registry.forms.insert(name, entry);
 
-    QHash<QString, Placement>& controls = t.controls[name];
-    for (const QWidget* w : controlsOf(form)) {
-        if (!controls.contains(w->objectName()))
-            controls.insert(w->objectName(), realPlacement(w));
+    QHash<QString, Placement>& controls = registry.controls[name];
+    for (const QWidget* widget : controlsOf(form)) {
+        if (!controls.contains(widget->objectName()))
+            controls.insert(widget->objectName(), realPlacement(widget));
     }
     return true;
 }
@@ -165,12 +165,12 @@ int Scaling::percent(int currentTwips, int registeredTwips)
 
 Placement Scaling::scale(const Placement& registered, int widthPercent, int heightPercent, bool hidden)
 {
-    Placement p;
-    p.left = (registered.left * widthPercent) / 100 - (hidden ? kHiddenOffset : 0);
-    p.top = (registered.top * heightPercent) / 100;
-    p.width = (registered.width * widthPercent) / 100;
-    p.height = (registered.height * heightPercent) / 100;
-    return p;
+    Placement placement;
+    placement.left = (registered.left * widthPercent) / 100 - (hidden ? kHiddenOffset : 0);
+    placement.top = (registered.top * heightPercent) / 100;
+    placement.width = (registered.width * widthPercent) / 100;
+    placement.height = (registered.height * heightPercent) / 100;
+    return placement;
 }
 
 void Scaling::resetTables()
@@ -192,31 +192,31 @@ QStringList Scaling::registeredControls(const QString& formName)
 
 void scaleForm(QWidget* form)
 {
-    Tables& t = tables();
+    Tables& registry = tables();
     // Moving the controls may resize the form again (a form inside a form);
     // that resize is ours, not the user's.
-    if (!form || t.running)
+    if (!form || registry.running)
         return;
-    const RunningFlag running(t.running);
+    const RunningFlag running(registry.running);
 
     if (toTwips(form->window()->y()) >= Scaling::kMinimisedTop)
         return;
 
     const QString name = formName(form);
-    if (!t.forms.contains(name) && !registerForm(form, name))
+    if (!registry.forms.contains(name) && !registerForm(form, name))
         return;
-    const FormEntry& entry = t.forms[name];
+    const FormEntry& entry = registry.forms[name];
     const int widthPercent = Scaling::percent(toTwips(form->width()), entry.scaleWidth);
     const int heightPercent = Scaling::percent(toTwips(form->height()), entry.scaleHeight);
 
-    const QHash<QString, Placement>& controls = t.controls[name];
-    for (QWidget* w : controlsOf(form)) {
-        const auto found = controls.constFind(w->objectName());
+    const QHash<QString, Placement>& controls = registry.controls[name];
+    for (QWidget* widget : controlsOf(form)) {
+        const auto found = controls.constFind(widget->objectName());
         if (found == controls.constEnd())
             continue; // created after registration: stays where it is
-        const Placement p = Scaling::scale(*found, widthPercent, heightPercent, w->x() < 0);
-        const int height = keepsHeight(w) ? w->height() : toPixels(p.height);
-        w->setGeometry(toPixels(p.left), toPixels(p.top), toPixels(p.width), height);
+        const Placement placement = Scaling::scale(*found, widthPercent, heightPercent, widget->x() < 0);
+        const int height = keepsHeight(widget) ? widget->height() : toPixels(placement.height);
+        widget->setGeometry(toPixels(placement.left), toPixels(placement.top), toPixels(placement.width), height);
     }
 }
 
