@@ -2,11 +2,13 @@
 #include "data/fileset.h"
 #include "support/testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 // brindlee-admin run as a script would run it.
@@ -44,6 +46,40 @@ private:
     }
 
 private slots:
+    // A club folder in, the expected sheet text out. The folder's files were
+    // written byte by byte at the documented offsets, names in Windows-1252.
+    void sheetsAsGolden_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        const QStringList day = {QStringLiteral("--date"), QStringLiteral("07-14-12")};
+        QTest::newRow("course 1, operator") << (QStringList{QStringLiteral("--course"), QStringLiteral("1")} + day)
+                                            << "course1-operator.txt";
+        QTest::newRow("course 1, a lady at the terminal")
+            << (QStringList{QStringLiteral("--course"), QStringLiteral("1"), QStringLiteral("--entry-mode"),
+                            QStringLiteral("M"), QStringLiteral("--member"), QStringLiteral("260")} +
+                day)
+            << "course1-member-260.txt";
+        QTest::newRow("course 2, operator") << (QStringList{QStringLiteral("--course"), QStringLiteral("2")} + day)
+                                            << "course2-operator.txt";
+    }
+    void sheetsAsGolden()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QTemporaryDir club;
+        const QDir fixture(QStringLiteral(BRINDLEE_FIXTURES_DIR "/sheetclub"));
+        const QStringList files = fixture.entryList(QDir::Files);
+        for (const QString& name : files)
+            QVERIFY(QFile::copy(fixture.filePath(name), QDir(club.path()).filePath(name)));
+        const Run r = admin(QStringList{QStringLiteral("sheet"), QStringLiteral("--dir"), club.path()} + args);
+        QCOMPARE(r.exitCode, 0);
+        QFile golden(QStringLiteral(BRINDLEE_FIXTURES_DIR "/sheetclub-expected/") + expected);
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QCOMPARE(r.out, QString::fromUtf8(golden.readAll()));
+        QCOMPARE(QDir(club.path()).entryList(QDir::Files), files); // nothing created
+    }
+
     void helpListsTheCommands()
     {
         const Run r = admin({QStringLiteral("--help")});

@@ -81,9 +81,9 @@ private slots:
                 if (const auto found = files.findMemberByCode(code))
                     QCOMPARE(found->record.memberCode, code);
             }
-            for (const TeeEntry& e : files.teeIndex(1)) {
-                for (qint32 n : files.bookingsOfDay(1, e.day))
-                    QCOMPARE(files.readBooking(1, n).day, e.day);
+            for (const TeeEntry& entry : files.teeIndex(1)) {
+                for (qint32 n : files.bookingsOfDay(1, entry.day))
+                    QCOMPARE(files.readBooking(1, n).day, entry.day);
             }
             files.findRestrictionOfDay(2, static_cast<qint32>(rng.generate()));
             files.readCarts();

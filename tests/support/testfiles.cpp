@@ -108,3 +108,30 @@ CourseSettings TestClub::standardCourse()
     course.cartsAvailable = 20;
     return course;
 }
+
+ClubFixture::ClubFixture(EntryMode entryMode)
+{
+    settings.entryMode.set(entryMode);
+    settings.guestNumber = kGuest;
+    for (int course : {1, 2})
+        settings.course(course) = TestClub::standardCourse();
+}
+
+void ClubFixture::write()
+{
+    folder.writeSettings(settings);
+    if (m_written)
+        return;
+    m_written = true;
+    folder.appendMember(TestClub::member(kGuest, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
+    folder.appendMember(TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0));
+    folder.appendMember(TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1));
+    folder.appendMember(TestClub::member(kNicklaus, QStringLiteral("NICKLAUS"), QStringLiteral("JACK"), 3));
+}
+
+FileSet& ClubFixture::open()
+{
+    write();
+    folder.open(files);
+    return files;
+}

@@ -47,3 +47,30 @@ private:
     void appendBytes(const QString& name, const QByteArray& bytes);
     QTemporaryDir m_dir;
 };
+
+// The club the booking tests book in: the guest entry and three members of
+// three classes; both courses open 06:00-17:59 every 7.5 minutes, times in
+// order, twosomes, singles with threesomes and 20 carts allowed. Tests change
+// `settings`, add records to `folder`, then open.
+class ClubFixture
+{
+public:
+    static constexpr qint16 kGuest = 999;
+    static constexpr qint16 kPalmer = 250;    // men (class 0)
+    static constexpr qint16 kSorenstam = 260; // ladies (class 1)
+    static constexpr qint16 kNicklaus = 270;  // seniors (class 3)
+
+    explicit ClubFixture(EntryMode entryMode = EntryMode::Operator);
+
+    // Writes the settings and the members into the folder.
+    void write();
+    // Writes them and opens the file set; fails the test on an error.
+    FileSet& open();
+
+    TestClub folder;
+    SettingsRecord settings;
+    FileSet files;
+
+private:
+    bool m_written = false;
+};

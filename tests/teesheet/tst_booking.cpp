@@ -15,10 +15,10 @@ namespace {
 
 const QDate kToday(2012, 7, 12); // a Thursday
 const qint32 kDay = makeDayNumber(2012, 7, 14);
-constexpr qint16 kGuest = 999;
-constexpr qint16 kPalmer = 250; // men
-constexpr qint16 kSorenstam = 260; // ladies
-constexpr qint16 kNicklaus = 270; // seniors
+constexpr qint16 kGuest = ClubFixture::kGuest;
+constexpr qint16 kPalmer = ClubFixture::kPalmer;
+constexpr qint16 kSorenstam = ClubFixture::kSorenstam;
+constexpr qint16 kNicklaus = ClubFixture::kNicklaus;
 
 using Shown = BookingAnswer::Shown;
 
@@ -31,30 +31,18 @@ RowMark markOf(const SheetRow& row)
     return RowMark::None;
 }
 
-class Club
+// The shared club with two open twosomes in the morning and two in the
+// afternoon, and the requests the screen would make.
+class Club : public ClubFixture
 {
 public:
     explicit Club(const QString& entryMode = QStringLiteral("M"))
+        : ClubFixture(entryMode == u"M" ? EntryMode::Member : EntryMode::Operator)
     {
-        settings.guestNumber = kGuest;
-        settings.entryMode.text = entryMode;
-        for (int c : {1, 2}) {
-            CourseSettings& course = settings.course(c);
-            course = TestClub::standardCourse();
-            course.twosomesAm = 2;
-            course.twosomesPm = 2;
+        for (int course : {1, 2}) {
+            settings.course(course).twosomesAm = 2;
+            settings.course(course).twosomesPm = 2;
         }
-    }
-
-    FileSet& open()
-    {
-        folder.writeSettings(settings);
-        folder.appendMember(TestClub::member(kGuest, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
-        folder.appendMember(TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0));
-        folder.appendMember(TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1));
-        folder.appendMember(TestClub::member(kNicklaus, QStringLiteral("NICKLAUS"), QStringLiteral("JACK"), 3));
-        folder.open(files);
-        return files;
     }
 
     // A request as the screen would make it for a new booking of `code` at `time`.
@@ -133,9 +121,6 @@ public:
         return files.settings().statistics(course).classRounds[static_cast<size_t>(memberClass)][6];
     }
 
-    TestClub folder;
-    SettingsRecord settings;
-    FileSet files;
 };
 
 } // namespace

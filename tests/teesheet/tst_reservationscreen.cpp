@@ -23,10 +23,10 @@
 namespace {
 
 const QDate kToday(2012, 7, 12); // a Thursday
-constexpr qint16 kGuest = 999;
-constexpr qint16 kPalmer = 250;    // men
-constexpr qint16 kSorenstam = 260; // ladies
-constexpr qint16 kNicklaus = 270;  // seniors
+constexpr qint16 kGuest = ClubFixture::kGuest;
+constexpr qint16 kPalmer = ClubFixture::kPalmer;
+constexpr qint16 kSorenstam = ClubFixture::kSorenstam;
+constexpr qint16 kNicklaus = ClubFixture::kNicklaus;
 
 } // namespace
 
@@ -37,35 +37,28 @@ class TestReservationScreen : public QObject
     Q_OBJECT
 
 private:
-    struct Club
+    // The shared club with named courses, members and guests alternating, and
+    // one open twosome each half of the day; opened from the real calendar.
+    struct Club : ClubFixture
     {
-        TestClub folder;
-        SettingsRecord settings;
-        FileSet files;
         std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
         ScriptedToolkit& person = *scripted;
         std::unique_ptr<MainScreen> calendar;
         QPointer<ReservationScreen> sheet;
 
         explicit Club(const QString& entryMode)
+            : ClubFixture(entryMode == u"M" ? EntryMode::Member : EntryMode::Operator)
         {
-            settings.entryMode.text = entryMode;
-            settings.guestNumber = kGuest;
             settings.courseName1 = QStringLiteral("North");
             settings.courseName2 = QStringLiteral("South");
             for (int c : {1, 2}) {
                 CourseSettings& course = settings.course(c);
-                course = TestClub::standardCourse();
                 course.alternateGuests.set(true);
                 course.namesInFoursome.set(true);
                 course.twosomesAm = 1;
                 course.twosomesPm = 1;
             }
             settings.course1.maxLeadDays = 7;
-            folder.appendMember(TestClub::member(kGuest, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
-            folder.appendMember(TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0));
-            folder.appendMember(TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1));
-            folder.appendMember(TestClub::member(kNicklaus, QStringLiteral("NICKLAUS"), QStringLiteral("JACK"), 3));
         }
         ~Club() { delete sheet; }
 
@@ -75,7 +68,7 @@ private:
         // Opens the calendar, types the member number and clicks the day.
         void openDay(int dayOfMonth, qint16 member = 0)
         {
-            folder.writeSettings(settings);
+            write();
             QDir::setCurrent(folder.path());
             calendar = std::make_unique<MainScreen>(files);
             calendar->load();

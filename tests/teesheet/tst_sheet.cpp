@@ -14,46 +14,23 @@ namespace {
 // Monday, 2 June 2008.
 const qint32 kDay = makeDayNumber(2008, 6, 2);
 constexpr int kMonday = 1;
-constexpr qint16 kGuest = 999;
-constexpr qint16 kSmith = 101; // class 0 (men)
-constexpr qint16 kBrown = 102; // class 1 (ladies)
+constexpr qint16 kGuest = ClubFixture::kGuest;
+constexpr qint16 kPalmer = ClubFixture::kPalmer;       // class 0 (men)
+constexpr qint16 kSorenstam = ClubFixture::kSorenstam; // class 1 (ladies)
 
-// A club with two courses of 06:00-17:59 every 7.5 minutes, members and
-// guests alternating, three members; bookings and events are added before open().
-class Club
+// The shared club with members and guests alternating on both courses;
+// bookings and events are added before open().
+class Club : public ClubFixture
 {
 public:
     Club()
     {
-        settings.guestNumber = kGuest;
-        settings.entryMode.set(EntryMode::Operator);
-        for (int c : {1, 2}) {
-            CourseSettings& course = settings.course(c);
-            course.startTime = 360;
-            course.endTime = 1079;
-            course.teeInterval = 7.5f;
-            course.alternateGuests.set(true);
-            for (DayOrder& order : course.sortDays)
-                order.set(false);
-        }
+        for (int course : {1, 2})
+            settings.course(course).alternateGuests.set(true);
     }
 
     void book(const TeeTimeRecord& booking, int course = 1) { folder.appendBooking(course, booking); }
     void addEvent(const RestrictionRecord& event, int course = 1) { folder.appendRestriction(course, event); }
-
-    FileSet& open()
-    {
-        folder.writeSettings(settings);
-        folder.appendMember(TestClub::member(kGuest, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
-        folder.appendMember(TestClub::member(kSmith, QStringLiteral("SMITH"), QStringLiteral("JOHN"), 0));
-        folder.appendMember(TestClub::member(kBrown, QStringLiteral("BROWN"), QStringLiteral("MARY"), 1));
-        folder.open(files);
-        return files;
-    }
-
-    TestClub folder;
-    SettingsRecord settings;
-    FileSet files;
 };
 
 TeeTimeRecord booking(int time, int players, qint16 code = kGuest,
@@ -160,7 +137,7 @@ private slots:
         QTest::newRow("operator entry: every time, half minutes up")
             << 360 << 7.5f << "C" << int(kGuest) << 96 << operatorRows << "17:53";
         QTest::newRow("member entry, alternation: the member rows")
-            << 360 << 7.5f << "M" << int(kSmith) << 48 << QStringList{u"06:00"_qs, u"06:15"_qs, u"06:30"_qs}
+            << 360 << 7.5f << "M" << int(kPalmer) << 48 << QStringList{u"06:00"_qs, u"06:15"_qs, u"06:30"_qs}
             << "17:45";
         QTest::newRow("member entry, alternation: the guest rows")
             << 360 << 7.5f << "M" << int(kGuest) << 48 << QStringList{u"06:08"_qs, u"06:23"_qs, u"06:38"_qs}
@@ -265,18 +242,18 @@ private slots:
         QTest::addColumn<QString>("crt");
 
         QTest::newRow("member foursome")
-            << int(kSmith)
+            << int(kPalmer)
             << QStringList{u"JOHN        "_qs, u"SMITH          "_qs, u"JONES"_qs, u"KING"_qs, u"LANE"_qs}
             << 4 << 2 << "SMITH JOHN JONES KING LANE"
             << "4"
             << "2";
         QTest::newRow("member alone: no trailing blanks")
-            << int(kSmith) << QStringList{u"JOHN"_qs, u"SMITH"_qs, u""_qs, u""_qs, u""_qs} << 1 << 0
+            << int(kPalmer) << QStringList{u"JOHN"_qs, u"SMITH"_qs, u""_qs, u""_qs, u""_qs} << 1 << 0
             << "SMITH JOHN"
             << "1"
             << " ";
         QTest::newRow("missing middle name leaves no double blank")
-            << int(kSmith) << QStringList{u"  JOHN"_qs, u"SMITH"_qs, u""_qs, u"KING"_qs, u""_qs} << 3 << 1
+            << int(kPalmer) << QStringList{u"  JOHN"_qs, u"SMITH"_qs, u""_qs, u"KING"_qs, u""_qs} << 3 << 1
             << "SMITH JOHN KING"
             << "3"
             << "1";
@@ -329,7 +306,7 @@ private slots:
         club.book(booking(368, 4, kGuest, u"VISITOR"_qs));
         FileSet& files = club.open();
 
-        const TeeSheet member = build(files, u"M"_qs, kSmith);
+        const TeeSheet member = build(files, u"M"_qs, kPalmer);
         QVERIFY(!findRow(member, u"06:08"_qs));
         for (const SheetRow& row : member.rows)
             QVERIFY(row.kind != SheetRowKind::Reservation);
@@ -346,9 +323,9 @@ private slots:
     {
         Club club;
         club.book(booking(375, 2, kGuest, u"FIRST"_qs, 1));
-        club.book(booking(375, 3, kSmith, u"SECOND"_qs, 2));
+        club.book(booking(375, 3, kPalmer, u"SECOND"_qs, 2));
         FileSet& files = club.open();
-        const TeeSheet sheet = build(files, u"C"_qs, kSmith);
+        const TeeSheet sheet = build(files, u"C"_qs, kPalmer);
         QCOMPARE(rowAt(sheet, u"06:15"_qs)->name, u"FIRST"_qs);
         QCOMPARE(Times(sheet).count(u"06:15"_qs), 1);
         QCOMPARE(sheet.state.activeCount, qint16(2));
@@ -380,15 +357,15 @@ private slots:
     void counters()
     {
         Club club;
-        club.book(booking(720, 2, kSmith, u"NOON"_qs, 1));
+        club.book(booking(720, 2, kPalmer, u"NOON"_qs, 1));
         club.book(booking(728, 2, kGuest, u"AFTER"_qs, 2));
         club.book(booking(700, 3, kGuest, u"THREE"_qs));
         club.book(cancelled(375, 2));
         club.book(cancelled(383, 4));
-        club.book(TestClub::booking(kDay + 1, 720, 2, kSmith)); // another day
+        club.book(TestClub::booking(kDay + 1, 720, 2, kPalmer)); // another day
         FileSet& files = club.open();
 
-        const TeeSheet smith = build(files, u"C"_qs, kSmith);
+        const TeeSheet smith = build(files, u"C"_qs, kPalmer);
         QCOMPARE(smith.state.amTwosomes, qint16(1));
         QCOMPARE(smith.state.pmTwosomes, qint16(1));
         QCOMPARE(smith.state.activeCount, qint16(3));
@@ -399,7 +376,7 @@ private slots:
         // Cancelled bookings leave their times open.
         QCOMPARE(rowAt(smith, u"06:15"_qs)->kind, SheetRowKind::Open);
 
-        QVERIFY(!build(files, u"C"_qs, kBrown).state.memberHasBooking);
+        QVERIFY(!build(files, u"C"_qs, kSorenstam).state.memberHasBooking);
         // Guest bookings never count as the guest entry's own.
         QVERIFY(!build(files, u"C"_qs, kGuest).state.memberHasBooking);
     }
@@ -457,10 +434,10 @@ private slots:
         club.settings.classRestrictions1[kMonday][2] = 420;
         club.settings.classRestrictions1[kMonday][3] = 540;
         club.addEvent(eventRecord(kDay, {{510, 540, 20, 0, "SHOTGUN"}}));
-        club.book(booking(450, 4, kBrown, u"BROWN"_qs));
+        club.book(booking(450, 4, kSorenstam, u"BROWN"_qs));
         FileSet& files = club.open();
 
-        const TeeSheet brown = build(files, u"C"_qs, kBrown);
+        const TeeSheet brown = build(files, u"C"_qs, kSorenstam);
         QCOMPARE(brown.memberClass, qint16(1));
         QCOMPARE(rowAt(brown, u"06:53"_qs)->mark, QString());
         QCOMPARE(rowAt(brown, u"07:00"_qs)->mark, u"R"_qs);
@@ -473,12 +450,12 @@ private slots:
         QCOMPARE(rowAt(brown, u"09:00"_qs)->mark, QString());
 
         // Other classes, and members the file does not know (class 0), are not restricted.
-        for (const qint16 code : {kSmith, qint16(555)}) {
+        for (const qint16 code : {kPalmer, qint16(555)}) {
             const TeeSheet other = build(files, u"C"_qs, code);
             QCOMPARE(rowAt(other, u"07:00"_qs)->mark, QString());
         }
         // On Tuesday the window does not apply.
-        const TeeSheet tuesday = build(files, u"C"_qs, kBrown, 1, kDay + 1);
+        const TeeSheet tuesday = build(files, u"C"_qs, kSorenstam, 1, kDay + 1);
         QCOMPARE(rowAt(tuesday, u"07:00"_qs)->mark, QString());
     }
 
@@ -514,7 +491,7 @@ private slots:
         club.book(booking(900, 4, kGuest, u"ALPHA"_qs));
         club.book(cancelled(400, 2));
         club.book(booking(600, 3, kGuest, u"BRAVO"_qs));
-        club.book(booking(800, 2, kSmith, u"CHARLIE"_qs));
+        club.book(booking(800, 2, kPalmer, u"CHARLIE"_qs));
         FileSet& files = club.open();
 
         const TeeSheet sheet = build(files);
@@ -558,14 +535,14 @@ private slots:
     {
         Club club;
         club.addEvent(eventRecord(kDay, {{480, 600, 40, 8, "CLUB CUP"}, {700, 760, 10, 3, "LEAGUE"}}));
-        club.book(booking(375, 2, kSmith, u"SMITH"_qs, 2));
+        club.book(booking(375, 2, kPalmer, u"SMITH"_qs, 2));
         club.book(booking(803, 2, kGuest, u"PM"_qs, 1));
         club.book(cancelled(383, 4));
         FileSet& files = club.open();
-        const QList<int> first = countersOf(build(files, u"C"_qs, kSmith));
+        const QList<int> first = countersOf(build(files, u"C"_qs, kPalmer));
         QCOMPARE(first, (QList<int>{96, 2, 1, 1, 1, 1, 3, 11, 4, 3, 96}));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(countersOf(build(files, u"C"_qs, kSmith)), first);
+            QCOMPARE(countersOf(build(files, u"C"_qs, kPalmer)), first);
     }
 
     void listHoldsOneBookingPerSlot()
@@ -574,9 +551,9 @@ private slots:
         club.settings.course1.endTime = 375; // two slots: 06:00 and 06:08
         club.book(booking(360, 4, kGuest, u"A"_qs, 1));
         club.book(booking(368, 4, kGuest, u"B"_qs, 1));
-        club.book(booking(368, 4, kSmith, u"C"_qs, 1));
+        club.book(booking(368, 4, kPalmer, u"C"_qs, 1));
         FileSet& files = club.open();
-        const TeeSheet sheet = build(files, u"C"_qs, kSmith);
+        const TeeSheet sheet = build(files, u"C"_qs, kPalmer);
         QCOMPARE(sheet.state.slotCount, qint16(2));
         QCOMPARE(sheet.state.activeCount, qint16(2));
         QCOMPARE(sheet.state.entries.back().recordNumber, 2);
@@ -718,7 +695,7 @@ private slots:
         club.settings.courseName1 = QStringLiteral("NORTH");
         club.settings.course1.sortDays[kMonday].set(true);
         club.addEvent(eventRecord(kDay, {{360, 400, 40, 8, "CLUB CUP"}}));
-        club.book(booking(900, 4, kSmith, u"SMITH"_qs, 2));
+        club.book(booking(900, 4, kPalmer, u"SMITH"_qs, 2));
         club.book(booking(600, 2, kGuest, u"ADAMS"_qs));
         club.book(cancelled(400, 2));
         club.open();
@@ -727,7 +704,7 @@ private slots:
         QProcess admin;
         admin.start(QStringLiteral(BRINDLEE_ADMIN_PATH),
                     {u"sheet"_qs, u"--dir"_qs, club.folder.path(), u"--course"_qs, u"1"_qs, u"--date"_qs,
-                     u"06-02-08"_qs, u"--member"_qs, u"101"_qs});
+                     u"06-02-08"_qs, u"--member"_qs, QString::number(kPalmer)});
         QVERIFY(admin.waitForFinished(30000));
         const QString out = QString::fromUtf8(admin.readAllStandardOutput());
         QCOMPARE(admin.exitCode(), 0);
