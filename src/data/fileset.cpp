@@ -313,13 +313,6 @@ FileError FileSet::rewriteBooking(int course, qint32 recordNumber, const TeeTime
     return m_tee[slot(course)].write(recordNumber, RecordCodec::encode(booking));
 }
 
-FileError FileSet::cancelBooking(int course, qint32 recordNumber)
-{
-    TeeTimeRecord booking = readBooking(course, recordNumber);
-    booking.status.setCancelled(true);
-    return rewriteBooking(course, recordNumber, booking);
-}
-
 std::vector<qint32> FileSet::bookingsOfDay(int course, qint32 day) const
 {
     std::vector<qint32> numbers;
@@ -349,16 +342,6 @@ std::optional<std::pair<qint32, RestrictionRecord>> FileSet::findRestrictionOfDa
     if (!found)
         return std::nullopt;
     return std::make_pair(*found, readRestriction(course, *found));
-}
-
-FileError FileSet::writeRestriction(int course, qint32 recordNumber, const RestrictionRecord& record)
-{
-    return m_restrictions[slot(course)].write(recordNumber, RecordCodec::encode(record));
-}
-
-qint32 FileSet::appendRestriction(int course, const RestrictionRecord& record, FileError* error)
-{
-    return static_cast<qint32>(m_restrictions[slot(course)].append(RecordCodec::encode(record), error));
 }
 
 CartRecord FileSet::readCarts() const

@@ -39,8 +39,6 @@ public:
     void closeAll();
 
     QString programDirectory() const { return m_programDirectory; }
-    // Where the data files live, ending with '/', or empty for the program directory.
-    QString dataDirectory() const { return m_dataDirectory; }
     QString dataFilePath(const QString& fileName) const;
     // The data directory named by a stored host directory; empty means the program directory.
     static QString dataDirectoryOf(const QString& hostDirectory);
@@ -87,18 +85,14 @@ public:
     // The same for a caller that already holds the file's lock (check-then-append).
     qint32 appendBookingLocked(int course, const TeeTimeRecord& booking, FileError* error = nullptr);
     FileError rewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking);
-    FileError cancelBooking(int course, qint32 recordNumber);
     // Record numbers of a day's bookings (cancelled ones included) in index order.
     std::vector<qint32> bookingsOfDay(int course, qint32 day) const;
 
     // Restricted times and carts ----------------------------------------------
-    RecordFile& restrictionFile(int course) { return m_restrictions[slot(course)]; }
     qint64 restrictionCount(int course) const { return m_restrictions[slot(course)].count(); }
     RestrictionRecord readRestriction(int course, qint32 recordNumber) const;
     // The record of a date: the first in file order with that day; none for day <= 0.
     std::optional<std::pair<qint32, RestrictionRecord>> findRestrictionOfDay(int course, qint32 day) const;
-    FileError writeRestriction(int course, qint32 recordNumber, const RestrictionRecord& record);
-    qint32 appendRestriction(int course, const RestrictionRecord& record, FileError* error = nullptr);
     RecordFile& cartFile() { return m_carts; }
     CartRecord readCarts() const;
     FileError writeCarts(const CartRecord& record);

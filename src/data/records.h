@@ -123,7 +123,6 @@ struct SettingsRecord
         return course == 2 ? classRestrictions2 : classRestrictions1;
     }
     QString courseName(int course) const { return course == 2 ? courseName2 : courseName1; }
-    qint16& leagueCounter(int course) { return course == 2 ? leagueCounter2 : leagueCounter1; }
 
     static QByteArray blankBytes() { return QByteArray(kLength, '\0'); }
 

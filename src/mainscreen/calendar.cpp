@@ -45,15 +45,9 @@ CalendarMonth buildCalendarMonth(int year, int month)
     long long total = 0;
     for (int y = kFirstCalendarYear; y < year; ++y)
         total += isLeapYear(y) ? 2 : 1;
-    for (int k = 1; k < month; ++k)
-        total += kMonthDays[static_cast<size_t>(k - 1)];
-    shown.days = kMonthDays[static_cast<size_t>(month - 1)];
-    if (isLeapYear(year)) {
-        if (month > 2)
-            total += 1;
-        if (month == 2)
-            shown.days = 29;
-    }
+    for (int earlier = 1; earlier < month; ++earlier)
+        total += daysInMonth(year, earlier);
+    shown.days = daysInMonth(year, month);
     shown.firstWeekday = static_cast<int>(total % 7);
 
     const QString title = monthName(month) + u' ' + u' ' + QString::number(year);

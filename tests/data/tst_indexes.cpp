@@ -82,7 +82,9 @@ private slots:
         QVERIFY(files.bookingsOfDay(2, d1).empty());
 
         // Cancelled bookings stay in the file and the index.
-        QVERIFY(!files.cancelBooking(1, 4));
+        TeeTimeRecord cancelled = files.readBooking(1, 4);
+        cancelled.status.setCancelled(true);
+        QVERIFY(!files.rewriteBooking(1, 4, cancelled));
         QVERIFY(files.readBooking(1, 4).isCancelled());
         QCOMPARE(files.teeCount(1), 4);
         QCOMPARE(files.bookingsOfDay(1, d1).size(), size_t(3));
