@@ -275,8 +275,9 @@ bool evictFromPageCache(const QString& folder)
 
 // Full runs repeat enough to give a stable median; quick runs only prove that
 // every operation runs.
-benchmark::internal::Benchmark* registerBenchmark(Club& club, const char* name, int operations, int repetitions,
-                                         std::function<void(benchmark::State&)> body)
+benchmark::internal::Benchmark* registerBenchmark(Club& club, const char* name, int operations,
+                                                  int repetitions,
+                                                  std::function<void(benchmark::State&)> body)
 {
     return benchmark::RegisterBenchmark(name, std::move(body))
         ->Iterations(club.quick ? std::max(1, operations / 50) : operations)
@@ -361,54 +362,55 @@ void registerAll(Club& club)
             wednesdays.push_back(d.day);
     }
     registerBenchmark(club, "shtime/course1/randomOrderFirstBuild", 10, 3,
-             [&files, wednesdays, used = std::make_shared<std::size_t>(0)](benchmark::State& state) {
-                 std::size_t& next = *used;
-                 DayOrder& flag = files.settings().course(1).sortDays[3];
-                 const DayOrder kept = flag;
-                 flag.set(true);
-                 long long retimed = 0;
-                 for (auto _ : state) {
-                     if (next >= wednesdays.size()) {
-                         state.SkipWithError("no Wednesday left that was not built before");
-                         break;
-                     }
-                     const TeeSheet sheet =
-                         buildTeeSheet(files, 1, wednesdays[next++], {EntryMode::Operator, FileSet::kGuestCode});
-                     if (sheet.error || sheet.retimedRecords == 0) {
-                         state.SkipWithError("the day was not re-timed");
-                         break;
-                     }
-                     retimed += sheet.retimedRecords;
-                 }
-                 flag = kept;
-                 state.counters["rewritten"] =
-                     benchmark::Counter(double(retimed), benchmark::Counter::kAvgIterations);
-             });
+                      [&files, wednesdays, used = std::make_shared<std::size_t>(0)](benchmark::State& state) {
+                          std::size_t& next = *used;
+                          DayOrder& flag = files.settings().course(1).sortDays[3];
+                          const DayOrder kept = flag;
+                          flag.set(true);
+                          long long retimed = 0;
+                          for (auto _ : state) {
+                              if (next >= wednesdays.size()) {
+                                  state.SkipWithError("no Wednesday left that was not built before");
+                                  break;
+                              }
+                              const TeeSheet sheet = buildTeeSheet(
+                                  files, 1, wednesdays[next++], {EntryMode::Operator, FileSet::kGuestCode});
+                              if (sheet.error || sheet.retimedRecords == 0) {
+                                  state.SkipWithError("the day was not re-timed");
+                                  break;
+                              }
+                              retimed += sheet.retimedRecords;
+                          }
+                          flag = kept;
+                          state.counters["rewritten"] =
+                              benchmark::Counter(double(retimed), benchmark::Counter::kAvgIterations);
+                      });
 
     registerBenchmark(club, "FindMemberByCode", 10000, 10,
-             [&files, codes = club.summary.memberCodes](benchmark::State& state) {
-                 std::size_t next = 0;
-                 for (auto _ : state) {
-                     const auto found = files.findMemberByCode(codes[next++ % codes.size()]);
-                     if (!found) {
-                         state.SkipWithError("a member's code was not found");
-                         break;
-                     }
-                     benchmark::DoNotOptimize(found->record.lastName.data());
-                 }
-             });
+                      [&files, codes = club.summary.memberCodes](benchmark::State& state) {
+                          std::size_t next = 0;
+                          for (auto _ : state) {
+                              const auto found = files.findMemberByCode(codes[next++ % codes.size()]);
+                              if (!found) {
+                                  state.SkipWithError("a member's code was not found");
+                                  break;
+                              }
+                              benchmark::DoNotOptimize(found->record.lastName.data());
+                          }
+                      });
     for (const char* text : {"MemberLookup/SM", "MemberLookup/XX"}) {
         const QString typed = QString::fromLatin1(std::strchr(text, '/') + 1);
-        registerBenchmark(club, text, typed == u"XX" ? 20 : 200, 10, [&files, typed](benchmark::State& state) {
-            for (auto _ : state) {
-                const MemberLookupResult result = memberLookup(files, typed);
-                if (result.lines.isEmpty()) {
-                    state.SkipWithError("no member listed");
-                    break;
-                }
-                benchmark::DoNotOptimize(result.lines.constData());
-            }
-        });
+        registerBenchmark(club, text, typed == u"XX" ? 20 : 200, 10,
+                          [&files, typed](benchmark::State& state) {
+                              for (auto _ : state) {
+                                  const MemberLookupResult result = memberLookup(files, typed);
+                                  if (result.lines.isEmpty()) {
+                                      state.SkipWithError("no member listed");
+                                      break;
+                                  }
+                                  benchmark::DoNotOptimize(result.lines.constData());
+                              }
+                          });
     }
 
     registerBenchmark(club, "bookingsOfDay", 100000, 10, [&files, day](benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-
 #include <vector>
 
 // The commands of brindlee-admin. Each returns the process exit code:

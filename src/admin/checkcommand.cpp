@@ -1,5 +1,4 @@
 #include "admin/admincommands.h"
-
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "data/recordfile.h"
@@ -37,7 +36,8 @@ public:
         }
         const qint64 size = QFileInfo(path).size();
         if (size % length != 0)
-            problem(name, QStringLiteral("length %1 is not a multiple of the record length %2 (%3 bytes of a partial record at the end)")
+            problem(name, QStringLiteral("length %1 is not a multiple of the record length %2 (%3 bytes of a "
+                                         "partial record at the end)")
                               .arg(size)
                               .arg(length)
                               .arg(size % length));
@@ -56,17 +56,24 @@ void checkMembers(Checker& checker, const QString& path)
         return;
     const QString name = QFileInfo(path).fileName();
     if (file.count() > FileSet::kMaxInt16Count)
-        checker.problem(name, QStringLiteral("%1 records, more than the program can count").arg(file.count()));
+        checker.problem(name,
+                        QStringLiteral("%1 records, more than the program can count").arg(file.count()));
     QHash<qint16, qint64> firstWithCode;
     for (qint64 n = 1; n <= file.count(); ++n) {
         const auto member = RecordCodec::decode<MemberRecord>(file.read(n));
         if (member.memberCode <= 0) {
-            checker.problem(name, QStringLiteral("record %1 (%2) has member code %3").arg(n).arg(trimBlanks(member.lastName)).arg(member.memberCode));
+            checker.problem(name, QStringLiteral("record %1 (%2) has member code %3")
+                                      .arg(n)
+                                      .arg(trimBlanks(member.lastName))
+                                      .arg(member.memberCode));
             continue;
         }
         const auto it = firstWithCode.constFind(member.memberCode);
         if (it != firstWithCode.constEnd())
-            checker.problem(name, QStringLiteral("records %1 and %2 share member code %3").arg(*it).arg(n).arg(member.memberCode));
+            checker.problem(name, QStringLiteral("records %1 and %2 share member code %3")
+                                      .arg(*it)
+                                      .arg(n)
+                                      .arg(member.memberCode));
         else
             firstWithCode.insert(member.memberCode, n);
     }
@@ -81,7 +88,8 @@ void checkBookings(Checker& checker, const QString& path)
     for (qint64 n = 1; n <= file.count(); ++n) {
         const auto booking = RecordCodec::decode<TeeTimeRecord>(file.read(n));
         if (!dayNumberToDate(booking.day).isValid())
-            checker.problem(name, QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(booking.day));
+            checker.problem(name,
+                            QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(booking.day));
         if (booking.teeTime < 0 || booking.teeTime > 1440)
             checker.problem(name, QStringLiteral("record %1 has tee time %2").arg(n).arg(booking.teeTime));
         if (booking.players < 1 || booking.players > 4)
@@ -96,7 +104,8 @@ void checkRestrictions(Checker& checker, const QString& path)
         return;
     const QString name = QFileInfo(path).fileName();
     if (file.count() > FileSet::kMaxInt16Count)
-        checker.problem(name, QStringLiteral("%1 records, more than the program can count").arg(file.count()));
+        checker.problem(name,
+                        QStringLiteral("%1 records, more than the program can count").arg(file.count()));
     QHash<qint32, qint64> firstWithDay;
     for (qint64 n = 1; n <= file.count(); ++n) {
         const auto record = RecordCodec::decode<RestrictionRecord>(file.read(n));
@@ -105,9 +114,9 @@ void checkRestrictions(Checker& checker, const QString& path)
         const auto it = firstWithDay.constFind(record.day);
         if (it != firstWithDay.constEnd())
             checker.problem(name, QStringLiteral("records %1 and %2 are both for %3; only the first is used")
-                                .arg(*it)
-                                .arg(n)
-                                .arg(dayNumberToDateText(record.day)));
+                                      .arg(*it)
+                                      .arg(n)
+                                      .arg(dayNumberToDateText(record.day)));
         else
             firstWithDay.insert(record.day, n);
     }
@@ -136,7 +145,9 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
     RecordFile settingsFile;
     if (checker.open(settingsFile, settingsPath, SettingsRecord::kLength)) {
         if (settingsFile.count() != 1)
-            checker.problem(FileSet::kSettingsFile, QStringLiteral("holds %1 records; it should hold exactly one").arg(settingsFile.count()));
+            checker.problem(
+                FileSet::kSettingsFile,
+                QStringLiteral("holds %1 records; it should hold exactly one").arg(settingsFile.count()));
         settings = RecordCodec::decode<SettingsRecord>(settingsFile.read(1));
     }
 
@@ -145,7 +156,8 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!QDir::isAbsolutePath(dataDir))
         dataDir = QDir(dir).filePath(dataDir);
     if (!QFileInfo(dataDir).isDir()) {
-        checker.problem(FileSet::kSettingsFile, QStringLiteral("host directory %1 does not exist").arg(dataDir));
+        checker.problem(FileSet::kSettingsFile,
+                        QStringLiteral("host directory %1 does not exist").arg(dataDir));
     } else {
         const QDir data(dataDir);
         checkMembers(checker, data.filePath(FileSet::kMembersFile));
@@ -155,7 +167,8 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
         checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(2)));
         RecordFile carts;
         if (checker.open(carts, data.filePath(FileSet::kCartsFile), CartRecord::kLength) && carts.count() > 1)
-            checker.problem(FileSet::kCartsFile, QStringLiteral("holds %1 records; only the first is used").arg(carts.count()));
+            checker.problem(FileSet::kCartsFile,
+                            QStringLiteral("holds %1 records; only the first is used").arg(carts.count()));
     }
 
     if (checker.problems() == 0)

@@ -1,12 +1,10 @@
 #include "admin/admincommands.h"
-
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "data/recordfile.h"
 #include "data/records.h"
 
 #include <QFileInfo>
-
 #include <cmath>
 
 namespace {
@@ -53,7 +51,10 @@ QString jsonFloat(float v)
 class JsonWriter
 {
 public:
-    explicit JsonWriter(qint64 recordNumber) { m_line = QStringLiteral("{\"record\":") + QString::number(recordNumber); }
+    explicit JsonWriter(qint64 recordNumber)
+    {
+        m_line = QStringLiteral("{\"record\":") + QString::number(recordNumber);
+    }
 
     QString line() const { return m_line + u'}'; }
 
@@ -73,8 +74,7 @@ public:
         if (!name.isEmpty())
             add(name, jsonFloat(value));
     }
-    template <class Letter>
-    void letter(const QString& name, int offset, const Letter& value)
+    template <class Letter> void letter(const QString& name, int offset, const Letter& value)
     {
         text(name, offset, 1, value.text);
     }
@@ -94,13 +94,11 @@ public:
             items.append(jsonString(trimBlanks(v)));
         add(name, u'[' + items.join(u',') + u']');
     }
-    template <std::size_t N>
-    void i16Array(const QString& name, int, const std::array<qint16, N>& values)
+    template <std::size_t N> void i16Array(const QString& name, int, const std::array<qint16, N>& values)
     {
         add(name, numbers(values));
     }
-    template <std::size_t N>
-    void i32Array(const QString& name, int, const std::array<qint32, N>& values)
+    template <std::size_t N> void i32Array(const QString& name, int, const std::array<qint32, N>& values)
     {
         add(name, numbers(values));
     }
@@ -122,16 +120,14 @@ private:
         if (!name.isEmpty())
             add(name, QString::number(value));
     }
-    template <class Array>
-    static QString numbers(const Array& values)
+    template <class Array> static QString numbers(const Array& values)
     {
         QStringList items;
         for (auto v : values)
             items.append(QString::number(v));
         return u'[' + items.join(u',') + u']';
     }
-    template <class Rows>
-    static QString table(const Rows& rows)
+    template <class Rows> static QString table(const Rows& rows)
     {
         QStringList items;
         for (const auto& row : rows)
@@ -142,8 +138,7 @@ private:
     QString m_line;
 };
 
-template <class Record>
-int dumpRecords(const QString& path, QTextStream& out, QTextStream& err)
+template <class Record> int dumpRecords(const QString& path, QTextStream& out, QTextStream& err)
 {
     RecordFile file;
     if (const FileError error = file.open(path, Record::kLength, RecordFile::Mode::ReadOnly)) {

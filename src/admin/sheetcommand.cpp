@@ -32,8 +32,9 @@ void printSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& vi
     courseName = trimBlanks(courseName);
     out << "Course " << sheet.course << (courseName.isEmpty() ? QString() : QStringLiteral(": ") + courseName)
         << "\n"
-        << longDateText(sheet.day) << " - " << (view.entryMode == EntryMode::Member ? "member entry" : "operator entry")
-        << ", member " << view.memberCode << "\n\n"
+        << longDateText(sheet.day) << " - "
+        << (view.entryMode == EntryMode::Member ? "member entry" : "operator entry") << ", member "
+        << view.memberCode << "\n\n"
         << rowLine({SheetRowKind::Open, 0, QStringLiteral("Time"), QStringLiteral("X"), QStringLiteral("No."),
                     QStringLiteral("Crt."), QStringLiteral("Name")})
         << "\n";
@@ -110,8 +111,8 @@ int runSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
     FileSet files;
     if (const FileError error = files.openFileSet(dir)) {
-        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " (" << error.path
-            << ")\n";
+        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " ("
+            << error.path << ")\n";
         return 1;
     }
 

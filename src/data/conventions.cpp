@@ -3,14 +3,13 @@
 #include "data/clock.h"
 
 #include <QDate>
-
 #include <array>
 #include <limits>
 
 namespace {
 
 const std::array<const char*, 7> kWeekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                   "Thursday", "Friday", "Saturday"};
+                                                  "Thursday", "Friday", "Saturday"};
 const std::array<const char*, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 

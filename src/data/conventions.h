@@ -3,7 +3,6 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
-
 #include <optional>
 
 // How dates, times, member classes and counts are written in the files and on

@@ -32,5 +32,8 @@ struct FileError
     QString message() const;
     // The title of the boxes that carry their message in the title and have an
     // empty text, as when a tee sheet cannot be read to the end.
-    static QString errorNumberText(int code) { return QStringLiteral(" Error Number ") + QString::number(code); }
+    static QString errorNumberText(int code)
+    {
+        return QStringLiteral(" Error Number ") + QString::number(code);
+    }
 };

@@ -11,8 +11,7 @@ namespace {
 constexpr qint64 kChunkRecords = 4096;
 
 // Calls f(recordNumber, recordBytes) for records first..last, reading in chunks.
-template <class F>
-void scanRecords(const RecordFile& file, qint64 first, qint64 last, F visit)
+template <class F> void scanRecords(const RecordFile& file, qint64 first, qint64 last, F visit)
 {
     const int length = file.recordLength();
     for (qint64 start = first; start <= last; start += kChunkRecords) {
@@ -56,7 +55,8 @@ FileError FileSet::openFileSet(const QString& programDirectory)
     m_programDirectory = programDirectory;
 
     // 1-2. The settings file in the program directory, and its one record.
-    if (const FileError error = m_settingsFile.open(QDir(programDirectory).filePath(kSettingsFile), SettingsRecord::kLength))
+    if (const FileError error =
+            m_settingsFile.open(QDir(programDirectory).filePath(kSettingsFile), SettingsRecord::kLength))
         return error;
     rereadSettings();
 
@@ -94,9 +94,11 @@ FileError FileSet::openFileSet(const QString& programDirectory)
         return error;
     if (const FileError error = m_carts.open(dataFilePath(kCartsFile), CartRecord::kLength))
         return error;
-    if (const FileError error = m_restrictions[0].open(dataFilePath(restrictionFileName(1)), RestrictionRecord::kLength))
+    if (const FileError error =
+            m_restrictions[0].open(dataFilePath(restrictionFileName(1)), RestrictionRecord::kLength))
         return error;
-    if (const FileError error = m_restrictions[1].open(dataFilePath(restrictionFileName(2)), RestrictionRecord::kLength))
+    if (const FileError error =
+            m_restrictions[1].open(dataFilePath(restrictionFileName(2)), RestrictionRecord::kLength))
         return error;
 
     // 7. Counts that must fit their 16-bit fields.
@@ -329,7 +331,8 @@ RestrictionRecord FileSet::readRestriction(int course, qint32 recordNumber) cons
     return RecordCodec::decode<RestrictionRecord>(m_restrictions[slot(course)].read(recordNumber));
 }
 
-std::optional<std::pair<qint32, RestrictionRecord>> FileSet::findRestrictionOfDay(int course, qint32 day) const
+std::optional<std::pair<qint32, RestrictionRecord>> FileSet::findRestrictionOfDay(int course,
+                                                                                  qint32 day) const
 {
     if (day <= 0)
         return std::nullopt;

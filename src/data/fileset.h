@@ -6,7 +6,6 @@
 #include "data/records.h"
 
 #include <QString>
-
 #include <array>
 #include <functional>
 #include <optional>
@@ -20,7 +19,10 @@ public:
     static inline const QString kSettingsFile = QStringLiteral("Ttset.txt");
     static inline const QString kMembersFile = QStringLiteral("Players.txt");
     static inline const QString kCartsFile = QStringLiteral("carts.txt");
-    static QString teeFileName(int course) { return course == 2 ? QStringLiteral("Ttime2.txt") : QStringLiteral("Ttime1.txt"); }
+    static QString teeFileName(int course)
+    {
+        return course == 2 ? QStringLiteral("Ttime2.txt") : QStringLiteral("Ttime1.txt");
+    }
     static QString restrictionFileName(int course)
     {
         return course == 2 ? QStringLiteral("Rtime2.txt") : QStringLiteral("Rtime1.txt");

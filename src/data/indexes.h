@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <utility>
 #include <vector>
 
@@ -9,8 +8,7 @@
 // share. The sort is a diminishing-gap exchange sort that never swaps equal
 // keys; the order it leaves equal keys in is part of how a day's bookings are
 // listed, so it is kept exactly and not replaced by a library sort.
-template <class Entry, class KeyOf>
-void indexSort(std::vector<Entry>& entries, KeyOf keyOf)
+template <class Entry, class KeyOf> void indexSort(std::vector<Entry>& entries, KeyOf keyOf)
 {
     const std::size_t n = entries.size();
     for (std::size_t gap = n / 2; gap > 0; gap /= 2) {

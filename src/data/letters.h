@@ -44,7 +44,10 @@ enum class EntryMode {
 class EntryModeLetter : public RecordLetter
 {
 public:
-    EntryMode mode() const { return is(u'M') ? EntryMode::Member : is(u'C') ? EntryMode::Operator : EntryMode::Unset; }
+    EntryMode mode() const
+    {
+        return is(u'M') ? EntryMode::Member : is(u'C') ? EntryMode::Operator : EntryMode::Unset;
+    }
     bool isMember() const { return mode() == EntryMode::Member; }
     void set(EntryMode mode)
     {

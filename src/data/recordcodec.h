@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
-
 #include <array>
 #include <cstring>
 
@@ -14,12 +13,30 @@
 // a JSON printer. Offsets are byte offsets inside the record.
 namespace RecordCodec {
 
-inline qint16 getI16(const char* p) { return qFromLittleEndian<qint16>(p); }
-inline qint32 getI32(const char* p) { return qFromLittleEndian<qint32>(p); }
-inline float getF32(const char* p) { return qFromLittleEndian<float>(p); }
-inline void putI16(char* p, qint16 v) { qToLittleEndian<qint16>(v, p); }
-inline void putI32(char* p, qint32 v) { qToLittleEndian<qint32>(v, p); }
-inline void putF32(char* p, float v) { qToLittleEndian<float>(v, p); }
+inline qint16 getI16(const char* p)
+{
+    return qFromLittleEndian<qint16>(p);
+}
+inline qint32 getI32(const char* p)
+{
+    return qFromLittleEndian<qint32>(p);
+}
+inline float getF32(const char* p)
+{
+    return qFromLittleEndian<float>(p);
+}
+inline void putI16(char* p, qint16 v)
+{
+    qToLittleEndian<qint16>(v, p);
+}
+inline void putI32(char* p, qint32 v)
+{
+    qToLittleEndian<qint32>(v, p);
+}
+inline void putF32(char* p, float v)
+{
+    qToLittleEndian<float>(v, p);
+}
 
 // A text value cut to its width and filled with blanks on the right.
 inline void putText(char* p, int width, QStringView value)
@@ -41,8 +58,7 @@ public:
     void i16(const QString&, int offset, qint16& value) { value = getI16(m_data + offset); }
     void i32(const QString&, int offset, qint32& value) { value = getI32(m_data + offset); }
     void f32(const QString&, int offset, float& value) { value = getF32(m_data + offset); }
-    template <class Letter>
-    void letter(const QString& name, int offset, Letter& value)
+    template <class Letter> void letter(const QString& name, int offset, Letter& value)
     {
         text(name, offset, 1, value.text);
     }
@@ -59,14 +75,12 @@ public:
         for (std::size_t i = 0; i < N; ++i)
             text(name, offset + static_cast<int>(i) * width, width, values[i]);
     }
-    template <std::size_t N>
-    void i16Array(const QString& name, int offset, std::array<qint16, N>& values)
+    template <std::size_t N> void i16Array(const QString& name, int offset, std::array<qint16, N>& values)
     {
         for (std::size_t i = 0; i < N; ++i)
             i16(name, offset + static_cast<int>(i) * 2, values[i]);
     }
-    template <std::size_t N>
-    void i32Array(const QString& name, int offset, std::array<qint32, N>& values)
+    template <std::size_t N> void i32Array(const QString& name, int offset, std::array<qint32, N>& values)
     {
         for (std::size_t i = 0; i < N; ++i)
             i32(name, offset + static_cast<int>(i) * 4, values[i]);
@@ -94,12 +108,14 @@ class Writer
 public:
     explicit Writer(QByteArray& bytes) : m_data(bytes.data()) {}
 
-    void text(const QString&, int offset, int width, const QString& value) { putText(m_data + offset, width, value); }
+    void text(const QString&, int offset, int width, const QString& value)
+    {
+        putText(m_data + offset, width, value);
+    }
     void i16(const QString&, int offset, qint16 value) { putI16(m_data + offset, value); }
     void i32(const QString&, int offset, qint32 value) { putI32(m_data + offset, value); }
     void f32(const QString&, int offset, float value) { putF32(m_data + offset, value); }
-    template <class Letter>
-    void letter(const QString& name, int offset, const Letter& value)
+    template <class Letter> void letter(const QString& name, int offset, const Letter& value)
     {
         text(name, offset, 1, value.text);
     }
@@ -147,8 +163,7 @@ private:
 };
 
 // Decodes `bytes` (any length; short input reads as zeros) into a record.
-template <class Record>
-Record decode(const QByteArray& bytes)
+template <class Record> Record decode(const QByteArray& bytes)
 {
     Record record;
     QByteArray raw = bytes.left(Record::kLength);
@@ -161,8 +176,7 @@ Record decode(const QByteArray& bytes)
 }
 
 // Encodes a record over the bytes it was read from, so reserved areas stay as read.
-template <class Record>
-QByteArray encode(const Record& record)
+template <class Record> QByteArray encode(const Record& record)
 {
     QByteArray out = record.raw.size() == Record::kLength ? record.raw : Record::blankBytes();
     out.detach();

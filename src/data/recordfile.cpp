@@ -1,7 +1,6 @@
 #include "data/recordfile.h"
 
 #include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -107,7 +106,8 @@ QByteArray RecordFile::read(qint64 number) const
     const qint64 offset = (number - 1) * m_length;
     qint64 done = 0;
     while (done < m_length) {
-        const ssize_t n = ::pread(m_fd, bytes.data() + done, static_cast<size_t>(m_length - done), offset + done);
+        const ssize_t n =
+            ::pread(m_fd, bytes.data() + done, static_cast<size_t>(m_length - done), offset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -128,7 +128,8 @@ QByteArray RecordFile::readRange(qint64 first, qint64 n) const
     const qint64 offset = (first - 1) * m_length;
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t r = ::pread(m_fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), offset + done);
+        const ssize_t r =
+            ::pread(m_fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), offset + done);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)

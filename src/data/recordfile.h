@@ -3,10 +3,7 @@
 #include "data/fileerror.h"
 
 #include <QByteArray>
-
 #include <QString>
-
-
 
 // One headerless file of fixed-length records, numbered from 1. Files stay open
 // for reading and writing, shared with other workstations.
@@ -68,4 +65,3 @@ private:
     QString m_path;
     int m_length = 0;
 };
-

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <array>
 
 // The record formats of the data files. Each struct names its fields once in
@@ -13,7 +12,7 @@
 // `raw` holds the bytes a record was read from, so fields we do not model
 // (the reserved areas) are written back exactly as they were read.
 
-using MonthCounts = std::array<qint32, 53>; // element m - 1 is month m; 12..52 unused
+using MonthCounts = std::array<qint32, 53>;                        // element m - 1 is month m; 12..52 unused
 using WeekdayRestrictions = std::array<std::array<qint16, 12>, 7>; // [weekday][2 * class (+1)]
 
 // The booking rules of one course: the two blocks of the settings record.
@@ -36,8 +35,7 @@ struct CourseSettings
     qint16 twosomesAm = 0;
     qint16 twosomesPm = 0;
 
-    template <class Self, class V>
-    static void fields(Self& block, V& visitor, int base, int course)
+    template <class Self, class V> static void fields(Self& block, V& visitor, int base, int course)
     {
         const QString number = QString::number(course);
         visitor.letter(u"alternateGuests" + number, base + 0, block.alternateGuests);
@@ -68,8 +66,7 @@ struct CourseStatistics
     MonthCounts nineHoleRounds{};
     MonthCounts nineHoleCarts{};
 
-    template <class Self, class V>
-    static void fields(Self& block, V& visitor, int base, int course)
+    template <class Self, class V> static void fields(Self& block, V& visitor, int base, int course)
     {
         const QString number = QString::number(course);
         visitor.i32Table(u"classRounds" + number, base, block.classRounds);
@@ -117,7 +114,10 @@ struct SettingsRecord
     const CourseSettings& course(int course) const { return course == 2 ? course2 : course1; }
     CourseStatistics& statistics(int course) { return course == 2 ? statistics2 : statistics1; }
     const CourseStatistics& statistics(int course) const { return course == 2 ? statistics2 : statistics1; }
-    WeekdayRestrictions& classRestrictions(int course) { return course == 2 ? classRestrictions2 : classRestrictions1; }
+    WeekdayRestrictions& classRestrictions(int course)
+    {
+        return course == 2 ? classRestrictions2 : classRestrictions1;
+    }
     const WeekdayRestrictions& classRestrictions(int course) const
     {
         return course == 2 ? classRestrictions2 : classRestrictions1;
@@ -126,8 +126,7 @@ struct SettingsRecord
 
     static QByteArray blankBytes() { return QByteArray(kLength, '\0'); }
 
-    template <class Self, class V>
-    static void fields(Self& record, V& visitor)
+    template <class Self, class V> static void fields(Self& record, V& visitor)
     {
         visitor.text(QStringLiteral("accessCode"), 0, 8, record.accessCode);
         visitor.letter(QStringLiteral("entryMode"), 8, record.entryMode);
@@ -182,8 +181,7 @@ struct MemberRecord
     // A cleared record: text blank (reserved text areas too), numbers zero.
     static QByteArray blankBytes();
 
-    template <class Self, class V>
-    static void fields(Self& record, V& visitor)
+    template <class Self, class V> static void fields(Self& record, V& visitor)
     {
         visitor.text(QStringLiteral("firstName"), 0, 12, record.firstName);
         visitor.text(QStringLiteral("lastName"), 12, 15, record.lastName);
@@ -231,8 +229,7 @@ struct TeeTimeRecord
     // Zero numbers, blank texts; the unused name slot at 91 stays zero.
     static QByteArray blankBytes();
 
-    template <class Self, class V>
-    static void fields(Self& record, V& visitor)
+    template <class Self, class V> static void fields(Self& record, V& visitor)
     {
         visitor.i16(QStringLiteral("memberCode"), 0, record.memberCode);
         visitor.i16(QStringLiteral("memberClass"), 2, record.memberClass);
@@ -273,8 +270,7 @@ struct RestrictionRecord
 
     static QByteArray blankBytes() { return QByteArray(kLength, '\0'); }
 
-    template <class Self, class V>
-    static void fields(Self& record, V& visitor)
+    template <class Self, class V> static void fields(Self& record, V& visitor)
     {
         visitor.i16Array(QStringLiteral("slotPlayers"), 0, record.slotPlayers);
         visitor.i16Array(QStringLiteral("slotCarts"), 8, record.slotCarts);
@@ -306,8 +302,7 @@ struct CartRecord
 
     static QByteArray blankBytes() { return QByteArray(kLength, '\0'); }
 
-    template <class Self, class V>
-    static void fields(Self& record, V& visitor)
+    template <class Self, class V> static void fields(Self& record, V& visitor)
     {
         visitor.i16(QStringLiteral("addedCarts1"), 0, record.addedCarts1);
         visitor.i32(QStringLiteral("addedCartsDay1"), 2, record.addedCartsDay1);

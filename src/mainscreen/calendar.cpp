@@ -28,9 +28,9 @@ int daysInMonth(int year, int month)
 
 QString monthName(int month)
 {
-    static const std::array<const char*, 12> names = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
-                                                      "MAY",     "JUNE",     "JULY",      "AUGUST",
-                                                      "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    static const std::array<const char*, 12> names = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                                      "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                                      "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
     if (month < 1 || month > 12)
         return {};
     return QLatin1String(names[static_cast<size_t>(month - 1)]);

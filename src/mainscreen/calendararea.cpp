@@ -24,7 +24,8 @@ QList<QPushButton*> CalendarArea::dayButtonsOfFirstRow() const
 {
     QList<QPushButton*> buttons;
     for (int i = 0; i < 7; ++i) {
-        if (auto* button = findChild<QPushButton*>(QStringLiteral("cmd2_%1").arg(i), Qt::FindDirectChildrenOnly))
+        if (auto* button =
+                findChild<QPushButton*>(QStringLiteral("cmd2_%1").arg(i), Qt::FindDirectChildrenOnly))
             buttons.append(button);
     }
     return buttons;
@@ -46,10 +47,11 @@ void CalendarArea::paintEvent(QPaintEvent*)
         firstWeek.size() == 7 ? firstWeek.first()->geometry().united(firstWeek.last()->geometry()) : rect();
     const int headerTop = std::max(2 * lineHeight, week.top() - lineHeight - 4);
     painter.drawText(QRect(week.left(), headerTop - lineHeight, week.width(), lineHeight), Qt::AlignCenter,
-               m_title.trimmed());
+                     m_title.trimmed());
     static const QStringList kWeekdays = QStringLiteral("SUN MON TUE WED THU FRI SAT").split(u' ');
     for (int d = 0; d < firstWeek.size() && d < 7; ++d) {
         const QRect column = firstWeek.at(d)->geometry();
-        painter.drawText(QRect(column.left(), headerTop, column.width(), lineHeight), Qt::AlignCenter, kWeekdays.at(d));
+        painter.drawText(QRect(column.left(), headerTop, column.width(), lineHeight), Qt::AlignCenter,
+                         kWeekdays.at(d));
     }
 }

@@ -3,17 +3,17 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "mainscreen/accesscodedialog.h"
-#include "mainscreen/calendararea.h"
 #include "mainscreen/calendar.h"
+#include "mainscreen/calendararea.h"
 #include "members/membershipscreen.h"
 #include "teesheet/reservationscreen.h"
 #include "ui/aboutwindow.h"
 #include "ui/fittinglabel.h"
 #include "ui/help.h"
 #include "ui/pictures.h"
+#include "ui/placement.h"
 #include "ui/scaling.h"
 #include "ui/statustips.h"
-#include "ui/placement.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -210,15 +210,17 @@ void MainScreen::buildPictureButtons(QWidget* central)
         button->setToolTip(toolTip);
         return button;
     };
-    m_accessButton = picture(QStringLiteral("cmd5"), Pictures::Kind::AccessKey, 0, QStringLiteral("Access code"));
-    m_teeDefaultsButton =
-        picture(QStringLiteral("cmd6"), Pictures::Kind::TeeTimeDefaults, 1, QStringLiteral("Tee-time defaults"));
-    m_programDefaultsButton =
-        picture(QStringLiteral("cmd7"), Pictures::Kind::ProgramDefaults, 2, QStringLiteral("Program defaults"));
+    m_accessButton =
+        picture(QStringLiteral("cmd5"), Pictures::Kind::AccessKey, 0, QStringLiteral("Access code"));
+    m_teeDefaultsButton = picture(QStringLiteral("cmd6"), Pictures::Kind::TeeTimeDefaults, 1,
+                                  QStringLiteral("Tee-time defaults"));
+    m_programDefaultsButton = picture(QStringLiteral("cmd7"), Pictures::Kind::ProgramDefaults, 2,
+                                      QStringLiteral("Program defaults"));
     m_restrictButton =
         picture(QStringLiteral("cmd8"), Pictures::Kind::RestrictTimes, 3, QStringLiteral("Restricted times"));
     m_helpButton = picture(QStringLiteral("cmd9"), Pictures::Kind::Help, 4, QStringLiteral("Help"));
-    m_saveFilesButton = picture(QStringLiteral("cmd10"), Pictures::Kind::SaveFiles, 5, QStringLiteral("Save files"));
+    m_saveFilesButton =
+        picture(QStringLiteral("cmd10"), Pictures::Kind::SaveFiles, 5, QStringLiteral("Save files"));
     connect(m_accessButton, &QPushButton::clicked, this, &MainScreen::openAccessDialog);
     connect(m_helpButton, &QPushButton::clicked, this, [] { showHelpTopic(HelpTopic::kCalendar); });
     m_unavailable << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton << m_saveFilesButton;
@@ -267,7 +269,8 @@ void MainScreen::buildMenus()
     item(purge, QStringLiteral("mnuPurgeMembers"), QStringLiteral("&Member Records"));
     item(purge, QStringLiteral("mnuPurgeRestrictions"), QStringLiteral("&RestrictedTimes"));
     item(purge, QStringLiteral("mnuPurgeTeeTimes"), QStringLiteral("&Tee Times"));
-    command(m_setupMenu, QStringLiteral("mnuAbout"), QStringLiteral("&About Brindlee"), [] { AboutWindow::showAbout(); });
+    command(m_setupMenu, QStringLiteral("mnuAbout"), QStringLiteral("&About Brindlee"),
+            [] { AboutWindow::showAbout(); });
 
     m_restrictAction = bar->addAction(QStringLiteral("&Restrict Times"));
     m_restrictAction->setObjectName(QStringLiteral("mnuRestrict"));
@@ -333,14 +336,20 @@ void MainScreen::setUpTips()
     m_tips->setText(PreviousYearTip, QStringLiteral(" Click or press [F5] for previous year"));
     m_tips->setText(NextYearTip, QStringLiteral(" Click or press [F6] for following year"));
     m_tips->setText(DayTip, QStringLiteral(" Click on day to access tee-time screen"));
-    m_tips->setText(HelpTip, QStringLiteral(" Displays help screen. Also may press [F1]or right-click on form"));
+    m_tips->setText(HelpTip,
+                    QStringLiteral(" Displays help screen. Also may press [F1]or right-click on form"));
     m_tips->setText(AccessTip, QStringLiteral(" Access code entry"));
-    m_tips->setText(RestrictTip, QStringLiteral(" Displays screen for reserving tournaments and restricting tee-times"));
-    m_tips->setText(TeeDefaultsTip, QStringLiteral(" Displays screen for entering tee-time default settings "));
-    m_tips->setText(ProgramDefaultsTip, QStringLiteral(" Displays screen for entering program default settings"));
-    m_tips->setText(SaveFilesTip, QStringLiteral(" Allows saving or restoring files. If networked, USE ONLY ON SERVER"));
-    m_tips->setText(MemberNumberTip, QStringLiteral(" Enter your membership number and click on the date. Number not "
-                                                    "required in Operator mode"));
+    m_tips->setText(RestrictTip,
+                    QStringLiteral(" Displays screen for reserving tournaments and restricting tee-times"));
+    m_tips->setText(TeeDefaultsTip,
+                    QStringLiteral(" Displays screen for entering tee-time default settings "));
+    m_tips->setText(ProgramDefaultsTip,
+                    QStringLiteral(" Displays screen for entering program default settings"));
+    m_tips->setText(SaveFilesTip,
+                    QStringLiteral(" Allows saving or restoring files. If networked, USE ONLY ON SERVER"));
+    m_tips->setText(MemberNumberTip,
+                    QStringLiteral(" Enter your membership number and click on the date. Number not "
+                                   "required in Operator mode"));
     m_tips->watch(centralWidget(), NoTip);
     m_tips->watch(m_calendar, NoTip);
     m_tips->watch(m_nextMonthButton, NextMonthTip);
@@ -517,7 +526,8 @@ bool MainScreen::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool navigation = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                                key->key() == Qt::Key_Escape || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+                                key->key() == Qt::Key_Escape ||
+                                (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
         if (watched == m_memberBox && !navigation) {
             memberBoxKey(key);
             return true;
@@ -620,7 +630,8 @@ void MainScreen::updateCommandStates()
     m_backupMenu->setEnabled(open);
     m_restrictAction->setEnabled(open && !m_unavailable.contains(m_restrictAction));
     m_exitAction->setEnabled(open);
-    for (QPushButton* button : {m_teeDefaultsButton, m_programDefaultsButton, m_restrictButton, m_saveFilesButton})
+    for (QPushButton* button :
+         {m_teeDefaultsButton, m_programDefaultsButton, m_restrictButton, m_saveFilesButton})
         button->setEnabled(open && !m_unavailable.contains(button));
     m_helpButton->setEnabled(!m_unavailable.contains(m_helpButton));
     for (QObject* command : std::as_const(m_unavailable)) {

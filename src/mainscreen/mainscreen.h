@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QPointer>
-
 #include "mainscreen/calendar.h"
 #include "members/membershipscreen.h"
 #include "teesheet/reservationscreen.h"
 
+#include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 class FileSet;

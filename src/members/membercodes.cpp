@@ -3,13 +3,13 @@
 #include "data/fileset.h"
 
 #include <QRandomGenerator>
-
 #include <vector>
 
 CodeProposal proposeMemberCode(const FileSet& files, QRandomGenerator& random)
 {
     const SettingsRecord& settings = files.settings();
-    if (settings.codeSelection.selection() != CodeSelection::Drawn || (settings.codeDigits != 3 && settings.codeDigits != 4))
+    if (settings.codeSelection.selection() != CodeSelection::Drawn ||
+        (settings.codeDigits != 3 && settings.codeDigits != 4))
         return {};
     const int low = settings.codeDigits == 3 ? 100 : 1000;
     const int high = settings.codeDigits == 3 ? 999 : 9999;

@@ -8,14 +8,14 @@
 #include "members/memberlookup.h"
 #include "ui/help.h"
 #include "ui/keyfilter.h"
+#include "ui/placement.h"
 #include "ui/scaling.h"
 #include "ui/statustips.h"
-#include "ui/placement.h"
 #include "ui/toolkit.h"
 
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -25,7 +25,6 @@
 #include <QScreen>
 
 namespace {
-
 
 enum Tip { NoTip = 0, NameTip, LookupTip, CodeTip, ClassTip, SaveTip, FrameTip };
 
@@ -71,8 +70,10 @@ void MembershipScreen::buildLookupRow()
 {
     m_codeBox = makeBox(this, QStringLiteral("Text1_9"), twips(240, 165, 1080, 315), 5, KeyMode::Digits);
     m_codeBox->setToolTip(QStringLiteral("Member code"));
-    m_memberLabel = makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member"), twips(1560, 210, 720, 255));
-    m_lookupBox = makeBox(this, QStringLiteral("Text1_15"), twips(2280, 165, 1200, 315), 15, KeyMode::Capitals);
+    m_memberLabel =
+        makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member"), twips(1560, 210, 720, 255));
+    m_lookupBox =
+        makeBox(this, QStringLiteral("Text1_15"), twips(2280, 165, 1200, 315), 15, KeyMode::Capitals);
     m_memberList = new QComboBox(this);
     m_memberList->setObjectName(QStringLiteral("Combo1_3"));
     m_memberList->setGeometry(twips(3600, 165, 3600, 315));
@@ -106,12 +107,14 @@ void MembershipScreen::buildForm()
     m_phone2Box = box(QStringLiteral("Text1_8"), 4440, 1740, 2580, 12);
     label(QStringLiteral("lblEmail"), QStringLiteral("Email Address"), 2175, 1620);
     // Addresses keep their case.
-    m_emailBox = makeBox(m_frame, QStringLiteral("Text1_3"), twips(boxLeft, 2130, 5220, 315), 40, std::nullopt);
+    m_emailBox =
+        makeBox(m_frame, QStringLiteral("Text1_3"), twips(boxLeft, 2130, 5220, 315), 40, std::nullopt);
 }
 
 void MembershipScreen::buildBottomRow()
 {
-    m_classLabel = makeLabel(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"), twips(240, 3465, 1200, 255));
+    m_classLabel = makeLabel(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"),
+                             twips(240, 3465, 1200, 255));
     m_classList = new QComboBox(this);
     m_classList->setObjectName(QStringLiteral("Combo1_1"));
     m_classList->setGeometry(twips(1440, 3420, 1500, 315));
@@ -140,16 +143,16 @@ void MembershipScreen::buildBottomRow()
 
 QList<QLineEdit*> MembershipScreen::recordBoxes() const
 {
-    return {m_lastNameBox, m_firstNameBox, m_streetBox, m_cityStateBox, m_postalCodeBox,
-            m_cardNumberBox, m_phone1Box, m_phone2Box, m_emailBox, m_codeBox};
+    return {m_lastNameBox,   m_firstNameBox, m_streetBox, m_cityStateBox, m_postalCodeBox,
+            m_cardNumberBox, m_phone1Box,    m_phone2Box, m_emailBox,     m_codeBox};
 }
 
 void MembershipScreen::joinControls()
 {
-    const QList<QWidget*> tabOrder = {m_codeBox,   m_lookupBox,     m_memberList,    m_lastNameBox,
-                                      m_firstNameBox, m_streetBox, m_cityStateBox, m_postalCodeBox,
-                                      m_cardNumberBox, m_phone1Box, m_phone2Box,   m_emailBox,
-                                      m_classList, m_saveButton,    m_exitButton};
+    const QList<QWidget*> tabOrder = {m_codeBox,       m_lookupBox,  m_memberList,   m_lastNameBox,
+                                      m_firstNameBox,  m_streetBox,  m_cityStateBox, m_postalCodeBox,
+                                      m_cardNumberBox, m_phone1Box,  m_phone2Box,    m_emailBox,
+                                      m_classList,     m_saveButton, m_exitButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -180,7 +183,8 @@ void MembershipScreen::setUpTips()
     tips->setText(NameTip, QStringLiteral(" Enter name and (optionally) address of member"));
     tips->setText(LookupTip, QStringLiteral(" Enter up to 4 letters of last name or member code"));
     tips->setText(CodeTip, QStringLiteral(" Manual or random PIN entry. See system default settings"));
-    tips->setText(ClassTip, QStringLiteral(" Identifies class (juniors,seniors, etc.) for printouts and tee-times"));
+    tips->setText(ClassTip,
+                  QStringLiteral(" Identifies class (juniors,seniors, etc.) for printouts and tee-times"));
     tips->setText(SaveTip, QStringLiteral("Saves membership data and clears entries for next member"));
     tips->setText(FrameTip, QStringLiteral(" "));
     tips->watch(this, NoTip);
@@ -209,7 +213,8 @@ void MembershipScreen::setMode(Mode mode)
 void MembershipScreen::applyMode()
 {
     const bool editing = m_mode == Mode::Edit;
-    setWindowTitle(editing ? QStringLiteral("Edit Membership Record") : QStringLiteral("Add Membership Record"));
+    setWindowTitle(editing ? QStringLiteral("Edit Membership Record")
+                           : QStringLiteral("Add Membership Record"));
     m_memberLabel->setVisible(editing);
     m_lookupBox->setVisible(editing);
     m_memberList->setVisible(editing);
@@ -244,7 +249,9 @@ void MembershipScreen::proposeCode()
         m_codeBox->setText(QString::number(proposal.code));
         break;
     case CodeProposal::Outcome::NoneFree:
-        toolkit().warn(this, QStringLiteral("Every member code of the random range is in use. Enter a code of 100 or over."));
+        toolkit().warn(
+            this,
+            QStringLiteral("Every member code of the random range is in use. Enter a code of 100 or over."));
         break;
     case CodeProposal::Outcome::NotDrawn:
         break;
@@ -332,8 +339,8 @@ bool MembershipScreen::save()
         FileError error;
         if (m_files.addMember(member, &error) == 0) {
             toolkit().warn(this, error.code == FileError::Overflow
-                               ? QStringLiteral("The member file is full; no member can be added.")
-                               : error.message());
+                                     ? QStringLiteral("The member file is full; no member can be added.")
+                                     : error.message());
             return false;
         }
         clearForm();
@@ -365,7 +372,8 @@ void MembershipScreen::chooseListLine(int index)
     m_codeBox->setText(QString::number(code));
     m_lookupBox->setText(QString::number(code));
     m_filling = false;
-    const auto found = code > 0 && code <= 32767 ? m_files.findMemberByCode(static_cast<qint16>(code)) : std::nullopt;
+    const auto found =
+        code > 0 && code <= 32767 ? m_files.findMemberByCode(static_cast<qint16>(code)) : std::nullopt;
     if (!found) {
         beep();
         return;
@@ -399,7 +407,8 @@ void MembershipScreen::codeBoxLeft()
         return;
     const qint32 code = numericValue(text);
     const bool editing = m_mode == Mode::Edit;
-    if (!editing && m_files.settings().codeSelection.selection() != CodeSelection::Typed && code >= 100 && code <= 32767)
+    if (!editing && m_files.settings().codeSelection.selection() != CodeSelection::Typed && code >= 100 &&
+        code <= 32767)
         return; // with drawn codes a typed one is checked when saved
     const CodeCheck check = checkMemberCode(m_files, code, editing ? m_codeAsChosen : 0);
     if (check == CodeCheck::Ok) {
@@ -446,8 +455,7 @@ void MembershipScreen::closeEvent(QCloseEvent* event)
 {
     if (!m_saved && m_changed && !trimBlanks(m_codeBox->text()).isEmpty()) {
         if (toolkit().askTitleOnly(this, Toolkit::Icon::Question, QStringLiteral("Save Entries?"),
-                                   Toolkit::Buttons::YesNo) ==
-            Toolkit::Answer::Yes)
+                                   Toolkit::Buttons::YesNo) == Toolkit::Answer::Yes)
             save();
     }
     m_saved = false;

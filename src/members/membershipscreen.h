@@ -3,7 +3,6 @@
 #include "data/records.h"
 
 #include <QWidget>
-
 #include <array>
 
 class FileSet;
@@ -59,7 +58,7 @@ private:
 
     QLineEdit* m_codeBox = nullptr;
     QLabel* m_memberLabel = nullptr;
-    QLineEdit* m_lookupBox = nullptr; // edit mode: code or first letters of the last name
+    QLineEdit* m_lookupBox = nullptr;  // edit mode: code or first letters of the last name
     QComboBox* m_memberList = nullptr; // edit mode: the members found
     QGroupBox* m_frame = nullptr;
     QLineEdit* m_lastNameBox = nullptr;

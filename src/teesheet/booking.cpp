@@ -80,8 +80,9 @@ void takeMemberNames(TeeTimeRecord& booking, const MemberRecord& member, const B
 
 BookingAnswer memberGone(qint16 code)
 {
-    return refuse(Shown::Warning,
-                  QStringLiteral("Member %1 is no longer in the member file. Choose the member again.").arg(code), 1);
+    return refuse(
+        Shown::Warning,
+        QStringLiteral("Member %1 is no longer in the member file. Choose the member again.").arg(code), 1);
 }
 
 // Adds `delta` to a member's count of bookings made, on a fresh read under the
@@ -135,8 +136,9 @@ struct Counted
 };
 
 // The filling step of a change. Returns a refusal when the change must not be written.
-std::optional<BookingAnswer> fillChange(TeeTimeRecord& booking, const BookingRequest& request, const MemberRecord& current,
-                                        const CourseSettings& course, bool guestEntry)
+std::optional<BookingAnswer> fillChange(TeeTimeRecord& booking, const BookingRequest& request,
+                                        const MemberRecord& current, const CourseSettings& course,
+                                        bool guestEntry)
 {
     const int old = booking.players;
     const int players = request.players;
@@ -181,8 +183,8 @@ std::optional<BookingAnswer> fillChange(TeeTimeRecord& booking, const BookingReq
 
 } // namespace
 
-void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players, int carts,
-                       bool nineHole, int cancelledPlayers)
+void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players,
+                       int carts, bool nineHole, int cancelledPlayers)
 {
     const int month = monthOf(day);
     if (month < 1 || month > 12)
@@ -290,13 +292,15 @@ BookingAnswer appendNew(FileSet& files, const SaveContext& context, const DayOnF
     if (context.memberRules && day.memberBooked)
         return note(QStringLiteral("Sorry, one Tee-Time Per Day!"));
     if (context.memberRules && request.players == 2) {
-        if (const auto refusal = twosomeRefusal(context.course, day.amTwosomes, day.pmTwosomes, *request.time))
+        if (const auto refusal =
+                twosomeRefusal(context.course, day.amTwosomes, day.pmTwosomes, *request.time))
             return note(*refusal);
     }
     if (day.timeTaken)
         return timeReserved();
     FileError appendError;
-    const qint32 number = files.appendBookingLocked(request.course, newReservation(request, context.member, context.guestEntry), &appendError);
+    const qint32 number = files.appendBookingLocked(
+        request.course, newReservation(request, context.member, context.guestEntry), &appendError);
     if (number == 0)
         return refuse(Shown::Warning, appendError.message());
     counted = {request.players, request.carts, context.member.memberClass};
@@ -305,12 +309,14 @@ BookingAnswer appendNew(FileSet& files, const SaveContext& context, const DayOnF
 
 // Save step 9: a change of the selected reservation, which may move it to the
 // time the Tee Time box shows.
-BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const DayOnFile& day, Counted& counted)
+BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const DayOnFile& day,
+                             Counted& counted)
 {
     const BookingRequest& request = context.request;
     if (!day.selected) {
-        BookingAnswer answer = refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
-                                                                "The sheet shows it as it is now."));
+        BookingAnswer answer =
+            refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
+                                                  "The sheet shows it as it is now."));
         answer.rebuild = true;
         return answer;
     }
@@ -319,7 +325,8 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
     // Only a change that makes a new open twosome, or moves one to the other
     // half of the day, meets the limits; a member may still change the carts
     // or names of the twosome he holds.
-    const bool addsTwosome = request.players == 2 && (booking.players != 2 || isMorning(booking.teeTime) != isMorning(time));
+    const bool addsTwosome =
+        request.players == 2 && (booking.players != 2 || isMorning(booking.teeTime) != isMorning(time));
     if (context.memberRules && addsTwosome) {
         if (const auto refusal = twosomeRefusal(context.course, day.amTwosomes, day.pmTwosomes, time))
             return note(*refusal);
@@ -329,7 +336,8 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
     // A member joining a group counts under his own class; otherwise the group
     // keeps the class its booking carries.
     const bool join = context.memberRules && booking.memberCode != request.memberCode;
-    counted = {request.players - booking.players, request.carts - booking.carts, join ? context.member.memberClass : booking.memberClass};
+    counted = {request.players - booking.players, request.carts - booking.carts,
+               join ? context.member.memberClass : booking.memberClass};
     if (auto refusal = fillChange(booking, request, context.member, context.course, context.guestEntry))
         return *refusal;
     booking.players = static_cast<qint16>(request.players);
@@ -368,14 +376,15 @@ BookingAnswer saveReservation(FileSet& files, const BookingRequest& request)
         if (const FileError error = readDay(files, request, *request.time, day))
             return refuse(Shown::Warning, error.message());
         answer = request.editRecord == 0 ? appendNew(files, context, day, counted)
-                                   : rewriteChanged(files, context, day, counted);
+                                         : rewriteChanged(files, context, day, counted);
     }
     if (!answer.written)
         return answer;
     if (request.editRecord == 0 && !context.guestEntry)
         countReservation(files, request.memberCode, +1);
     files.updateSettings([&](SettingsRecord& record) {
-        countInStatistics(record, request.course, request.day, counted.memberClass, counted.players, counted.carts, request.nineHole, 0);
+        countInStatistics(record, request.course, request.day, counted.memberClass, counted.players,
+                          counted.carts, request.nineHole, 0);
     });
     return answer;
 }
@@ -417,7 +426,8 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request)
     // The count of the member who made the booking goes down, whoever cancels it.
     countReservation(files, booking.memberCode, -1);
     files.updateSettings([&](SettingsRecord& record) {
-        countInStatistics(record, request.course, request.day, booking.memberClass, -booking.players, -booking.carts, false, booking.players);
+        countInStatistics(record, request.course, request.day, booking.memberClass, -booking.players,
+                          -booking.carts, false, booking.players);
     });
     BookingAnswer answer;
     answer.written = true;

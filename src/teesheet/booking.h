@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <optional>
 
@@ -28,13 +27,13 @@ struct BookingRequest
     int rowPlayers = 0; // the selected row's "No." cell
 
     // The entry boxes, as typed.
-    std::optional<qint16> time;       // minutes; empty when the Tee Time box is
-    int players = 0;                  // 0 when the box is empty
+    std::optional<qint16> time; // minutes; empty when the Tee Time box is
+    int players = 0;            // 0 when the box is empty
     int carts = 0;
     std::array<QString, 3> lastNames; // players 2 to 4, trimmed
     std::array<QString, 6> guest;     // guest names 1, 2, card 1, names 3, 4, card 2, trimmed
     bool nineHole = false;
-    qint16 memberBoxCode = 0;         // operator entry: the code in the member/guest box, 0 = none
+    qint16 memberBoxCode = 0; // operator entry: the code in the member/guest box, 0 = none
 
     qint32 editRecord = 0; // the reservation selected for a change; 0 = a new one
     qint16 memberCode = 0; // the current member (may be the guest entry)
@@ -56,8 +55,8 @@ struct BookingAnswer
     bool rowToHeader = false; // the header row becomes current (a refused restricted row)
     Focus focus = Focus::None;
     bool clearPlayers = false;
-    bool rebuild = false;     // the course's sheet is to be built again
-    qint32 recordNumber = 0;  // the reservation written
+    bool rebuild = false;    // the course's sheet is to be built again
+    qint32 recordNumber = 0; // the reservation written
 };
 
 // Save of one course ("saventry" for course 1 and 2 alike).
@@ -67,5 +66,5 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request);
 
 // The month statistics of a course: `players` and `carts` are added (negative
 // amounts subtract) for the month of `day`.
-void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players, int carts,
-                       bool nineHole, int cancelledPlayers);
+void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players,
+                       int carts, bool nineHole, int cancelledPlayers);

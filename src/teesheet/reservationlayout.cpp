@@ -1,6 +1,5 @@
-#include "teesheet/reservationscreen.h"
-
 #include "data/fileset.h"
+#include "teesheet/reservationscreen.h"
 #include "ui/keyfilter.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
@@ -76,7 +75,8 @@ void ReservationScreen::buildSheets()
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->setTabKeyNavigation(false);
-        connect(grid, &QTableWidget::cellClicked, this, [this, course](int row) { clickRow(course, row + 1); });
+        connect(grid, &QTableWidget::cellClicked, this,
+                [this, course](int row) { clickRow(course, row + 1); });
         connect(grid, &QTableWidget::currentCellChanged, this, [this, grid](int row, int, int previousRow) {
             // Moving through a grid offers its time.
             if (grid->hasFocus() && row >= 0 && row != previousRow)
@@ -126,8 +126,8 @@ void ReservationScreen::buildEntryFrame()
     frame->setGeometry(twips(120, 6195, 5820, 1830));
     makeLabel(frame, QStringLiteral("lblTime"), QStringLiteral("Tee Time"), twips(180, 330, 1200, 285));
     makeLabel(frame, QStringLiteral("lblPlayers"), QStringLiteral("# Players "), twips(1500, 330, 1200, 285));
-    m_cartsLabel =
-        makeLabel(frame, QStringLiteral("lblCarts"), QStringLiteral("Carts Avail."), twips(2820, 330, 1500, 285));
+    m_cartsLabel = makeLabel(frame, QStringLiteral("lblCarts"), QStringLiteral("Carts Avail."),
+                             twips(2820, 330, 1500, 285));
 
     m_teeTimeBox = makeBox(frame, QStringLiteral("Text1_0"), twips(180, 630, 1140, 390), 0);
     m_teeTimeBox->setReadOnly(true); // filled from the grid only
@@ -162,7 +162,8 @@ void ReservationScreen::buildEntryFrame()
 
 void ReservationScreen::buildNameFrames()
 {
-    const auto makeNameBox = [this](QWidget* parent, const QString& name, const QRect& geometry, int maxLength) {
+    const auto makeNameBox = [this](QWidget* parent, const QString& name, const QRect& geometry,
+                                    int maxLength) {
         auto* box = new QLineEdit(parent);
         box->setObjectName(name);
         box->setGeometry(geometry);
@@ -199,7 +200,8 @@ void ReservationScreen::buildNameFrames()
 
 void ReservationScreen::buildButtons()
 {
-    const auto pictureButton = [this](const QString& name, Pictures::Kind kind, int left, const QString& tip) {
+    const auto pictureButton = [this](const QString& name, Pictures::Kind kind, int left,
+                                      const QString& tip) {
         auto* button = new QPushButton(this);
         button->setObjectName(name);
         button->setIcon(Pictures::icon(kind));
@@ -208,11 +210,14 @@ void ReservationScreen::buildButtons()
         button->setGeometry(twips(left, 7650, 615, 615));
         return button;
     };
-    m_saveButton = pictureButton(QStringLiteral("cmd1"), Pictures::Kind::Save, 8880, QStringLiteral("Save (S)"));
-    m_deleteButton = pictureButton(QStringLiteral("Cmd2"), Pictures::Kind::Delete, 9555, QStringLiteral("Delete (C)"));
-    m_calendarButton =
-        pictureButton(QStringLiteral("cmd3"), Pictures::Kind::Calendar, 10230, QStringLiteral("Calendar (D)"));
-    m_printButton = pictureButton(QStringLiteral("cmd5"), Pictures::Kind::Print, 10905, QStringLiteral("Print (P)"));
+    m_saveButton =
+        pictureButton(QStringLiteral("cmd1"), Pictures::Kind::Save, 8880, QStringLiteral("Save (S)"));
+    m_deleteButton =
+        pictureButton(QStringLiteral("Cmd2"), Pictures::Kind::Delete, 9555, QStringLiteral("Delete (C)"));
+    m_calendarButton = pictureButton(QStringLiteral("cmd3"), Pictures::Kind::Calendar, 10230,
+                                     QStringLiteral("Calendar (D)"));
+    m_printButton =
+        pictureButton(QStringLiteral("cmd5"), Pictures::Kind::Print, 10905, QStringLiteral("Print (P)"));
     m_exitButton = new QPushButton(QStringLiteral("E[x]it "), this);
     m_exitButton->setObjectName(QStringLiteral("Cmd4"));
     m_exitButton->setGeometry(twips(6060, 7800, 1200, 420));
@@ -227,9 +232,9 @@ void ReservationScreen::buildButtons()
 void ReservationScreen::joinKeys()
 {
     // The screen sees the keys first wherever letters are not names.
-    const QList<QWidget*> commandControls = {m_grids[0],     m_grids[1],      m_teeTimeBox,    m_playersBox,
-                                             m_cartsBox,     m_nineHoleBox,   m_memberList,    m_addCartButton,
-                                             m_saveButton,   m_deleteButton,  m_calendarButton, m_printButton,
+    const QList<QWidget*> commandControls = {m_grids[0],   m_grids[1],     m_teeTimeBox,     m_playersBox,
+                                             m_cartsBox,   m_nineHoleBox,  m_memberList,     m_addCartButton,
+                                             m_saveButton, m_deleteButton, m_calendarButton, m_printButton,
                                              m_exitButton};
     for (QWidget* control : commandControls)
         control->installEventFilter(this);
@@ -245,12 +250,14 @@ void ReservationScreen::setUpTips()
 {
     auto* tips = new StatusTips(this, m_statusLine, m_files.settings(), true);
     enum Tip { Grid = 1, Time, Numbers, LastNames, Guests, Save, Delete, Calendar, Member, Print, AddCart };
-    tips->setText(Grid, QStringLiteral(" To Add or Edit a tee-time click on the row showing the desired time"));
+    tips->setText(Grid,
+                  QStringLiteral(" To Add or Edit a tee-time click on the row showing the desired time"));
     tips->setText(Numbers, QStringLiteral(" Enter number in group and (optionally,) carts"));
     tips->setText(LastNames, QStringLiteral(" Enter last names of players"));
     tips->setText(Guests, QStringLiteral(" Enter guest's name, credit card or phone number"));
     tips->setText(Save, QStringLiteral(" Click or press [F1]. Adds or replaces information in the listing "));
-    tips->setText(Delete, QStringLiteral(" Click or press [F2]. Deletes a tee-time. Can only delete your own times"));
+    tips->setText(Delete,
+                  QStringLiteral(" Click or press [F2]. Deletes a tee-time. Can only delete your own times"));
     tips->setText(Calendar, QStringLiteral(" Click or press [F3]. Displays calendar for new selection"));
     tips->setText(Member, QStringLiteral("Select member or guest if adding a new tee-time"));
     tips->setText(Print, QStringLiteral(" Click or press [F5]. Prints current-date start times."));
@@ -269,7 +276,8 @@ void ReservationScreen::setUpTips()
     tips->watch(m_cartsBox, Numbers);
     for (QLineEdit* box : m_lastNameBoxes)
         tips->watch(box, LastNames);
-    for (QLineEdit* box : {m_guest1Box, m_guest2Box, m_guest1CardBox, m_guest3Box, m_guest4Box, m_guest3CardBox})
+    for (QLineEdit* box :
+         {m_guest1Box, m_guest2Box, m_guest1CardBox, m_guest3Box, m_guest4Box, m_guest3CardBox})
         tips->watch(box, Guests);
     tips->watch(m_saveButton, Save);
     tips->watch(m_deleteButton, Delete);

@@ -94,7 +94,8 @@ void ReservationScreen::openForMember()
     const auto found = m_files.findMemberByCode(m_memberCode);
     if (!found)
         return;
-    m_memberNameLabel->setText(u' ' + trimBlanks(found->record.firstName) + u' ' + found->record.lastName.left(15));
+    m_memberNameLabel->setText(u' ' + trimBlanks(found->record.firstName) + u' ' +
+                               found->record.lastName.left(15));
     // The guest entry at the members' terminal books guests: its names go
     // where a guest booking keeps them, so the guest frame is the one shown.
     m_lastNamesFrame->setVisible(!isGuest());
@@ -135,7 +136,8 @@ void ReservationScreen::setCurrentCourse(int course)
 void ReservationScreen::hideCartControls()
 {
     m_cartsHidden = true;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_cartsLabel, m_cartsLeftBox, m_cartsBox, m_addCartButton})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_cartsLabel, m_cartsLeftBox, m_cartsBox, m_addCartButton})
         control->hide();
 }
 
@@ -151,8 +153,9 @@ void ReservationScreen::resetGrid(int course)
 
 void ReservationScreen::build(int course)
 {
-    m_sheets[slot(course)] = buildTeeSheet(m_files, course, m_visit.day,
-                                    {m_visit.memberEntry ? EntryMode::Member : EntryMode::Operator, m_memberCode});
+    m_sheets[slot(course)] =
+        buildTeeSheet(m_files, course, m_visit.day,
+                      {m_visit.memberEntry ? EntryMode::Member : EntryMode::Operator, m_memberCode});
     const TeeSheet& sheet = m_sheets[slot(course)];
     updateCartsFigure(course);
     drawSheet(course);
@@ -190,7 +193,8 @@ void ReservationScreen::drawSheet(int course)
 
 void ReservationScreen::updateCartsFigure(int course)
 {
-    m_cartsLeftBox->setText(QString::number(cartsFigure(m_files, course, m_visit.day, m_sheets[slot(course)].state)));
+    m_cartsLeftBox->setText(
+        QString::number(cartsFigure(m_files, course, m_visit.day, m_sheets[slot(course)].state)));
 }
 
 int ReservationScreen::gridRowOfTime(int course, const QString& time) const
@@ -230,7 +234,8 @@ void ReservationScreen::clearEntries()
         box->clear();
     for (QLineEdit* box : m_lastNameBoxes)
         box->clear();
-    for (QLineEdit* box : {m_guest1Box, m_guest2Box, m_guest1CardBox, m_guest3Box, m_guest4Box, m_guest3CardBox})
+    for (QLineEdit* box :
+         {m_guest1Box, m_guest2Box, m_guest1CardBox, m_guest3Box, m_guest4Box, m_guest3CardBox})
         box->clear();
 }
 
@@ -262,7 +267,8 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
         showNote(QString());
     }
     const std::vector<SheetRow>& rows = m_sheets[slot(course)].rows;
-    const SheetRow* sheetRow = gridRow < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(gridRow)] : nullptr;
+    const SheetRow* sheetRow =
+        gridRow < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(gridRow)] : nullptr;
     m_editRecord[slot(course)] = 0;
     // A booking is a booking whether or not its names are empty: it can be
     // changed and cancelled, and its time is not open.
@@ -412,11 +418,12 @@ BookingRequest ReservationScreen::request() const
     built.carts = numericValue(m_cartsBox->text());
     for (size_t i = 0; i < m_lastNameBoxes.size(); ++i)
         built.lastNames[i] = trimBlanks(m_lastNameBoxes[i]->text());
-    built.guest = {trimBlanks(m_guest1Box->text()), trimBlanks(m_guest2Box->text()),
-               trimBlanks(m_guest1CardBox->text()), trimBlanks(m_guest3Box->text()),
-               trimBlanks(m_guest4Box->text()), trimBlanks(m_guest3CardBox->text())};
+    built.guest = {trimBlanks(m_guest1Box->text()),     trimBlanks(m_guest2Box->text()),
+                   trimBlanks(m_guest1CardBox->text()), trimBlanks(m_guest3Box->text()),
+                   trimBlanks(m_guest4Box->text()),     trimBlanks(m_guest3CardBox->text())};
     built.nineHole = m_nineHoleBox->isChecked();
-    built.memberBoxCode = m_visit.memberEntry ? m_memberCode : static_cast<qint16>(numericValue(m_memberBox->text()));
+    built.memberBoxCode =
+        m_visit.memberEntry ? m_memberCode : static_cast<qint16>(numericValue(m_memberBox->text()));
     built.editRecord = m_editRecord[slot(m_course)];
     built.memberCode = m_memberCode;
     built.memberHasBooking = m_sheets[slot(m_course)].state.memberHasBooking;

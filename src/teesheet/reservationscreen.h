@@ -5,7 +5,6 @@
 
 #include <QSet>
 #include <QWidget>
-
 #include <array>
 
 class FileSet;

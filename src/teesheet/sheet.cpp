@@ -216,7 +216,8 @@ private:
                 continue;
             const qint16 before = listed.booking.teeTime;
             listed.booking.teeTime = *time;
-            if (const FileError error = m_files.rewriteBooking(m_course, listed.entry.recordNumber, listed.booking)) {
+            if (const FileError error =
+                    m_files.rewriteBooking(m_course, listed.entry.recordNumber, listed.booking)) {
                 m_sheet.error = error;
                 return false;
             }
@@ -282,9 +283,10 @@ private:
         row.time = minutesToTimeText(booking.teeTime);
         row.players = booking.players == 0 ? QString() : QString::number(booking.players);
         row.carts = booking.carts == 0 ? QStringLiteral(" ") : QString::number(booking.carts);
-        row.name = booking.memberCode == m_settings.guestNumber
-                       ? joinNames({booking.name1, booking.name2, booking.name3, booking.name4})
-                       : joinNames({booking.name1, booking.firstName, booking.name2, booking.name3, booking.name4});
+        row.name =
+            booking.memberCode == m_settings.guestNumber
+                ? joinNames({booking.name1, booking.name2, booking.name3, booking.name4})
+                : joinNames({booking.name1, booking.firstName, booking.name2, booking.name3, booking.name4});
         row.recordNumber = listed.entry.recordNumber;
         row.booking = booking;
         m_sheet.playersTotal += booking.players;

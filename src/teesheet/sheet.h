@@ -98,4 +98,5 @@ TeeSheet buildTeeSheet(FileSet& files, int course, qint32 day, const SheetView& 
 
 // The restriction window of member class `clas` on weekday `px` (0 = Sunday):
 // `ow` = start, `ow1` = end (minutes). Outside 0-6 / 0-5 the outputs keep their values.
-void classRestrictionAt(const SettingsRecord& settings, int course, int px, int clas, qint16& ow, qint16& ow1);
+void classRestrictionAt(const SettingsRecord& settings, int course, int px, int clas, qint16& ow,
+                        qint16& ow1);

@@ -1,7 +1,6 @@
 #include "ui/desktoptoolkit.h"
 
 #include "ui/notewindow.h"
-
 #include "ui/placement.h"
 
 #include <QApplication>
@@ -75,8 +74,9 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
     // The window manager cuts a title wider than the box; a box is made wide
     // enough for its whole title.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        grid->addItem(new QSpacerItem(widthForTitle(box, prompt.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(widthForTitle(box, prompt.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     }
     // The busy pointer of the screen behind must not cover the box.
     const bool busy = m_busyDepth > 0;

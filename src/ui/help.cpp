@@ -118,7 +118,8 @@ void showHelpTopic(int topic)
 {
     const QFileInfo file(Help::filePath());
     if (!file.exists()) {
-        toolkit().warn(nullptr, 
+        toolkit().warn(
+            nullptr,
             QStringLiteral("The file ") + file.absoluteFilePath() + QStringLiteral(" does not exist.") +
                 QLatin1Char('\n') +
                 QStringLiteral("Please make sure the correct path and file name have been specified."),

@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
-
 #include <cmath>
 
 // Screens are drawn in twips, as the club's earlier program was: 15 twips make

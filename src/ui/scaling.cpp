@@ -58,12 +58,13 @@ int toPixels(int twips)
 // editors, tab buttons): they are scaled as one control and never entered.
 bool isComposite(const QWidget* widget)
 {
-    return qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QTabBar*>(widget) ||
-           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
-           qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QToolBar*>(widget) ||
-           qobject_cast<const QStatusBar*>(widget) || qobject_cast<const QDialogButtonBox*>(widget) ||
-           qobject_cast<const QCalendarWidget*>(widget) || qobject_cast<const QSplitter*>(widget);
+    return qobject_cast<const QAbstractScrollArea*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QTabBar*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QMenuBar*>(widget) ||
+           qobject_cast<const QToolBar*>(widget) || qobject_cast<const QStatusBar*>(widget) ||
+           qobject_cast<const QDialogButtonBox*>(widget) || qobject_cast<const QCalendarWidget*>(widget) ||
+           qobject_cast<const QSplitter*>(widget);
 }
 
 // A layout owns the geometry of what it manages (tab pages in their stack, for
@@ -114,7 +115,8 @@ bool keepsHeight(const QWidget* widget)
 
 Placement realPlacement(const QWidget* widget)
 {
-    Placement placement{toTwips(widget->x()), toTwips(widget->y()), toTwips(widget->width()), toTwips(widget->height())};
+    Placement placement{toTwips(widget->x()), toTwips(widget->y()), toTwips(widget->width()),
+                        toTwips(widget->height())};
     if (placement.left < 0)
         placement.left += Scaling::kHiddenOffset;
     return placement;
@@ -216,7 +218,8 @@ void scaleForm(QWidget* form)
             continue; // created after registration: stays where it is
         const Placement placement = Scaling::scale(*found, widthPercent, heightPercent, widget->x() < 0);
         const int height = keepsHeight(widget) ? widget->height() : toPixels(placement.height);
-        widget->setGeometry(toPixels(placement.left), toPixels(placement.top), toPixels(placement.width), height);
+        widget->setGeometry(toPixels(placement.left), toPixels(placement.top), toPixels(placement.width),
+                            height);
     }
 }
 

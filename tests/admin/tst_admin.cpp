@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,7 +29,8 @@ private:
         QProcess p;
         p.start(QStringLiteral(BRINDLEE_ADMIN_PATH), args);
         p.waitForFinished(30000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     static QList<QJsonObject> lines(const QString& out)
@@ -53,15 +54,15 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("expected");
         const QStringList day = {QStringLiteral("--date"), QStringLiteral("07-14-12")};
-        QTest::newRow("course 1, operator") << (QStringList{QStringLiteral("--course"), QStringLiteral("1")} + day)
-                                            << "course1-operator.txt";
+        QTest::newRow("course 1, operator")
+            << (QStringList{QStringLiteral("--course"), QStringLiteral("1")} + day) << "course1-operator.txt";
         QTest::newRow("course 1, a lady at the terminal")
             << (QStringList{QStringLiteral("--course"), QStringLiteral("1"), QStringLiteral("--entry-mode"),
                             QStringLiteral("M"), QStringLiteral("--member"), QStringLiteral("260")} +
                 day)
             << "course1-member-260.txt";
-        QTest::newRow("course 2, operator") << (QStringList{QStringLiteral("--course"), QStringLiteral("2")} + day)
-                                            << "course2-operator.txt";
+        QTest::newRow("course 2, operator")
+            << (QStringList{QStringLiteral("--course"), QStringLiteral("2")} + day) << "course2-operator.txt";
     }
     void sheetsAsGolden()
     {
@@ -72,7 +73,8 @@ private slots:
         const QStringList files = fixture.entryList(QDir::Files);
         for (const QString& name : files)
             QVERIFY(QFile::copy(fixture.filePath(name), QDir(club.path()).filePath(name)));
-        const Run r = admin(QStringList{QStringLiteral("sheet"), QStringLiteral("--dir"), club.path()} + args);
+        const Run r =
+            admin(QStringList{QStringLiteral("sheet"), QStringLiteral("--dir"), club.path()} + args);
         QCOMPARE(r.exitCode, 0);
         QFile golden(QStringLiteral(BRINDLEE_FIXTURES_DIR "/sheetclub-expected/") + expected);
         QVERIFY(golden.open(QIODevice::ReadOnly));
@@ -104,11 +106,13 @@ private slots:
         club.appendMember(TestClub::member(250, QStringLiteral("PALMER \"AP\""), QStringLiteral("ARNOLD")));
         FileSet files;
         club.open(files);
-        TeeTimeRecord b = TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, 250, QStringLiteral("PALMER"));
+        TeeTimeRecord b =
+            TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, 250, QStringLiteral("PALMER"));
         b.status.setCancelled(true);
         files.appendBooking(2, b);
 
-        QList<QJsonObject> members = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kMembersFile)}).out);
+        QList<QJsonObject> members =
+            lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kMembersFile)}).out);
         QCOMPARE(members.size(), 2);
         QCOMPARE(members[1][u"record"].toInt(), 2);
         QCOMPARE(members[1][u"lastName"].toString(), QStringLiteral("PALMER \"AP\""));
@@ -118,13 +122,15 @@ private slots:
         QVERIFY(!members[0].contains(QStringLiteral("reserved")));
         QCOMPARE(members[0].keys().size(), 14); // the record number and the thirteen named fields
 
-        const QList<QJsonObject> bookings = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::teeFileName(2))}).out);
+        const QList<QJsonObject> bookings =
+            lines(admin({QStringLiteral("dump"), club.filePath(FileSet::teeFileName(2))}).out);
         QCOMPARE(bookings.size(), 1);
         QCOMPARE(bookings[0][u"day"].toInt(), makeDayNumber(2012, 7, 14));
         QCOMPARE(bookings[0][u"teeTime"].toInt(), 480);
         QCOMPARE(bookings[0][u"status"].toString(), QStringLiteral("C"));
 
-        const QList<QJsonObject> settings = lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kSettingsFile)}).out);
+        const QList<QJsonObject> settings =
+            lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kSettingsFile)}).out);
         QCOMPARE(settings.size(), 1);
         QCOMPARE(settings[0][u"clubName"].toString(), QStringLiteral("PINE HOLLOW"));
         QCOMPARE(settings[0][u"guestNumber"].toInt(), 999);
@@ -133,11 +139,14 @@ private slots:
         QCOMPARE(settings[0][u"classRounds1"].toArray().size(), 6);
         QCOMPARE(settings[0][u"classRestrictions2"].toArray().at(6).toArray().size(), 12);
         // The mail password is never printed.
-        QVERIFY(!admin({QStringLiteral("dump"), club.filePath(FileSet::kSettingsFile)}).out.contains(u"hunter2"));
+        QVERIFY(
+            !admin({QStringLiteral("dump"), club.filePath(FileSet::kSettingsFile)}).out.contains(u"hunter2"));
 
         // A copy under the .bak name reads the same way; other names are refused.
         QFile::copy(club.filePath(FileSet::kMembersFile), club.filePath(QStringLiteral("Players.bak")));
-        QCOMPARE(lines(admin({QStringLiteral("dump"), club.filePath(QStringLiteral("Players.bak"))}).out).size(), 2);
+        QCOMPARE(
+            lines(admin({QStringLiteral("dump"), club.filePath(QStringLiteral("Players.bak"))}).out).size(),
+            2);
         QFile::copy(club.filePath(FileSet::kMembersFile), club.filePath(QStringLiteral("other.txt")));
         QCOMPARE(admin({QStringLiteral("dump"), club.filePath(QStringLiteral("other.txt"))}).exitCode, 2);
         QCOMPARE(admin({QStringLiteral("dump"), club.filePath(QStringLiteral("absent.txt"))}).exitCode, 1);
@@ -170,15 +179,16 @@ private slots:
 
         r = admin({QStringLiteral("check"), QStringLiteral("--dir"), club.path()});
         QCOMPARE(r.exitCode, 1);
-        for (const char* expected : {"share member code 250", "has member code 0", "which is no date",
-                                     "has tee time 1500", "has 0 players", "are both for 07-14-12",
-                                     "not a multiple of the record length"})
+        for (const char* expected :
+             {"share member code 250", "has member code 0", "which is no date", "has tee time 1500",
+              "has 0 players", "are both for 07-14-12", "not a multiple of the record length"})
             QVERIFY2(r.out.contains(QLatin1String(expected)), expected);
     }
 
     void missingFolderIsAClearError()
     {
-        const Run r = admin({QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("/nonexistent/club")});
+        const Run r =
+            admin({QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("/nonexistent/club")});
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains(QStringLiteral("/nonexistent/club")));
         QCOMPARE(admin({QStringLiteral("check"), QStringLiteral("--dir")}).exitCode, 2);

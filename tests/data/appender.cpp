@@ -4,7 +4,6 @@
 #include "data/records.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 
 int main(int argc, char* argv[])

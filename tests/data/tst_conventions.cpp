@@ -59,21 +59,36 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("beep");
-        QTest::newRow("D") << "D" << "07-12-12" << false;
-        QTest::newRow("lower-case d is not today") << "d" << "        " << true;
-        QTest::newRow("one digit") << "5" << "07-05-12" << false;
-        QTest::newRow("two digits") << "13" << "07-13-12" << false;
-        QTest::newRow("blanks trimmed") << "  13 " << "07-13-12" << false;
-        QTest::newRow("mmdd") << "0715" << "07-15-12" << false;
-        QTest::newRow("mmddyy") << "071512" << "07-15-12" << false;
-        QTest::newRow("other year") << "010113" << "01-01-13" << false;
-        QTest::newRow("day 0") << "0" << "        " << true;
-        QTest::newRow("month 13") << "1315" << "        " << true;
-        QTest::newRow("day 32") << "32" << "        " << true;
-        QTest::newRow("day not checked against month") << "0231" << "02-31-12" << false;
-        QTest::newRow("three characters left as typed") << "715" << "715" << true;
-        QTest::newRow("full text left as typed") << "07-15-12" << "07-15-12" << true;
-        QTest::newRow("five characters left as typed") << "07151" << "07151" << true;
+        QTest::newRow("D") << "D"
+                           << "07-12-12" << false;
+        QTest::newRow("lower-case d is not today") << "d"
+                                                   << "        " << true;
+        QTest::newRow("one digit") << "5"
+                                   << "07-05-12" << false;
+        QTest::newRow("two digits") << "13"
+                                    << "07-13-12" << false;
+        QTest::newRow("blanks trimmed") << "  13 "
+                                        << "07-13-12" << false;
+        QTest::newRow("mmdd") << "0715"
+                              << "07-15-12" << false;
+        QTest::newRow("mmddyy") << "071512"
+                                << "07-15-12" << false;
+        QTest::newRow("other year") << "010113"
+                                    << "01-01-13" << false;
+        QTest::newRow("day 0") << "0"
+                               << "        " << true;
+        QTest::newRow("month 13") << "1315"
+                                  << "        " << true;
+        QTest::newRow("day 32") << "32"
+                                << "        " << true;
+        QTest::newRow("day not checked against month") << "0231"
+                                                       << "02-31-12" << false;
+        QTest::newRow("three characters left as typed") << "715"
+                                                        << "715" << true;
+        QTest::newRow("full text left as typed") << "07-15-12"
+                                                 << "07-15-12" << true;
+        QTest::newRow("five characters left as typed") << "07151"
+                                                       << "07151" << true;
     }
     void normaliseDateEntry()
     {

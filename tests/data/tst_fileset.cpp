@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
 #include <unistd.h>
 
 class TestFileSet : public QObject
@@ -26,9 +25,9 @@ private slots:
         TestClub club;
         FileSet files;
         club.open(files);
-        for (const QString& name : {FileSet::kSettingsFile, FileSet::kMembersFile, FileSet::teeFileName(1),
-                                    FileSet::teeFileName(2), FileSet::restrictionFileName(1),
-                                    FileSet::restrictionFileName(2), FileSet::kCartsFile})
+        for (const QString& name :
+             {FileSet::kSettingsFile, FileSet::kMembersFile, FileSet::teeFileName(1), FileSet::teeFileName(2),
+              FileSet::restrictionFileName(1), FileSet::restrictionFileName(2), FileSet::kCartsFile})
             QVERIFY2(QFile::exists(club.filePath(name)), qPrintable(name));
         QCOMPARE(QFileInfo(club.filePath(FileSet::kMembersFile)).size(), 1559);
         QCOMPARE(QFileInfo(club.filePath(FileSet::kSettingsFile)).size(), 5148);
@@ -72,12 +71,17 @@ private slots:
     {
         QTest::addColumn<QString>("hostDirectory");
         QTest::addColumn<QString>("dataSubfolder");
-        QTest::newRow("blank") << "     " << "";
+        QTest::newRow("blank") << "     "
+                               << "";
         QTest::newRow("zero bytes") << QString(40, QChar(u'\0')) << "";
-        QTest::newRow("backslash") << "golfdata\\" << "golfdata";
-        QTest::newRow("slash") << "golfdata/" << "golfdata";
-        QTest::newRow("no separator at the end") << "golfdata" << "golfdata";
-        QTest::newRow("nested with backslashes") << "club\\golfdata\\" << "club/golfdata";
+        QTest::newRow("backslash") << "golfdata\\"
+                                   << "golfdata";
+        QTest::newRow("slash") << "golfdata/"
+                               << "golfdata";
+        QTest::newRow("no separator at the end") << "golfdata"
+                                                 << "golfdata";
+        QTest::newRow("nested with backslashes") << "club\\golfdata\\"
+                                                 << "club/golfdata";
     }
     void hostDirectory()
     {

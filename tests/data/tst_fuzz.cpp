@@ -54,10 +54,10 @@ private slots:
     void fileSetOpensGarbage()
     {
         QRandomGenerator rng(1959);
-        const QStringList names = {FileSet::kSettingsFile,      FileSet::kMembersFile,
-                                   FileSet::teeFileName(1),     FileSet::teeFileName(2),
-                                   FileSet::restrictionFileName(1), FileSet::restrictionFileName(2),
-                                   FileSet::kCartsFile};
+        const QStringList names = {
+            FileSet::kSettingsFile,  FileSet::kMembersFile,           FileSet::teeFileName(1),
+            FileSet::teeFileName(2), FileSet::restrictionFileName(1), FileSet::restrictionFileName(2),
+            FileSet::kCartsFile};
         const QList<int> lengths = {5148, 1559, 146, 146, 143, 143, 12};
         for (int round = 0; round < 400; ++round) {
             TestClub club;

@@ -143,7 +143,8 @@ private slots:
         QCOMPARE(files.codeIndex().size(), size_t(1));
         QCOMPARE(files.nameIndex().front().key, QStringLiteral("GUEST"));
 
-        const qint32 n = files.addMember(TestClub::member(345, QStringLiteral("BROWN"), QStringLiteral("ANN")));
+        const qint32 n =
+            files.addMember(TestClub::member(345, QStringLiteral("BROWN"), QStringLiteral("ANN")));
         QCOMPARE(n, 2);
         QCOMPARE(files.findMemberByCode(345)->recordNumber, 2);
         QCOMPARE(files.nameIndex().front().key, QStringLiteral("BROWN"));

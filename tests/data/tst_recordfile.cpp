@@ -2,12 +2,11 @@
 #include "data/records.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QFileInfo>
 
 class TestRecordFile : public QObject
 {

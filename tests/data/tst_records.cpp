@@ -61,17 +61,17 @@ private slots:
         putF32(b, 126, 10.0f);
         putText(b, 132, 1, "N");
         putI16(b, 136, 9);
-        putI32(b, 138 + 212 * 2 + 4 * 6, 55);  // course 1, juniors, July
+        putI32(b, 138 + 212 * 2 + 4 * 6, 55); // course 1, juniors, July
         putI32(b, 1410 + 4 * 11, 66);         // course 1 carts, December
         putI32(b, 1622, 1);
         putI32(b, 1834 + 4, 2);
         putI32(b, 2046 + 8, 3);
-        putI32(b, 2258 + 212 * 5, 77);        // course 2, class B, January
+        putI32(b, 2258 + 212 * 5, 77); // course 2, class B, January
         putI32(b, 3530 + 4, 4);
         putI32(b, 3742, 5);
         putI32(b, 3954, 6);
-        putI32(b, 4166 + 4 * 52, 7);          // last element of the last array
-        putI16(b, 4378 + 24 * 3 + 2 * 4, 420); // course 1, Wednesday, juniors start
+        putI32(b, 4166 + 4 * 52, 7);            // last element of the last array
+        putI16(b, 4378 + 24 * 3 + 2 * 4, 420);  // course 1, Wednesday, juniors start
         putI16(b, 4546 + 24 * 6 + 2 * 11, 600); // course 2, Saturday, class B end
         putText(b, 4714, 42, "PINE HOLLOW GOLF CLUB");
         putText(b, 4756, 1, "Y");
@@ -154,9 +154,24 @@ private slots:
         const QByteArray out = RecordCodec::encode(s);
         QByteArray expected(5148, '\0');
         // Every text field of a new record is written blank-filled.
-        for (auto [offset, width] : std::initializer_list<std::pair<int, int>>{
-                 {0, 8}, {8, 1}, {10, 1}, {13, 40}, {71, 1}, {72, 2}, {80, 7}, {97, 4}, {105, 2}, {113, 7},
-                 {130, 4}, {4714, 42}, {4756, 1}, {4908, 40}, {4948, 40}, {4988, 20}, {5008, 20}, {5068, 40}})
+        for (auto [offset, width] : std::initializer_list<std::pair<int, int>>{{0, 8},
+                                                                               {8, 1},
+                                                                               {10, 1},
+                                                                               {13, 40},
+                                                                               {71, 1},
+                                                                               {72, 2},
+                                                                               {80, 7},
+                                                                               {97, 4},
+                                                                               {105, 2},
+                                                                               {113, 7},
+                                                                               {130, 4},
+                                                                               {4714, 42},
+                                                                               {4756, 1},
+                                                                               {4908, 40},
+                                                                               {4948, 40},
+                                                                               {4988, 20},
+                                                                               {5008, 20},
+                                                                               {5068, 40}})
             putText(expected, offset, width, "");
         putI16(expected, 134, 5);
         putF32(expected, 93, 0.0f);

@@ -24,7 +24,8 @@ private slots:
         QTest::newRow("February 2012") << 2012 << 2 << 3 << 29 << (QString(12, u' ') + u"FEBRUARY  2012");
         QTest::newRow("February 1900") << 1900 << 2 << 4 << 28 << (QString(12, u' ') + u"FEBRUARY  1900");
         QTest::newRow("February 2000") << 2000 << 2 << 2 << 29 << (QString(12, u' ') + u"FEBRUARY  2000");
-        QTest::newRow("starts on Saturday") << 2012 << 12 << 6 << 31 << (QString(12, u' ') + u"DECEMBER  2012");
+        QTest::newRow("starts on Saturday")
+            << 2012 << 12 << 6 << 31 << (QString(12, u' ') + u"DECEMBER  2012");
         QTest::newRow("January 1899") << 1899 << 1 << 0 << 31 << (QString(12, u' ') + u"JANUARY  1899");
         QTest::newRow("September 2026") << 2026 << 9 << 2 << 30 << (QString(11, u' ') + u"SEPTEMBER  2026");
     }
@@ -81,19 +82,19 @@ private slots:
         const QDate today(2012, 7, 12);
         using O = DayChoice::Outcome;
         QTest::newRow("today, no lead") << "C" << 0 << 0 << 0 << today << int(O::Open) << "";
-        QTest::newRow("tomorrow, no lead") << "C" << 0 << 0 << 0 << today.addDays(1) << int(O::OutsideLeadTime)
-                                          << "Exceeds Allowed Lead Times";
+        QTest::newRow("tomorrow, no lead") << "C" << 0 << 0 << 0 << today.addDays(1)
+                                           << int(O::OutsideLeadTime) << "Exceeds Allowed Lead Times";
         QTest::newRow("yesterday") << "C" << 0 << 0 << 7 << today.addDays(-1) << int(O::OutsideLeadTime)
                                    << "Exceeds Allowed Lead Times";
-        QTest::newRow("two days back") << "C" << 0 << 0 << 7 << today.addDays(-2) << int(O::NoRecords)
-                                       << "No Records Available";
+        QTest::newRow("two days back")
+            << "C" << 0 << 0 << 7 << today.addDays(-2) << int(O::NoRecords) << "No Records Available";
         QTest::newRow("within lead") << "C" << 0 << 1 << 7 << today.addDays(7) << int(O::Open) << "";
-        QTest::newRow("below minimum lead") << "C" << 0 << 1 << 7 << today << int(O::OutsideLeadTime)
-                                            << "Exceeds Allowed Lead Times";
-        QTest::newRow("member entry without number") << "M" << 0 << 0 << 7 << today << int(O::NeedMember)
-                                                     << "Enter Your Membership Number";
-        QTest::newRow("member not found") << "M" << 4321 << 0 << 7 << today << int(O::MemberNotFound)
-                                          << "Membership Number Not Found";
+        QTest::newRow("below minimum lead")
+            << "C" << 0 << 1 << 7 << today << int(O::OutsideLeadTime) << "Exceeds Allowed Lead Times";
+        QTest::newRow("member entry without number")
+            << "M" << 0 << 0 << 7 << today << int(O::NeedMember) << "Enter Your Membership Number";
+        QTest::newRow("member not found")
+            << "M" << 4321 << 0 << 7 << today << int(O::MemberNotFound) << "Membership Number Not Found";
         QTest::newRow("member found") << "M" << 250 << 0 << 7 << today << int(O::Open) << "";
         QTest::newRow("operator needs no number") << "C" << 4321 << 0 << 7 << today << int(O::Open) << "";
     }

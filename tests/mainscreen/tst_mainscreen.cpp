@@ -3,9 +3,9 @@
 #include "data/fileset.h"
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/mainscreen.h"
-#include "support/testfiles.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
+#include "support/testfiles.h"
 #include "ui/application.h"
 #include "ui/placement.h"
 
@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 // The main screen driven as a person would: clicks, keys and scripted answers.
@@ -62,8 +61,7 @@ private:
         return f;
     }
 
-    template <class T = QWidget>
-    static T* child(MainScreen& s, const QString& name)
+    template <class T = QWidget> static T* child(MainScreen& s, const QString& name)
     {
         T* w = s.findChild<T*>(name);
         if (!w)
@@ -321,7 +319,8 @@ private slots:
         FileSet files;
         MainScreen screen(files);
         screen.load();
-        QCOMPARE(person.promptTexts(), QStringList{QStringLiteral("Wrong Path! Enter New Path in Default Settings")});
+        QCOMPARE(person.promptTexts(),
+                 QStringList{QStringLiteral("Wrong Path! Enter New Path in Default Settings")});
         QCOMPARE(person.lastPrompt().icon, Toolkit::Icon::Warning);
         QCOMPARE(person.lastPrompt().title, QStringLiteral("Attention"));
         QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("pan4"))->text(), QStringLiteral("North"));

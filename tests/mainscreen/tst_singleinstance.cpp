@@ -25,7 +25,8 @@ private slots:
         a.setWorkingDirectory(first.path());
         a.start(QStringLiteral(BRINDLEE_EXECUTABLE), {});
         QVERIFY(a.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(first.path()).filePath(QStringLiteral("Players.txt"))), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(first.path()).filePath(QStringLiteral("Players.txt"))),
+                                 15000);
 
         QProcess b;
         b.setProcessEnvironment(env);
@@ -46,7 +47,8 @@ private slots:
         c.setWorkingDirectory(second.path());
         c.start(QStringLiteral(BRINDLEE_EXECUTABLE), {});
         QVERIFY(c.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(second.path()).filePath(QStringLiteral("Ttset.txt"))), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(second.path()).filePath(QStringLiteral("Ttset.txt"))),
+                                 15000);
         c.kill();
         c.waitForFinished();
     }

@@ -37,7 +37,8 @@ private slots:
 
     void lineFormat()
     {
-        const QString line = memberLookupLine(TestClub::member(120, QStringLiteral("ANDERSON"), QStringLiteral("BETH")));
+        const QString line =
+            memberLookupLine(TestClub::member(120, QStringLiteral("ANDERSON"), QStringLiteral("BETH")));
         QCOMPARE(line, QStringLiteral("ANDERSON BETH        ") + QString(50, u' ') + QStringLiteral(" 120"));
         QCOMPARE(codeOfLookupLine(line), 120);
         QCOMPARE(codeOfLookupLine(memberLookupLine(TestClub::member(32000, QStringLiteral("X")))), 32000);
@@ -53,10 +54,10 @@ private slots:
         QTest::newRow("code with blanks") << " 130 " << QStringList{"ANDERSEN/130"} << 0 << false;
         QTest::newRow("unknown code") << "555" << QStringList{} << -1 << true;
         QTest::newRow("code beyond any member") << "99999" << QStringList{} << -1 << true;
-        QTest::newRow("shared key, index order") << "AND" << QStringList{"ANDERSEN/130", "ANDERSON/120"} << -1 << false;
-        QTest::newRow("cut to five letters") << "SMITHSON"
-                                             << QStringList{"SMITHERS/4711", "SMITHSON/310", "SMITH/150"} << -1
-                                             << false;
+        QTest::newRow("shared key, index order")
+            << "AND" << QStringList{"ANDERSEN/130", "ANDERSON/120"} << -1 << false;
+        QTest::newRow("cut to five letters")
+            << "SMITHSON" << QStringList{"SMITHERS/4711", "SMITHSON/310", "SMITH/150"} << -1 << false;
         QTest::newRow("shorter name never matches") << "ABC" << QStringList{} << -1 << false;
         QTest::newRow("short name") << "AB" << QStringList{"AB/140"} << -1 << false;
         QTest::newRow("case matters") << "and" << QStringList{} << -1 << false;
@@ -80,8 +81,8 @@ private slots:
         const MemberLookupResult r = memberLookup(m_files, QStringLiteral("XX"));
         // Equal keys come in the order the index sort's gap passes leave them
         // (worked through by hand for the seven records above).
-        QCOMPARE(namesOf(r), (QStringList{"AB/140", "ANDERSEN/130", "ANDERSON/120", "GUESTS/999", "SMITHERS/4711",
-                                          "SMITHSON/310", "SMITH/150"}));
+        QCOMPARE(namesOf(r), (QStringList{"AB/140", "ANDERSEN/130", "ANDERSON/120", "GUESTS/999",
+                                          "SMITHERS/4711", "SMITHSON/310", "SMITH/150"}));
     }
 
     void proposedCodes()

@@ -2,9 +2,9 @@
 #include "data/randomsource.h"
 #include "members/memberlookup.h"
 #include "members/membershipscreen.h"
-#include "support/testfiles.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
+#include "support/testfiles.h"
 #include "ui/application.h"
 
 #include <QApplication>
@@ -27,10 +27,7 @@ private:
         std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
         ScriptedToolkit& person = *scripted;
         QPointer<MembershipScreen> screen;
-        ~Fixture()
-        {
-            delete screen.data();
-        }
+        ~Fixture() { delete screen.data(); }
         QLineEdit* box(const char* name) { return screen->findChild<QLineEdit*>(QLatin1String(name)); }
         // The boxes by what they hold.
         QLineEdit* codeBox() { return box("Text1_9"); }
@@ -55,8 +52,9 @@ private:
         }
     };
 
-    static std::unique_ptr<Fixture> open(MembershipScreen::Mode mode, const QString& codeSelection = QStringLiteral("A"),
-                                         int digits = 3, bool realBoxes = false)
+    static std::unique_ptr<Fixture> open(MembershipScreen::Mode mode,
+                                         const QString& codeSelection = QStringLiteral("A"), int digits = 3,
+                                         bool realBoxes = false)
     {
         auto f = std::make_unique<Fixture>();
         if (realBoxes)
@@ -187,7 +185,8 @@ private slots:
         QCOMPARE(f->lastNameBox()->text(), QStringLiteral("BROWN"));
         QCOMPARE(f->streetBox()->text(), QStringLiteral("1 MAIN ST"));
         QCOMPARE(f->codeBox()->text(), QStringLiteral("345"));
-        QCOMPARE(f->screen->findChild<QLabel*>(QStringLiteral("pnlReservations"))->text(), QStringLiteral("12"));
+        QCOMPARE(f->screen->findChild<QLabel*>(QStringLiteral("pnlReservations"))->text(),
+                 QStringLiteral("12"));
         QVERIFY(f->postalCodeBox()->text().isEmpty());
 
         f->type(f->lastNameBox(), QStringLiteral("SMITH"));
@@ -285,8 +284,9 @@ private slots:
             f->screen->close();
         });
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
-        QCOMPARE(person.texts(), QStringList({QStringLiteral("Number in Use!"), QStringLiteral("Enter a Member Code!"),
-                                              QStringLiteral("Save Entries?")}));
+        QCOMPARE(person.texts(),
+                 QStringList({QStringLiteral("Number in Use!"), QStringLiteral("Enter a Member Code!"),
+                              QStringLiteral("Save Entries?")}));
         QCOMPARE(person.seen().at(0).owner.data(), static_cast<QWidget*>(f->screen.data()));
         QCOMPARE(person.seen().at(2).icon, QMessageBox::Question);
         QVERIFY(!f->files.findMemberByCode(400));

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
-
 #include <functional>
 
 // A person at the real desktop: answers the program's own QMessageBox boxes

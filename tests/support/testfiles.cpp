@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QTest>
-
 #include <cstring>
 
 void TestBytes::putI16(QByteArray& b, int offset, qint16 v)
@@ -73,7 +72,8 @@ void TestClub::open(FileSet& files) const
     QVERIFY2(!error, qPrintable(error.message() + u' ' + error.path));
 }
 
-MemberRecord TestClub::member(qint16 code, const QString& lastName, const QString& firstName, qint16 memberClass)
+MemberRecord TestClub::member(qint16 code, const QString& lastName, const QString& firstName,
+                              qint16 memberClass)
 {
     MemberRecord m;
     m.memberCode = code;
@@ -125,7 +125,8 @@ void ClubFixture::write()
     m_written = true;
     folder.appendMember(TestClub::member(kGuest, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
     folder.appendMember(TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0));
-    folder.appendMember(TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1));
+    folder.appendMember(
+        TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1));
     folder.appendMember(TestClub::member(kNicklaus, QStringLiteral("NICKLAUS"), QStringLiteral("JACK"), 3));
 }
 

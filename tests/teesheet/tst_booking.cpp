@@ -120,7 +120,6 @@ public:
     {
         return files.settings().statistics(course).classRounds[static_cast<size_t>(memberClass)][6];
     }
-
 };
 
 } // namespace
@@ -156,65 +155,115 @@ private slots:
         const int box = int(Shown::Warning);
         const int nothing = int(Shown::Nothing);
         const QString written; // no message: the booking is written
-        const QString pmLeft = QStringLiteral("PM times available for twosomes or team up with existing twosome");
-        const QString amLeft = QStringLiteral("AM times available for twosomes or team up with existing twosome");
-        const QString noPlaces = QStringLiteral("No available times for twosomes. Team up with existing twosome");
+        const QString pmLeft =
+            QStringLiteral("PM times available for twosomes or team up with existing twosome");
+        const QString amLeft =
+            QStringLiteral("AM times available for twosomes or team up with existing twosome");
+        const QString noPlaces =
+            QStringLiteral("No available times for twosomes. Team up with existing twosome");
         const QString onePerDay = QStringLiteral("Sorry, one Tee-Time Per Day!");
         const QString single = QStringLiteral("Must team up with existing threesome");
         const QString reserved = QStringLiteral("Time Reserved!");
         const QString restrictedTime = QStringLiteral("Restricted Time");
 
-        QTest::newRow("no time") << "M" << "" << "4" << none << false << true << 0 << 0 << false << nothing << "" << 1;
-        QTest::newRow("restricted row") << "M" << "08:00" << "4" << restricted << false << true << 0 << 0 << false
-                                        << note << restrictedTime << 0;
-        QTest::newRow("event row") << "M" << "08:00" << "4" << event << false << true << 0 << 0 << false << note
+        QTest::newRow("no time") << "M"
+                                 << ""
+                                 << "4" << none << false << true << 0 << 0 << false << nothing << "" << 1;
+        QTest::newRow("restricted row")
+            << "M"
+            << "08:00"
+            << "4" << restricted << false << true << 0 << 0 << false << note << restrictedTime << 0;
+        QTest::newRow("event row") << "M"
+                                   << "08:00"
+                                   << "4" << event << false << true << 0 << 0 << false << note
                                    << restrictedTime << 0;
-        QTest::newRow("no players") << "M" << "08:00" << "" << none << false << true << 0 << 0 << false << nothing
-                                    << "" << 1;
-        QTest::newRow("five players") << "M" << "08:00" << "5" << none << false << true << 0 << 0 << false
-                                      << nothing << "" << 1;
-        QTest::newRow("one per day") << "M" << "08:00" << "4" << none << true << true << 0 << 0 << false << note
-                                     << onePerDay << 0;
-        QTest::newRow("single") << "M" << "08:00" << "1" << none << false << true << 0 << 0 << false << note
-                                << single << 0;
-        QTest::newRow("no twosomes") << "M" << "08:00" << "2" << none << false << false << 0 << 0 << false << note
+        QTest::newRow("no players") << "M"
+                                    << "08:00"
+                                    << "" << none << false << true << 0 << 0 << false << nothing << "" << 1;
+        QTest::newRow("five players")
+            << "M"
+            << "08:00"
+            << "5" << none << false << true << 0 << 0 << false << nothing << "" << 1;
+        QTest::newRow("one per day") << "M"
+                                     << "08:00"
+                                     << "4" << none << true << true << 0 << 0 << false << note << onePerDay
+                                     << 0;
+        QTest::newRow("single") << "M"
+                                << "08:00"
+                                << "1" << none << false << true << 0 << 0 << false << note << single << 0;
+        QTest::newRow("no twosomes") << "M"
+                                     << "08:00"
+                                     << "2" << none << false << false << 0 << 0 << false << note
                                      << "Sorry, no twosomes allowed" << 0;
-        QTest::newRow("no twosome places") << "M" << "09:00" << "2" << none << false << true << 2 << 2 << false
-                                           << note << noPlaces << 0;
-        QTest::newRow("morning full") << "M" << "09:00" << "2" << none << false << true << 2 << 1 << false << note
-                                      << pmLeft << 0;
-        QTest::newRow("noon counts as morning") << "M" << "12:00" << "2" << none << false << true << 2 << 1 << false
-                                                << note << pmLeft << 0;
-        QTest::newRow("afternoon full") << "M" << "13:00" << "2" << none << false << true << 1 << 2 << false << note
-                                        << amLeft << 0;
-        QTest::newRow("morning full, afternoon twosome") << "M" << "13:00" << "2" << none << false << true << 2 << 1
-                                                         << false << nothing << written << 0;
-        QTest::newRow("above a limit is not at it") << "M" << "09:00" << "2" << none << false << true << 3 << 0
-                                                    << false << nothing << written << 0;
-        QTest::newRow("taken") << "M" << "08:00" << "4" << none << false << true << 0 << 0 << true << box << reserved
-                               << 0;
+        QTest::newRow("no twosome places")
+            << "M"
+            << "09:00"
+            << "2" << none << false << true << 2 << 2 << false << note << noPlaces << 0;
+        QTest::newRow("morning full")
+            << "M"
+            << "09:00"
+            << "2" << none << false << true << 2 << 1 << false << note << pmLeft << 0;
+        QTest::newRow("noon counts as morning")
+            << "M"
+            << "12:00"
+            << "2" << none << false << true << 2 << 1 << false << note << pmLeft << 0;
+        QTest::newRow("afternoon full")
+            << "M"
+            << "13:00"
+            << "2" << none << false << true << 1 << 2 << false << note << amLeft << 0;
+        QTest::newRow("morning full, afternoon twosome")
+            << "M"
+            << "13:00"
+            << "2" << none << false << true << 2 << 1 << false << nothing << written << 0;
+        QTest::newRow("above a limit is not at it")
+            << "M"
+            << "09:00"
+            << "2" << none << false << true << 3 << 0 << false << nothing << written << 0;
+        QTest::newRow("taken") << "M"
+                               << "08:00"
+                               << "4" << none << false << true << 0 << 0 << true << box << reserved << 0;
 
-        QTest::newRow("restricted before five") << "M" << "08:00" << "5" << restricted << false << true << 0 << 0
-                                                << false << note << restrictedTime << 0;
-        QTest::newRow("one per day before single") << "M" << "08:00" << "1" << none << true << true << 0 << 0
-                                                   << false << note << onePerDay << 0;
-        QTest::newRow("no twosomes before limits") << "M" << "09:00" << "2" << none << false << false << 2 << 2
-                                                   << false << note << "Sorry, no twosomes allowed" << 0;
-        QTest::newRow("single before taken") << "M" << "08:00" << "1" << none << false << true << 0 << 0 << true
-                                             << note << single << 0;
-        QTest::newRow("limits before taken") << "M" << "09:00" << "2" << none << false << true << 2 << 1 << true
-                                             << note << pmLeft << 0;
+        QTest::newRow("restricted before five")
+            << "M"
+            << "08:00"
+            << "5" << restricted << false << true << 0 << 0 << false << note << restrictedTime << 0;
+        QTest::newRow("one per day before single")
+            << "M"
+            << "08:00"
+            << "1" << none << true << true << 0 << 0 << false << note << onePerDay << 0;
+        QTest::newRow("no twosomes before limits")
+            << "M"
+            << "09:00"
+            << "2" << none << false << false << 2 << 2 << false << note << "Sorry, no twosomes allowed" << 0;
+        QTest::newRow("single before taken")
+            << "M"
+            << "08:00"
+            << "1" << none << false << true << 0 << 0 << true << note << single << 0;
+        QTest::newRow("limits before taken")
+            << "M"
+            << "09:00"
+            << "2" << none << false << true << 2 << 1 << true << note << pmLeft << 0;
 
-        QTest::newRow("operator: restricted row") << "C" << "08:00" << "4" << restricted << false << true << 0 << 0
-                                                  << false << nothing << written << 0;
-        QTest::newRow("operator: second time") << "C" << "08:00" << "4" << none << true << true << 0 << 0 << false
-                                               << nothing << written << 0;
-        QTest::newRow("operator: single") << "C" << "08:00" << "1" << none << false << true << 0 << 0 << false
-                                          << nothing << written << 0;
-        QTest::newRow("operator: twosome, no places") << "C" << "09:00" << "2" << none << false << false << 2 << 2
-                                                      << false << nothing << written << 0;
-        QTest::newRow("operator: taken") << "C" << "08:00" << "4" << none << false << true << 0 << 0 << true << box
-                                         << reserved << 0;
+        QTest::newRow("operator: restricted row")
+            << "C"
+            << "08:00"
+            << "4" << restricted << false << true << 0 << 0 << false << nothing << written << 0;
+        QTest::newRow("operator: second time")
+            << "C"
+            << "08:00"
+            << "4" << none << true << true << 0 << 0 << false << nothing << written << 0;
+        QTest::newRow("operator: single")
+            << "C"
+            << "08:00"
+            << "1" << none << false << true << 0 << 0 << false << nothing << written << 0;
+        QTest::newRow("operator: twosome, no places")
+            << "C"
+            << "09:00"
+            << "2" << none << false << false << 2 << 2 << false << nothing << written << 0;
+        QTest::newRow("operator: taken")
+            << "C"
+            << "08:00"
+            << "4" << none << false << true << 0 << 0 << true << box << reserved << 0;
     }
     void saveRules()
     {
@@ -270,20 +319,31 @@ private slots:
         QTest::addColumn<int>("pm");
         QTest::addColumn<QString>("message");
         const QString written;
-        const QString pmLeft = QStringLiteral("PM times available for twosomes or team up with existing twosome");
-        const QString amLeft = QStringLiteral("AM times available for twosomes or team up with existing twosome");
-        QTest::newRow("own twosome, carts only, at the limit") << "M" << 2 << "2" << "09:00" << 1 << 0 << written;
-        QTest::newRow("foursome cut to a twosome, morning full") << "M" << 4 << "2" << "09:00" << 2 << 0 << pmLeft;
-        QTest::newRow("foursome cut to a single") << "M" << 4 << "1" << "09:00" << 0 << 0
-                                                  << "Must team up with existing threesome";
-        QTest::newRow("twosome moved into a full afternoon") << "M" << 2 << "2" << "14:30" << 0 << 2 << amLeft;
-        QTest::newRow("twosome moved into the afternoon") << "M" << 2 << "2" << "14:30" << 1 << 1 << written;
-        QTest::newRow("moved onto a taken time") << "M" << 4 << "4" << "09:15" << 0 << 0 << "Time Reserved!";
-        QTest::newRow("moved into the class's window") << "M" << 4 << "4" << "10:00" << 0 << 0 << "Restricted Time";
-        QTest::newRow("operator: cut to a twosome, morning full") << "C" << 4 << "2" << "09:00" << 2 << 0 << written;
-        QTest::newRow("operator: moved into the window") << "C" << 4 << "4" << "10:00" << 0 << 0 << written;
-        QTest::newRow("operator: moved onto a taken time") << "C" << 4 << "4" << "09:15" << 0 << 0
-                                                           << "Time Reserved!";
+        const QString pmLeft =
+            QStringLiteral("PM times available for twosomes or team up with existing twosome");
+        const QString amLeft =
+            QStringLiteral("AM times available for twosomes or team up with existing twosome");
+        QTest::newRow("own twosome, carts only, at the limit") << "M" << 2 << "2"
+                                                               << "09:00" << 1 << 0 << written;
+        QTest::newRow("foursome cut to a twosome, morning full") << "M" << 4 << "2"
+                                                                 << "09:00" << 2 << 0 << pmLeft;
+        QTest::newRow("foursome cut to a single")
+            << "M" << 4 << "1"
+            << "09:00" << 0 << 0 << "Must team up with existing threesome";
+        QTest::newRow("twosome moved into a full afternoon") << "M" << 2 << "2"
+                                                             << "14:30" << 0 << 2 << amLeft;
+        QTest::newRow("twosome moved into the afternoon") << "M" << 2 << "2"
+                                                          << "14:30" << 1 << 1 << written;
+        QTest::newRow("moved onto a taken time") << "M" << 4 << "4"
+                                                 << "09:15" << 0 << 0 << "Time Reserved!";
+        QTest::newRow("moved into the class's window") << "M" << 4 << "4"
+                                                       << "10:00" << 0 << 0 << "Restricted Time";
+        QTest::newRow("operator: cut to a twosome, morning full") << "C" << 4 << "2"
+                                                                  << "09:00" << 2 << 0 << written;
+        QTest::newRow("operator: moved into the window") << "C" << 4 << "4"
+                                                         << "10:00" << 0 << 0 << written;
+        QTest::newRow("operator: moved onto a taken time") << "C" << 4 << "4"
+                                                           << "09:15" << 0 << 0 << "Time Reserved!";
     }
     void changeRules()
     {
@@ -379,7 +439,8 @@ private slots:
             QVERIFY(!club.bookingAt(480).isCancelled());
         }
         // The own booking: one beep, then it is gone.
-        const BookingAnswer a = cancelReservation(files, club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4")));
+        const BookingAnswer a =
+            cancelReservation(files, club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4")));
         QVERIFY(a.written);
         QCOMPARE(a.beeps, 1);
         QVERIFY(club.bookingAt(480).players == 0);
@@ -455,8 +516,10 @@ private slots:
     {
         Club club;
         FileSet& files = club.open();
-        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"))).written);
-        QVERIFY(saveReservation(files, club.request(kSorenstam, QStringLiteral("09:00"), QStringLiteral("2"))).written);
+        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3")))
+                    .written);
+        QVERIFY(saveReservation(files, club.request(kSorenstam, QStringLiteral("09:00"), QStringLiteral("2")))
+                    .written);
 
         // A single joins the threesome: named fourth, the booking stays Palmer's.
         BookingRequest r = club.change(kNicklaus, QStringLiteral("08:00"), QStringLiteral("4"));
@@ -495,7 +558,8 @@ private slots:
         QCOMPARE(b.memberCode, kSorenstam);
 
         // Where singles may not join threesomes, the change is refused and nothing written.
-        QVERIFY(saveReservation(files, club.request(kNicklaus, QStringLiteral("10:00"), QStringLiteral("3"))).written);
+        QVERIFY(saveReservation(files, club.request(kNicklaus, QStringLiteral("10:00"), QStringLiteral("3")))
+                    .written);
         files.settings().course(1).allowSingleWithThree.set(false);
         r = club.change(kSorenstam, QStringLiteral("10:00"), QStringLiteral("4"));
         a = saveReservation(files, r);
@@ -509,7 +573,8 @@ private slots:
     {
         Club club; // member entry
         FileSet& files = club.open();
-        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"))).written);
+        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3")))
+                    .written);
         BookingRequest guests = club.request(kGuest, QStringLiteral("09:00"), QStringLiteral("2"));
         guests.guest[0] = QStringLiteral("VISITOR");
         QVERIFY(saveReservation(files, guests).written); // no member rules for the guest entry
@@ -528,7 +593,8 @@ private slots:
         r = club.change(kGuest, QStringLiteral("09:00"), QStringLiteral("4"));
         QVERIFY(saveReservation(files, r).written);
         QCOMPARE(club.bookingAt(540).players, qint16(4));
-        QVERIFY(cancelReservation(files, club.change(kGuest, QStringLiteral("09:00"), QStringLiteral("4"))).written);
+        QVERIFY(cancelReservation(files, club.change(kGuest, QStringLiteral("09:00"), QStringLiteral("4")))
+                    .written);
     }
 
     void takenTimesAreRefusedAcrossWorkstations()
@@ -550,7 +616,8 @@ private slots:
         QCOMPARE(files.teeCount(1), 1);
         QCOMPARE(club.made(kPalmer), qint16(0));
         // The other course's times are its own.
-        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("06:08"), QStringLiteral("4"), 2)).written);
+        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("06:08"), QStringLiteral("4"), 2))
+                    .written);
     }
 
     void oneTimePerDayAcrossWorkstations()
@@ -575,7 +642,7 @@ private slots:
         FileSet& files = club.open();
         BookingRequest r = club.request(kGuest, QStringLiteral("10:00"), QStringLiteral("4"));
         r.guest = {QStringLiteral("WOODS"), QStringLiteral("MICKELSON"), QStringLiteral("VISA 1234"),
-                   QStringLiteral("ELS"), QStringLiteral("GARCIA"), QStringLiteral("555-0199")};
+                   QStringLiteral("ELS"),   QStringLiteral("GARCIA"),    QStringLiteral("555-0199")};
         r.nineHole = true;
         r.carts = 2;
         QVERIFY(saveReservation(files, r).written);
@@ -612,7 +679,8 @@ private slots:
         QVERIFY(!a.written);
 
         // The operator cancels a member's booking: the member's count goes down.
-        const BookingAnswer sorenstam = saveReservation(files, club.request(kSorenstam, QStringLiteral("12:00"), QStringLiteral("3")));
+        const BookingAnswer sorenstam =
+            saveReservation(files, club.request(kSorenstam, QStringLiteral("12:00"), QStringLiteral("3")));
         QVERIFY2(sorenstam.written, qPrintable(sorenstam.message));
         QCOMPARE(club.made(kSorenstam), qint16(1));
         r = club.change(kGuest, QStringLiteral("12:00"), QStringLiteral("3"));
@@ -700,8 +768,10 @@ private slots:
         QVERIFY(b.waitForFinished(60000));
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
-        const QStringList outA = QString::fromUtf8(a.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        const QStringList outB = QString::fromUtf8(b.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList outA =
+            QString::fromUtf8(a.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList outB =
+            QString::fromUtf8(b.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(outA.size(), rounds);
         QCOMPARE(outB.size(), rounds);
         for (int i = 0; i < rounds; ++i) {

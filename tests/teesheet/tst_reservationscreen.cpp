@@ -15,9 +15,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -74,7 +74,8 @@ private:
             calendar->load();
             calendar->show();
             if (member)
-                QTest::keyClicks(calendar->findChild<QLineEdit*>(QStringLiteral("Text2")), QString::number(member));
+                QTest::keyClicks(calendar->findChild<QLineEdit*>(QStringLiteral("Text2")),
+                                 QString::number(member));
             calendar->clickDay(dayOfMonth);
             sheet = calendar->reservationScreen();
             QVERIFY(sheet);
@@ -84,8 +85,7 @@ private:
             QVERIFY(QTest::qWaitForWindowActive(sheet));
         }
 
-        template <class T = QLineEdit>
-        T* control(const QString& name)
+        template <class T = QLineEdit> T* control(const QString& name)
         {
             T* w = sheet->findChild<T*>(name);
             if (!w)
@@ -104,7 +104,10 @@ private:
             static const char* const names[] = {"Text2_0", "Text2_1", "Text2_3", "Text2_4"};
             return control(QLatin1String(names[guest - 1]));
         }
-        QLineEdit* guestCardBox(int card) { return control(card == 1 ? QStringLiteral("Text2_2") : QStringLiteral("Text2_5")); }
+        QLineEdit* guestCardBox(int card)
+        {
+            return control(card == 1 ? QStringLiteral("Text2_2") : QStringLiteral("Text2_5"));
+        }
         QLineEdit* memberBox() { return control(QStringLiteral("Text3")); }
         QComboBox* memberList() { return control<QComboBox>(QStringLiteral("Combo1")); }
         QCheckBox* nineHoleBox() { return control<QCheckBox>(QStringLiteral("chkNineHole")); }
@@ -174,7 +177,8 @@ private slots:
         ReservationScreen& s = *club.sheet;
         QCOMPARE(s.windowTitle(), QStringLiteral("Tee Time Reservation For Saturday, Jul 14, 2012"));
         QVERIFY(!club.calendar->isVisible());
-        QCOMPARE(club.control<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral(" ARNOLD PALMER         "));
+        QCOMPARE(club.control<QLabel>(QStringLiteral("Label2"))->text(),
+                 QStringLiteral(" ARNOLD PALMER         "));
         QVERIFY(club.lastNamesFrame()->isVisible());
         QVERIFY(!club.guestFrame()->isVisible());
         QVERIFY(!club.memberBox()->isVisible());
@@ -206,7 +210,8 @@ private slots:
         QCOMPARE(b.name3.trimmed(), QStringLiteral("HOGAN"));
         QCOMPARE(club.made(kPalmer), qint16(1));
         QCOMPARE(club.files.settings().statistics(1).classRounds[0][6], 3);
-        QCOMPARE(club.cell(1, club.rowAt(1, QStringLiteral("07:00")), 4), QStringLiteral("PALMER ARNOLD SNEAD HOGAN"));
+        QCOMPARE(club.cell(1, club.rowAt(1, QStringLiteral("07:00")), 4),
+                 QStringLiteral("PALMER ARNOLD SNEAD HOGAN"));
         QVERIFY(club.playersBox()->text().isEmpty());
 
         // One time per day on this course.
@@ -253,8 +258,8 @@ private slots:
     void twosomeRulesOnTheScreen()
     {
         Club club(QStringLiteral("M"));
-        club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 450, 2, kNicklaus,
-                                                       QStringLiteral("NICKLAUS")));
+        club.folder.appendBooking(
+            1, TestClub::booking(makeDayNumber(2012, 7, 14), 450, 2, kNicklaus, QStringLiteral("NICKLAUS")));
         club.settings.course2.allowTwosomes.set(false);
         club.openDay(14, kSorenstam);
         ReservationScreen& s = *club.sheet;
@@ -282,7 +287,8 @@ private slots:
     void singleJoinsAnotherMembersThreesome()
     {
         Club club(QStringLiteral("M"));
-        TeeTimeRecord three = TestClub::booking(makeDayNumber(2012, 7, 14), 420, 3, kPalmer, QStringLiteral("PALMER"));
+        TeeTimeRecord three =
+            TestClub::booking(makeDayNumber(2012, 7, 14), 420, 3, kPalmer, QStringLiteral("PALMER"));
         three.firstName = QStringLiteral("ARNOLD");
         club.folder.appendBooking(1, three);
         club.openDay(14, kNicklaus);
@@ -325,15 +331,17 @@ private slots:
     void operatorBooksGuestsAndCancelsAMembersTime()
     {
         Club club(QStringLiteral("C"));
-        TeeTimeRecord palmers = TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, kPalmer, QStringLiteral("PALMER"));
+        TeeTimeRecord palmers =
+            TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, kPalmer, QStringLiteral("PALMER"));
         club.folder.appendBooking(1, palmers);
-        MemberRecord palmer = TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0);
+        MemberRecord palmer =
+            TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0);
         club.openDay(14);
         ReservationScreen& s = *club.sheet;
         QCOMPARE(club.memberBox()->text(), QStringLiteral("999"));
         QVERIFY(club.guestFrame()->isVisible());
         QVERIFY(!club.lastNamesFrame()->isVisible());
-        QVERIFY(!club.addCartButton()->isEnabled()); // not today
+        QVERIFY(!club.addCartButton()->isEnabled());           // not today
         QCOMPARE(club.cell(1, 2, 0), QStringLiteral("06:08")); // the operator sees every time
 
         club.clickTime(1, QStringLiteral("06:08"));
@@ -538,8 +546,8 @@ private slots:
             QTest::qWait(100);
         });
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
-        const QString second =
-            kiosk ? QStringLiteral("Cannot replace other member's tee-time!") : QStringLiteral("Enter a Name");
+        const QString second = kiosk ? QStringLiteral("Cannot replace other member's tee-time!")
+                                     : QStringLiteral("Enter a Name");
         QCOMPARE(person.texts(), QStringList({QStringLiteral("Select a Time and Enter Players"), second}));
         QVERIFY(club.sheet);
         QVERIFY(club.sheet->isVisible());
@@ -573,17 +581,17 @@ private slots:
         QFETCH(QString, time);
         Club club(entry);
         const qint16 minutes = timeTextToMinutes(time);
-        club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), minutes, 3, member,
-                                                       QStringLiteral("BOOKED")));
+        club.folder.appendBooking(
+            1, TestClub::booking(makeDayNumber(2012, 7, 14), minutes, 3, member, QStringLiteral("BOOKED")));
         club.openDay(14, member);
         // The booking is selected: C, S, D or X acting here would cancel, save or close.
         club.clickTime(1, time);
         QList<QLineEdit*> boxes;
         if (entry == u"C")
             boxes << club.memberBox();
-        for (QLineEdit* box : {club.lastNameBox(2), club.lastNameBox(3), club.lastNameBox(4), club.guestBox(1),
-                               club.guestBox(2), club.guestCardBox(1), club.guestBox(3), club.guestBox(4),
-                               club.guestCardBox(2)}) {
+        for (QLineEdit* box : {club.lastNameBox(2), club.lastNameBox(3), club.lastNameBox(4),
+                               club.guestBox(1), club.guestBox(2), club.guestCardBox(1), club.guestBox(3),
+                               club.guestBox(4), club.guestCardBox(2)}) {
             if (box->isVisible())
                 boxes << box;
         }
@@ -640,7 +648,8 @@ private slots:
         QTest::keyClick(club.grid(2), Qt::Key_Up);
         QTest::keyClick(club.grid(2), Qt::Key_Down);
         QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("08:00"));
-        QCOMPARE(club.cell(2, club.rowAt(2, QStringLiteral("08:00")), 1), QString()); // course 2 has no window
+        QCOMPARE(club.cell(2, club.rowAt(2, QStringLiteral("08:00")), 1),
+                 QString()); // course 2 has no window
         // Course 1's window: the same move there is refused.
         club.clickTime(1, QStringLiteral("07:00"));
         club.grid(1)->setFocus();
@@ -767,7 +776,8 @@ private slots:
         QVERIFY(club.calendar->isVisible());
         // Esc leaves like Exit, from a name box too.
         club.calendar->clearMemberBox();
-        QTest::keyClicks(club.calendar->findChild<QLineEdit*>(QStringLiteral("Text2")), QString::number(kPalmer));
+        QTest::keyClicks(club.calendar->findChild<QLineEdit*>(QStringLiteral("Text2")),
+                         QString::number(kPalmer));
         club.calendar->clickDay(14);
         club.sheet = club.calendar->reservationScreen();
         QVERIFY(club.sheet);

@@ -386,8 +386,8 @@ private slots:
         Club club;
         club.addEvent(eventRecord(kDay + 1, {{360, 1000, 9, 9, "OTHER DAY"}}));
         club.addEvent(eventRecord(kDay, {{480, 600, 40, 8, "CLUB CUP"},
-                                   {0, 1000, 12, 5, "CLEARED"}, // no start: an empty slot
-                                   {600, 660, 8, 2, "LADIES LEAGUE"}}));
+                                         {0, 1000, 12, 5, "CLEARED"}, // no start: an empty slot
+                                         {600, 660, 8, 2, "LADIES LEAGUE"}}));
         club.addEvent(eventRecord(kDay, {{360, 1000, 1, 1, "SECOND RECORD"}}));
         club.book(booking(510, 4, kGuest, u"EARLY"_qs));
         FileSet& files = club.open();
@@ -623,7 +623,8 @@ private slots:
         zeros.day = kDay;
         zeros.teeTime = 383;
         club.book(zeros);
-        RestrictionRecord event = eventRecord(kDay, {{700, 650, 4, 4, "BACKWARDS"}, {32767, -32768, 1, 1, "HUGE"}});
+        RestrictionRecord event =
+            eventRecord(kDay, {{700, 650, 4, 4, "BACKWARDS"}, {32767, -32768, 1, 1, "HUGE"}});
         QByteArray garbage(24, '\xff');
         event.slotName[3] = Cp1252::decode(garbage);
         event.slotStart[3] = 398;

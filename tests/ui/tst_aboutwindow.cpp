@@ -1,5 +1,5 @@
-#include "ui/aboutwindow.h"
 #include "support/scriptedtoolkit.h"
+#include "ui/aboutwindow.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "ui/help.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
 #include "ui/application.h"
+#include "ui/help.h"
 
 #include <QApplication>
 #include <QCoreApplication>
