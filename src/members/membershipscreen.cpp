@@ -6,6 +6,7 @@
 #include "members/membercodes.h"
 #include "members/memberlistbox.h"
 #include "members/memberlookup.h"
+#include "ui/controls.h"
 #include "ui/help.h"
 #include "ui/keyfilter.h"
 #include "ui/placement.h"
@@ -27,14 +28,6 @@
 namespace {
 
 enum Tip { NoTip = 0, NameTip, LookupTip, CodeTip, ClassTip, SaveTip, FrameTip };
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
 
 QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int width,
                    std::optional<KeyMode> filter)

@@ -1,5 +1,6 @@
 #include "data/fileset.h"
 #include "teesheet/reservationscreen.h"
+#include "ui/controls.h"
 #include "ui/keyfilter.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
@@ -17,18 +18,6 @@
 #include <QTableWidget>
 
 // Where the controls of the reservation screen stand, and their tips.
-
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
-} // namespace
 
 void ReservationScreen::buildScreen()
 {
