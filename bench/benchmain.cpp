@@ -33,6 +33,16 @@
 
 namespace {
 
+// A booking the benchmark knows is there; a read error reads as an empty record
+// and shows up in the self-checks.
+TeeTimeRecord bookingOf(const FileSet& files, int course, qint32 number)
+{
+    TeeTimeRecord booking;
+    if (files.readBooking(course, number, booking))
+        return {};
+    return booking;
+}
+
 struct Club
 {
     bool quick = false;
@@ -96,7 +106,9 @@ QString check(Club& club)
                 .arg(c)
                 .arg(files.restrictionCount(c))
                 .arg(s.eventDays[i]);
-        const QByteArray first = files.teeFile(c).read(1);
+        QByteArray first;
+        if (const FileError e = files.teeFile(c).read(1, first))
+            return QStringLiteral("course %1: %2").arg(c).arg(e.message());
         if (RecordCodec::encode(RecordCodec::decode<TeeTimeRecord>(first)) != first)
             return QStringLiteral("course %1: the first booking does not read back byte for byte").arg(c);
     }
@@ -146,7 +158,7 @@ QString check(Club& club)
         };
         std::vector<TeeTimeRecord> ours;
         for (const qint32 n : numbers)
-            ours.push_back(files.readBooking(c, n));
+            ours.push_back(bookingOf(files, c, n));
         if (keys(ours) != keys(peer))
             return QStringLiteral("course %1: SQLite and the files hold different bookings on the sheet day")
                 .arg(c);
@@ -232,7 +244,10 @@ QString setUp(Club& club)
     club.sheetDay = *busiest;
     club.appendDay = s.lastSeason[s.lastSeason.size() - 8].day;
     for (const CodeEntry& entry : club.files.codeIndex()) {
-        if (club.files.readMember(entry.recordNumber).memberClass == 1) {
+        MemberRecord member;
+        if (club.files.readMember(entry.recordNumber, member))
+            return QStringLiteral("a member cannot be read");
+        if (member.memberClass == 1) {
             club.memberViewCode = entry.code;
             break;
         }
@@ -321,11 +336,11 @@ void registerAll(Club& club)
     });
     registerBenchmark(club, "BuildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
-            files.buildTeeIndex(1);
+            benchmark::DoNotOptimize(files.buildTeeIndex(1));
     });
     registerBenchmark(club, "BuildMemberIndexes", 20, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
-            files.buildMemberIndexes();
+            benchmark::DoNotOptimize(files.buildMemberIndexes());
     });
 
     struct View
@@ -421,7 +436,7 @@ void registerAll(Club& club)
         for (auto _ : state) {
             std::vector<TeeTimeRecord> records;
             for (const qint32 n : files.bookingsOfDay(1, day))
-                records.push_back(files.readBooking(1, n));
+                records.push_back(bookingOf(files, 1, n));
             benchmark::DoNotOptimize(records.data());
         }
     });
@@ -459,7 +474,7 @@ void registerAll(Club& club)
     });
     registerBenchmark(club, "RewriteBooking", 50, 5, [&club](benchmark::State& state) {
         const qint32 number = club.rewriteNumbers.front();
-        const TeeTimeRecord same = club.files.readBooking(1, number);
+        const TeeTimeRecord same = bookingOf(club.files, 1, number);
         for (auto _ : state) {
             if (club.files.rewriteBooking(1, number, same)) {
                 state.SkipWithError("RewriteBooking failed");
@@ -469,7 +484,8 @@ void registerAll(Club& club)
     });
     registerBenchmark(club, "AppendBooking", 50, 5, [&club, booking](benchmark::State& state) {
         for (auto _ : state) {
-            if (club.files.appendBooking(1, booking) == 0) {
+            qint32 number = 0;
+            if (club.files.appendBooking(1, booking, number)) {
                 state.SkipWithError("AppendBooking failed");
                 break;
             }

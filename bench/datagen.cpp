@@ -224,8 +224,8 @@ public:
         makeMembers();
         for (int y = 0; y < m_options.years; ++y)
             planSeason(m_options.firstYear + y, y + 1 == m_options.years);
-        setUpSettings(files.settings());
-        if (const FileError e = files.writeSettings())
+        if (const FileError e =
+                files.updateSettings([this](SettingsRecord& settings) { setUpSettings(settings); }))
             return QStringLiteral("settings: %1 %2").arg(e.message(), e.path);
         const QString membersPath = files.dataFilePath(FileSet::kMembersFile);
         std::array<QString, 2> teePaths = {files.dataFilePath(FileSet::teeFileName(1)),

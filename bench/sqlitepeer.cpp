@@ -101,7 +101,9 @@ QString SqlitePeer::load(FileSet& files)
         const qint64 count = file.count();
         constexpr qint64 kChunk = 4096;
         for (qint64 first = 1; first <= count; first += kChunk) {
-            const QByteArray chunk = file.readRange(first, std::min(kChunk, count - first + 1));
+            QByteArray chunk;
+            if (file.readRange(first, std::min(kChunk, count - first + 1), chunk))
+                return QStringLiteral("the bookings of course %1 cannot be read").arg(course);
             for (qint64 i = 0; i * TeeTimeRecord::kLength < chunk.size(); ++i) {
                 const auto booking = RecordCodec::decode<TeeTimeRecord>(
                     chunk.mid(i * TeeTimeRecord::kLength, TeeTimeRecord::kLength));

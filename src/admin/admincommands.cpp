@@ -46,3 +46,34 @@ QString takeDirOption(QStringList& args, bool& ok)
 {
     return takeOption(args, QStringLiteral("--dir"), QDir::currentPath(), ok);
 }
+
+QString escapedText(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (QChar ch : value) {
+        switch (ch.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() < 0xA0))
+                out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += ch;
+        }
+    }
+    return out;
+}

@@ -26,3 +26,7 @@ int runSheet(const QStringList& args, QTextStream& out, QTextStream& err);
 QString takeDirOption(QStringList& args, bool& ok);
 // Removes "--name VALUE" and returns VALUE, or `fallback` when absent.
 QString takeOption(QStringList& args, const QString& name, const QString& fallback, bool& ok);
+
+// A stored text as a script may print it: control characters, which a damaged
+// or foreign file may hold, and backslashes are escaped (\n, \u0007, \\).
+QString escapedText(const QString& value);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
+#include <cmath>
 
 namespace {
 
@@ -49,6 +51,23 @@ private:
     int m_problems = 0;
 };
 
+// Calls visit(recordNumber, record) for every record of an open file; a read
+// error is a problem of its own and ends the walk.
+template <class Record, class Visit>
+void forEachRecord(Checker& checker, const RecordFile& file, const QString& name, Visit visit)
+{
+    const qint64 count = file.count();
+    for (qint64 n = 1; n <= count; ++n) {
+        QByteArray bytes;
+        if (const FileError error = file.read(n, bytes)) {
+            checker.problem(
+                name, QStringLiteral("record %1 cannot be read: %2").arg(n).arg(error.message().trimmed()));
+            return;
+        }
+        visit(n, RecordCodec::decode<Record>(bytes));
+    }
+}
+
 void checkMembers(Checker& checker, const QString& path)
 {
     RecordFile file;
@@ -59,15 +78,17 @@ void checkMembers(Checker& checker, const QString& path)
         checker.problem(name,
                         QStringLiteral("%1 records, more than the program can count").arg(file.count()));
     QHash<qint16, qint64> firstWithCode;
-    for (qint64 n = 1; n <= file.count(); ++n) {
-        const auto member = RecordCodec::decode<MemberRecord>(file.read(n));
+    forEachRecord<MemberRecord>(checker, file, name, [&](qint64 n, const MemberRecord& member) {
         if (member.memberCode <= 0) {
             checker.problem(name, QStringLiteral("record %1 (%2) has member code %3")
                                       .arg(n)
-                                      .arg(trimBlanks(member.lastName))
+                                      .arg(escapedText(trimBlanks(member.lastName)))
                                       .arg(member.memberCode));
-            continue;
+            return;
         }
+        if (!isMemberClass(member.memberClass))
+            checker.problem(name,
+                            QStringLiteral("record %1 has member class %2").arg(n).arg(member.memberClass));
         const auto it = firstWithCode.constFind(member.memberCode);
         if (it != firstWithCode.constEnd())
             checker.problem(name, QStringLiteral("records %1 and %2 share member code %3")
@@ -76,7 +97,7 @@ void checkMembers(Checker& checker, const QString& path)
                                       .arg(member.memberCode));
         else
             firstWithCode.insert(member.memberCode, n);
-    }
+    });
 }
 
 void checkBookings(Checker& checker, const QString& path)
@@ -85,16 +106,29 @@ void checkBookings(Checker& checker, const QString& path)
     if (!checker.open(file, path, TeeTimeRecord::kLength))
         return;
     const QString name = QFileInfo(path).fileName();
-    for (qint64 n = 1; n <= file.count(); ++n) {
-        const auto booking = RecordCodec::decode<TeeTimeRecord>(file.read(n));
+    // The first active booking of each time of each day.
+    QHash<QPair<qint32, qint16>, qint64> firstAtTime;
+    forEachRecord<TeeTimeRecord>(checker, file, name, [&](qint64 n, const TeeTimeRecord& booking) {
         if (!dayNumberToDate(booking.day).isValid())
             checker.problem(name,
                             QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(booking.day));
-        if (booking.teeTime < 0 || booking.teeTime > 1440)
+        if (booking.teeTime < 0 || booking.teeTime >= kMinutesPerDay)
             checker.problem(name, QStringLiteral("record %1 has tee time %2").arg(n).arg(booking.teeTime));
         if (booking.players < 1 || booking.players > 4)
             checker.problem(name, QStringLiteral("record %1 has %2 players").arg(n).arg(booking.players));
-    }
+        if (booking.isCancelled())
+            return;
+        const auto key = qMakePair(booking.day, booking.teeTime);
+        const auto it = firstAtTime.constFind(key);
+        if (it != firstAtTime.constEnd())
+            checker.problem(name, QStringLiteral("records %1 and %2 are both active at %3 on %4")
+                                      .arg(*it)
+                                      .arg(n)
+                                      .arg(minutesToTimeText(booking.teeTime))
+                                      .arg(dayNumberToDateText(booking.day)));
+        else
+            firstAtTime.insert(key, n);
+    });
 }
 
 void checkRestrictions(Checker& checker, const QString& path)
@@ -107,10 +141,22 @@ void checkRestrictions(Checker& checker, const QString& path)
         checker.problem(name,
                         QStringLiteral("%1 records, more than the program can count").arg(file.count()));
     QHash<qint32, qint64> firstWithDay;
-    for (qint64 n = 1; n <= file.count(); ++n) {
-        const auto record = RecordCodec::decode<RestrictionRecord>(file.read(n));
+    forEachRecord<RestrictionRecord>(checker, file, name, [&](qint64 n, const RestrictionRecord& record) {
         if (record.day <= 0)
-            continue;
+            return;
+        if (!dayNumberToDate(record.day).isValid())
+            checker.problem(name,
+                            QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(record.day));
+        for (int slot = 0; slot < RestrictionRecord::kSlots; ++slot) {
+            const qint16 from = record.slotStart[static_cast<size_t>(slot)];
+            const qint16 to = record.slotEnd[static_cast<size_t>(slot)];
+            if (from < 0 || from > kMinutesPerDay || to < 0 || to > kMinutesPerDay)
+                checker.problem(name, QStringLiteral("record %1, event %2 runs from %3 to %4 minutes")
+                                          .arg(n)
+                                          .arg(slot + 1)
+                                          .arg(from)
+                                          .arg(to));
+        }
         const auto it = firstWithDay.constFind(record.day);
         if (it != firstWithDay.constEnd())
             checker.problem(name, QStringLiteral("records %1 and %2 are both for %3; only the first is used")
@@ -119,6 +165,28 @@ void checkRestrictions(Checker& checker, const QString& path)
                                       .arg(dayNumberToDateText(record.day)));
         else
             firstWithDay.insert(record.day, n);
+    });
+}
+
+void checkSettings(Checker& checker, const SettingsRecord& settings)
+{
+    const QString name = FileSet::kSettingsFile;
+    for (int course : {1, 2}) {
+        const CourseSettings& block = settings.course(course);
+        const auto badTime = [](qint16 minutes) {
+            return minutes < 0 || minutes >= kMinutesPerDay;
+        };
+        if (badTime(block.startTime) || badTime(block.endTime))
+            checker.problem(name, QStringLiteral("course %1 runs from %2 to %3 minutes")
+                                      .arg(course)
+                                      .arg(block.startTime)
+                                      .arg(block.endTime));
+        if (!std::isfinite(block.teeInterval) || block.teeInterval > kMinutesPerDay)
+            checker.problem(name,
+                            QStringLiteral("course %1 has a tee interval of %2, which is not a number of "
+                                           "minutes (it is read as 7.5)")
+                                .arg(course)
+                                .arg(static_cast<double>(block.teeInterval)));
     }
 }
 
@@ -148,7 +216,12 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
             checker.problem(
                 FileSet::kSettingsFile,
                 QStringLiteral("holds %1 records; it should hold exactly one").arg(settingsFile.count()));
-        settings = RecordCodec::decode<SettingsRecord>(settingsFile.read(1));
+        QByteArray bytes;
+        if (const FileError error = settingsFile.read(1, bytes))
+            checker.problem(FileSet::kSettingsFile,
+                            QStringLiteral("cannot be read: %1").arg(error.message().trimmed()));
+        settings = RecordCodec::decode<SettingsRecord>(bytes);
+        checkSettings(checker, settings);
     }
 
     // The data files sit where the host directory setting points.

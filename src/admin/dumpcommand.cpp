@@ -11,32 +11,7 @@ namespace {
 
 QString jsonString(const QString& value)
 {
-    QString out = QStringLiteral("\"");
-    for (QChar ch : value) {
-        switch (ch.unicode()) {
-        case '"':
-            out += QStringLiteral("\\\"");
-            break;
-        case '\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            out += QStringLiteral("\\n");
-            break;
-        case '\r':
-            out += QStringLiteral("\\r");
-            break;
-        case '\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
-            if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() < 0xA0))
-                out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += ch;
-        }
-    }
-    return out + u'"';
+    return u'"' + escapedText(value) + u'"';
 }
 
 QString jsonFloat(float v)
@@ -138,16 +113,36 @@ private:
     QString m_line;
 };
 
+// Why a file cannot be read, in words a person at a shell understands.
+QString readFailure(const QString& path, const FileError& error)
+{
+    const QFileInfo info(path);
+    if (!info.isReadable())
+        return QStringLiteral("permission denied");
+    if (error.kind == FileError::Kind::WrongPath)
+        return QStringLiteral("the file cannot be opened");
+    return error.message().trimmed();
+}
+
 template <class Record> int dumpRecords(const QString& path, QTextStream& out, QTextStream& err)
 {
     RecordFile file;
     if (const FileError error = file.open(path, Record::kLength, RecordFile::Mode::ReadOnly)) {
-        err << "brindlee-admin: cannot open " << path << ": " << error.message().trimmed() << "\n";
+        err << "brindlee-admin: cannot read " << path << ": " << readFailure(path, error) << "\n";
         return 1;
     }
-    const qint64 count = file.count();
+    qint64 count = 0;
+    if (const FileError error = file.recordCount(count)) {
+        err << "brindlee-admin: cannot read " << path << ": " << error.message().trimmed() << "\n";
+        return 1;
+    }
     for (qint64 n = 1; n <= count; ++n) {
-        const Record record = RecordCodec::decode<Record>(file.read(n));
+        QByteArray bytes;
+        if (const FileError error = file.read(n, bytes)) {
+            err << "brindlee-admin: cannot read " << path << ": " << error.message().trimmed() << "\n";
+            return 1;
+        }
+        const Record record = RecordCodec::decode<Record>(bytes);
         JsonWriter writer(n);
         Record::fields(record, writer);
         out << writer.line() << "\n";
@@ -165,7 +160,11 @@ int runDump(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     const QString path = args.first();
     const QFileInfo info(path);
-    if (!info.isFile()) {
+    if (info.isDir()) {
+        err << "brindlee-admin: " << path << " is a folder\n";
+        return 1;
+    }
+    if (!info.exists()) {
         err << "brindlee-admin: no such file: " << path << "\n";
         return 1;
     }

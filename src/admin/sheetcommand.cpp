@@ -20,7 +20,7 @@ QString rowLine(const SheetRow& row)
                              .arg(row.mark, -1)
                              .arg(row.players, 3)
                              .arg(row.carts, 4)
-                             .arg(row.name);
+                             .arg(escapedText(row.name));
     return trimTrailingBlanks(line);
 }
 
@@ -29,7 +29,7 @@ void printSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& vi
     QString courseName = files.settings().courseName(sheet.course);
     // A club that never named its course has zero bytes there.
     courseName.replace(QChar(u'\0'), QChar(u' '));
-    courseName = trimBlanks(courseName);
+    courseName = escapedText(trimBlanks(courseName));
     out << "Course " << sheet.course << (courseName.isEmpty() ? QString() : QStringLiteral(": ") + courseName)
         << "\n"
         << longDateText(sheet.day) << " - "
@@ -53,6 +53,8 @@ void printSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& vi
         << "total players: " << sheet.playersTotal << "\n"
         << "total carts: " << sheet.cartsTotal << "\n"
         << "re-timed: " << sheet.retimedRecords << "\n";
+    if (sheet.retimedNotSaved)
+        out << "the re-timed times were not saved: the data folder cannot be written\n";
     for (const QString& step : sheet.skippedSteps)
         out << "skipped: " << step << "\n";
 }
@@ -109,8 +111,22 @@ int runSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return 2;
     }
 
+    // Nothing is created: a folder without its data files is not a club.
+    FileSet probe;
+    if (const FileError error = probe.openFileSet(dir, FileSet::Access::ReadOnly)) {
+        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " ("
+            << error.path << ")\n";
+        return 1;
+    }
+    // The re-timing of a random-order day is written back where the files
+    // may be written; elsewhere the sheet is still shown.
+    bool writable = QFileInfo(QDir(dir).filePath(FileSet::kSettingsFile)).isWritable();
+    for (const QString& name : {FileSet::kMembersFile, FileSet::teeFileName(1), FileSet::teeFileName(2)})
+        writable = writable && QFileInfo(probe.dataFilePath(name)).isWritable();
+    probe.closeAll();
     FileSet files;
-    if (const FileError error = files.openFileSet(dir)) {
+    if (const FileError error =
+            files.openFileSet(dir, writable ? FileSet::Access::ReadWrite : FileSet::Access::ReadOnly)) {
         err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " ("
             << error.path << ")\n";
         return 1;

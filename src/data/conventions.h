@@ -53,6 +53,7 @@ struct DateEntry
 };
 DateEntry normaliseDateEntry(QStringView typed);
 
+inline constexpr int kMinutesPerDay = 24 * 60;
 qint16 timeTextToMinutes(QStringView text);
 QString minutesToTimeText(int minutes);
 

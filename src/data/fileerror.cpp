@@ -1,5 +1,7 @@
 #include "data/fileerror.h"
 
+#include <QFileInfo>
+
 QString FileError::message() const
 {
     switch (kind) {
@@ -7,6 +9,14 @@ QString FileError::message() const
         return {};
     case Kind::WrongPath:
         return QStringLiteral("Wrong Path! Enter New Path in Default Settings");
+    case Kind::LockFailed:
+        return QStringLiteral("The files in %1 cannot be locked, so nothing was written. Workstations that "
+                              "share a data folder need a file server that supports file locks.")
+            .arg(QFileInfo(path).absolutePath());
+    case Kind::Replaced:
+        return QStringLiteral("%1 was replaced at another workstation (a purge or a restore) and has been "
+                              "opened again. Nothing was written; please repeat the last step.")
+            .arg(path);
     case Kind::Other:
         break;
     }

@@ -3,11 +3,13 @@
 #include <QString>
 
 // How a file operation failed. The kinds follow what an operator can do about
-// them: a path that cannot be used (fix it in the settings) or anything else,
-// reported with a number.
-struct FileError
+// them: a path that cannot be used (fix it in the settings), a folder whose
+// files cannot be locked (a file server without locks), a file another
+// workstation replaced meanwhile, or anything else, reported with a number.
+// A result that cannot be ignored: every caller handles or passes it on.
+struct [[nodiscard]] FileError
 {
-    enum class Kind { None, WrongPath, Other };
+    enum class Kind { None, WrongPath, LockFailed, Replaced, Other };
 
     // Numbers shown after " Error Number ". They keep the values club staff
     // know from the earlier program's file layer.
@@ -27,6 +29,8 @@ struct FileError
 
     static FileError wrongPath(const QString& path) { return {Kind::WrongPath, PathNotFound, path}; }
     static FileError other(int code, const QString& path) { return {Kind::Other, code, path}; }
+    static FileError lockFailed(const QString& path) { return {Kind::LockFailed, 0, path}; }
+    static FileError replaced(const QString& path) { return {Kind::Replaced, 0, path}; }
 
     // The text the program shows for this failure (in a box titled "Attention").
     QString message() const;

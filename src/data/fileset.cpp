@@ -10,21 +10,32 @@ namespace {
 // Bulk loads read this many records per system call.
 constexpr qint64 kChunkRecords = 4096;
 
-// Calls f(recordNumber, recordBytes) for records first..last, reading in chunks.
-template <class F> void scanRecords(const RecordFile& file, qint64 first, qint64 last, F visit)
+// Calls visit(recordNumber, recordBytes) for records first..last, reading in
+// chunks. Records a shorter file no longer holds are not visited.
+template <class Visit> FileError scanRecords(const RecordFile& file, qint64 first, qint64 last, Visit visit)
 {
     const int length = file.recordLength();
     for (qint64 start = first; start <= last; start += kChunkRecords) {
-        const qint64 n = std::min(kChunkRecords, last - start + 1);
-        const QByteArray chunk = file.readRange(start, n);
+        const qint64 wanted = std::min(kChunkRecords, last - start + 1);
+        QByteArray chunk;
+        if (const FileError error = file.readRange(start, wanted, chunk))
+            return error;
         const qint64 got = chunk.size() / length;
-        for (qint64 i = 0; i < n; ++i) {
-            // A record the read did not return (the file shrank meanwhile) reads as zeros.
-            static const QByteArray zeros(64 * 1024, '\0');
-            const char* bytes = i < got ? chunk.constData() + i * length : zeros.constData();
-            visit(start + i, bytes);
-        }
+        for (qint64 i = 0; i < got; ++i)
+            visit(start + i, chunk.constData() + i * length);
+        if (got < wanted)
+            break;
     }
+    return {};
+}
+
+template <class Record> FileError readRecord(const RecordFile& file, qint64 number, Record& record)
+{
+    QByteArray bytes;
+    if (const FileError error = file.read(number, bytes))
+        return error;
+    record = RecordCodec::decode<Record>(bytes);
+    return {};
 }
 
 } // namespace
@@ -50,15 +61,24 @@ QString FileSet::dataFilePath(const QString& fileName) const
     return QDir(m_programDirectory).filePath(joined);
 }
 
-FileError FileSet::openFileSet(const QString& programDirectory)
+FileError FileSet::openDataFile(RecordFile& file, const QString& name, int length)
+{
+    return file.open(dataFilePath(name), length,
+                     m_access == Access::ReadOnly ? RecordFile::Mode::ReadOnly : RecordFile::Mode::ReadWrite);
+}
+
+FileError FileSet::openFileSet(const QString& programDirectory, Access access)
 {
     m_programDirectory = programDirectory;
+    m_access = access;
 
     // 1-2. The settings file in the program directory, and its one record.
-    if (const FileError error =
-            m_settingsFile.open(QDir(programDirectory).filePath(kSettingsFile), SettingsRecord::kLength))
+    if (const FileError error = m_settingsFile.open(
+            QDir(programDirectory).filePath(kSettingsFile), SettingsRecord::kLength,
+            access == Access::ReadOnly ? RecordFile::Mode::ReadOnly : RecordFile::Mode::ReadWrite))
         return error;
-    rereadSettings();
+    if (const FileError error = rereadSettings())
+        return error;
 
     // 3. The data directory.
     m_dataDirectory = dataDirectoryOf(m_settings.hostDirectory);
@@ -69,36 +89,27 @@ FileError FileSet::openFileSet(const QString& programDirectory)
     }
 
     // 4-5. Members; an empty member file gets the guest member.
-    if (const FileError error = m_members.open(dataFilePath(kMembersFile), MemberRecord::kLength))
+    if (const FileError error = openDataFile(m_members, kMembersFile, MemberRecord::kLength))
         return error;
     if (m_members.count() > kMaxInt16Count)
         return FileError::other(FileError::Overflow, m_members.path());
-    if (m_members.count() == 0) {
-        // Every other field stays zero bytes.
-        MemberRecord guest = RecordCodec::decode<MemberRecord>(QByteArray(MemberRecord::kLength, '\0'));
-        guest.firstName = QStringLiteral("ALL");
-        guest.lastName = QStringLiteral("GUESTS");
-        guest.memberClass = 5;
-        guest.memberCode = kGuestCode;
-        if (const FileError error = m_members.write(1, RecordCodec::encode(guest)))
-            return error;
-        m_settings.guestNumber = kGuestCode;
-        if (const FileError error = writeSettings())
+    if (m_members.count() == 0 && access == Access::ReadWrite) {
+        if (const FileError error = createGuestMember())
             return error;
     }
 
     // 6. The remaining files, in order.
-    if (const FileError error = m_tee[0].open(dataFilePath(teeFileName(1)), TeeTimeRecord::kLength))
+    if (const FileError error = openDataFile(m_tee[0], teeFileName(1), TeeTimeRecord::kLength))
         return error;
-    if (const FileError error = m_tee[1].open(dataFilePath(teeFileName(2)), TeeTimeRecord::kLength))
+    if (const FileError error = openDataFile(m_tee[1], teeFileName(2), TeeTimeRecord::kLength))
         return error;
-    if (const FileError error = m_carts.open(dataFilePath(kCartsFile), CartRecord::kLength))
-        return error;
-    if (const FileError error =
-            m_restrictions[0].open(dataFilePath(restrictionFileName(1)), RestrictionRecord::kLength))
+    if (const FileError error = openDataFile(m_carts, kCartsFile, CartRecord::kLength))
         return error;
     if (const FileError error =
-            m_restrictions[1].open(dataFilePath(restrictionFileName(2)), RestrictionRecord::kLength))
+            openDataFile(m_restrictions[0], restrictionFileName(1), RestrictionRecord::kLength))
+        return error;
+    if (const FileError error =
+            openDataFile(m_restrictions[1], restrictionFileName(2), RestrictionRecord::kLength))
         return error;
 
     // 7. Counts that must fit their 16-bit fields.
@@ -108,21 +119,50 @@ FileError FileSet::openFileSet(const QString& programDirectory)
     }
 
     // 8-9. Indexes.
-    buildMemberIndexes();
-    buildTeeIndex(1);
-    buildTeeIndex(2);
-    return {};
+    if (const FileError error = buildMemberIndexes())
+        return error;
+    if (const FileError error = buildTeeIndex(1))
+        return error;
+    return buildTeeIndex(2);
+}
+
+FileError FileSet::createGuestMember()
+{
+    RecordFile::Lock lock(m_members);
+    if (lock.error())
+        return lock.error();
+    // Another workstation starting on the same new folder may have been first.
+    if (m_members.count() > 0)
+        return {};
+    // Every other field stays zero bytes.
+    MemberRecord guest = RecordCodec::decode<MemberRecord>(QByteArray(MemberRecord::kLength, '\0'));
+    guest.firstName = QStringLiteral("ALL");
+    guest.lastName = QStringLiteral("GUESTS");
+    guest.memberClass = 5;
+    guest.memberCode = kGuestCode;
+    if (const FileError error = m_members.write(1, RecordCodec::encode(guest)))
+        return error;
+    return updateSettings([](SettingsRecord& settings) { settings.guestNumber = kGuestCode; });
 }
 
 void FileSet::closeAll()
 {
     m_settingsFile.close();
     m_members.close();
-    for (RecordFile& visit : m_tee)
-        visit.close();
-    for (RecordFile& visit : m_restrictions)
-        visit.close();
+    for (RecordFile& file : m_tee)
+        file.close();
+    for (RecordFile& file : m_restrictions)
+        file.close();
     m_carts.close();
+}
+
+FileError FileSet::reopenIfReplaced(RecordFile& file, bool& reopened)
+{
+    reopened = false;
+    if (!file.isOpen() || !file.isReplaced())
+        return {};
+    reopened = true;
+    return file.reopen();
 }
 
 // Settings ---------------------------------------------------------------------
@@ -132,24 +172,30 @@ FileError FileSet::writeSettings()
     return m_settingsFile.write(1, RecordCodec::encode(m_settings));
 }
 
-void FileSet::rereadSettings()
+FileError FileSet::rereadSettings()
 {
-    m_settings = RecordCodec::decode<SettingsRecord>(m_settingsFile.read(1));
+    bool reopened = false;
+    if (const FileError error = reopenIfReplaced(m_settingsFile, reopened))
+        return error;
+    return readRecord(m_settingsFile, 1, m_settings);
 }
 
 FileError FileSet::updateSettings(const std::function<void(SettingsRecord&)>& change)
 {
     RecordFile::Lock lock(m_settingsFile);
+    if (lock.error())
+        return lock.error();
     // Settings the program keeps only in memory until the next write (the
     // default tee times of a course never set) survive the fresh read.
     const CourseSettings course1 = m_settings.course1;
     const CourseSettings course2 = m_settings.course2;
-    rereadSettings();
-    for (int c : {1, 2}) {
-        const CourseSettings& before = c == 1 ? course1 : course2;
-        if (m_settings.course(c).startTime == 0 && before.startTime != 0) {
-            m_settings.course(c).startTime = before.startTime;
-            m_settings.course(c).endTime = before.endTime;
+    if (const FileError error = rereadSettings())
+        return error;
+    for (int course : {1, 2}) {
+        const CourseSettings& before = course == 1 ? course1 : course2;
+        if (m_settings.course(course).startTime == 0 && before.startTime != 0) {
+            m_settings.course(course).startTime = before.startTime;
+            m_settings.course(course).endTime = before.endTime;
         }
     }
     change(m_settings);
@@ -158,41 +204,59 @@ FileError FileSet::updateSettings(const std::function<void(SettingsRecord&)>& ch
 
 // Members ----------------------------------------------------------------------
 
-MemberRecord FileSet::readMember(qint32 recordNumber) const
+FileError FileSet::readMember(qint32 recordNumber, MemberRecord& member) const
 {
-    return RecordCodec::decode<MemberRecord>(m_members.read(recordNumber));
+    return readRecord(m_members, recordNumber, member);
 }
 
-FileError FileSet::writeMember(qint32 recordNumber, const MemberRecord& member)
-{
-    return m_members.write(recordNumber, RecordCodec::encode(member));
-}
-
-void FileSet::buildMemberIndexes()
+FileError FileSet::buildMemberIndexes()
 {
     m_codeIndex.clear();
     m_nameIndex.clear();
-    takeInMembers(1);
+    return takeInMembers(1);
 }
 
-void FileSet::takeInMembers(qint64 fromRecord)
+FileError FileSet::takeInMembers(qint64 fromRecord)
 {
-    const qint64 count = std::min(m_members.count(), kMaxInt16Count);
+    qint64 count = 0;
+    if (const FileError error = m_members.recordCount(count))
+        return error;
+    count = std::min(count, kMaxInt16Count);
     if (count < fromRecord)
-        return;
+        return {};
     m_codeIndex.reserve(static_cast<size_t>(count));
     m_nameIndex.reserve(static_cast<size_t>(count));
-    scanRecords(m_members, fromRecord, count, [this](qint64 n, const char* bytes) {
+    CodeIndex codes;
+    NameIndex names;
+    const FileError error = scanRecords(m_members, fromRecord, count, [&](qint64 n, const char* bytes) {
         const auto number = static_cast<qint32>(n);
-        m_codeIndex.push_back({number, RecordCodec::getI16(bytes + MemberRecord::kCodeOffset)});
-        m_nameIndex.push_back(
-            {number, Cp1252::decode(QByteArrayView(bytes + MemberRecord::kLastNameOffset, 5))});
+        codes.push_back({number, RecordCodec::getI16(bytes + MemberRecord::kCodeOffset)});
+        names.push_back({number, QByteArray(bytes + MemberRecord::kLastNameOffset, kNameKeyLength)});
     });
+    if (error)
+        return error;
+    m_codeIndex.insert(m_codeIndex.end(), codes.begin(), codes.end());
+    m_nameIndex.insert(m_nameIndex.end(), names.begin(), names.end());
     sortCodeIndex(m_codeIndex);
     sortNameIndex(m_nameIndex);
+    return {};
 }
 
-std::optional<FileSet::FoundMember> FileSet::findMemberByCode(qint16 code) const
+FileError FileSet::refreshMembers()
+{
+    bool reopened = false;
+    if (const FileError error = reopenIfReplaced(m_members, reopened))
+        return error;
+    qint64 count = 0;
+    if (const FileError error = m_members.recordCount(count))
+        return error;
+    const auto known = static_cast<qint64>(m_codeIndex.size());
+    if (reopened || count < known)
+        return buildMemberIndexes();
+    return takeInMembers(known + 1);
+}
+
+std::optional<qint32> FileSet::recordOfCode(qint16 code) const
 {
     qint64 low = 1;
     qint64 high = static_cast<qint64>(m_codeIndex.size());
@@ -210,35 +274,57 @@ std::optional<FileSet::FoundMember> FileSet::findMemberByCode(qint16 code) const
     }
     if (current == 0 || m_codeIndex[static_cast<size_t>(current - 1)].code != code)
         return std::nullopt;
-    const qint32 recordNumber = m_codeIndex[static_cast<size_t>(current - 1)].recordNumber;
-    return FoundMember{recordNumber, readMember(recordNumber)};
+    return m_codeIndex[static_cast<size_t>(current - 1)].recordNumber;
 }
 
-qint32 FileSet::addMember(const MemberRecord& member, FileError* error)
+FileSet::MemberSearch FileSet::findMemberByCode(qint16 code) const
 {
+    MemberSearch search;
+    const std::optional<qint32> recordNumber = recordOfCode(code);
+    if (!recordNumber)
+        return search;
+    FoundMember found{*recordNumber, {}};
+    search.error = readMember(*recordNumber, found.record);
+    if (!search.error)
+        search.member = found;
+    return search;
+}
+
+FileSet::AddedMember FileSet::addMember(const MemberRecord& member)
+{
+    AddedMember added;
     RecordFile::Lock lock(m_members);
-    // Members another workstation added since our last open are indexed first,
-    // so record numbers in the index stay true.
-    takeInMembers(static_cast<qint64>(m_codeIndex.size()) + 1);
-    if (m_members.count() + 1 > kMaxInt16Count) {
-        if (error)
-            *error = FileError::other(FileError::Overflow, m_members.path());
-        return 0;
+    if (lock.error()) {
+        added.error = lock.error();
+        return added;
     }
-    const qint64 number = m_members.appendLocked(RecordCodec::encode(member), error);
-    if (number == 0)
-        return 0;
-    m_codeIndex.push_back({static_cast<qint32>(number), member.memberCode});
-    m_nameIndex.push_back({static_cast<qint32>(number), nameKey(member.lastName)});
+    // Members another workstation added since the index was built are taken
+    // in first, so record numbers stay true and their codes count as taken.
+    if ((added.error = refreshMembers()))
+        return added;
+    if (recordOfCode(member.memberCode)) {
+        added.codeInUse = true;
+        return added;
+    }
+    if (m_members.count() + 1 > kMaxInt16Count) {
+        added.error = FileError::other(FileError::Overflow, m_members.path());
+        return added;
+    }
+    qint64 number = 0;
+    if ((added.error = m_members.append(RecordCodec::encode(member), number)))
+        return added;
+    added.recordNumber = static_cast<qint32>(number);
+    m_codeIndex.push_back({added.recordNumber, member.memberCode});
+    m_nameIndex.push_back({added.recordNumber, nameKey(member.lastName)});
     sortCodeIndex(m_codeIndex);
     sortNameIndex(m_nameIndex);
-    return static_cast<qint32>(number);
+    return added;
 }
 
 FileError FileSet::rewriteMember(qint32 recordNumber, const MemberRecord& member, const QString& oldLastName,
                                  qint16 oldCode)
 {
-    if (const FileError error = writeMember(recordNumber, member))
+    if (const FileError error = m_members.write(recordNumber, RecordCodec::encode(member)))
         return error;
     if (member.lastName != oldLastName) {
         for (NameEntry& entry : m_nameIndex) {
@@ -257,57 +343,85 @@ FileError FileSet::rewriteMember(qint32 recordNumber, const MemberRecord& member
     return {};
 }
 
-// Bookings ---------------------------------------------------------------------
-
-void FileSet::buildTeeIndex(int course)
+FileError FileSet::countReservation(qint16 code, int delta)
 {
-    TeeIndex& index = m_teeIndex[slot(course)];
-    index.clear();
-    refreshTeeIndex(course);
+    if (code == m_settings.guestNumber)
+        return {};
+    RecordFile::Lock lock(m_members);
+    if (lock.error())
+        return lock.error();
+    if (const FileError error = refreshMembers())
+        return error;
+    const std::optional<qint32> recordNumber = recordOfCode(code);
+    if (!recordNumber)
+        return {};
+    // Fresh under the lock: another desk may be counting for the same member.
+    MemberRecord member;
+    if (const FileError error = readMember(*recordNumber, member))
+        return error;
+    member.reservationsMade = static_cast<qint16>(member.reservationsMade + delta);
+    return m_members.write(*recordNumber, RecordCodec::encode(member));
 }
 
-bool FileSet::refreshTeeIndex(int course)
+// Bookings ---------------------------------------------------------------------
+
+FileError FileSet::buildTeeIndex(int course)
+{
+    m_teeIndex[slot(course)].clear();
+    return refreshTeeIndex(course);
+}
+
+FileError FileSet::refreshTeeIndex(int course)
 {
     TeeIndex& index = m_teeIndex[slot(course)];
-    const RecordFile& file = m_tee[slot(course)];
-    const qint64 count = file.count();
+    RecordFile& file = m_tee[slot(course)];
+    bool reopened = false;
+    if (const FileError error = reopenIfReplaced(file, reopened))
+        return error;
+    qint64 count = 0;
+    if (const FileError error = file.recordCount(count))
+        return error;
     auto known = static_cast<qint64>(index.size());
-    if (count == known)
-        return false;
-    if (count < known) {
-        // The file was rewritten elsewhere (a purge); start again.
+    if (count == known && !reopened)
+        return {};
+    if (count < known || reopened) {
+        // The file was rewritten elsewhere (a purge, a restore); start again.
         index.clear();
         known = 0;
     }
-    index.reserve(static_cast<size_t>(count));
-    scanRecords(file, known + 1, count, [&index](qint64 n, const char* bytes) {
-        index.push_back({static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)});
+    TeeIndex added;
+    const FileError error = scanRecords(file, known + 1, count, [&added](qint64 n, const char* bytes) {
+        added.push_back({static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)});
     });
+    if (error)
+        return error;
+    index.insert(index.end(), added.begin(), added.end());
     sortTeeIndex(index);
-    return true;
+    return {};
 }
 
-TeeTimeRecord FileSet::readBooking(int course, qint32 recordNumber) const
+FileError FileSet::readBooking(int course, qint32 recordNumber, TeeTimeRecord& booking) const
 {
-    return RecordCodec::decode<TeeTimeRecord>(m_tee[slot(course)].read(recordNumber));
+    return readRecord(m_tee[slot(course)], recordNumber, booking);
 }
 
-qint32 FileSet::appendBooking(int course, const TeeTimeRecord& booking, FileError* error)
+FileError FileSet::appendBooking(int course, const TeeTimeRecord& booking, qint32& recordNumber)
 {
-    RecordFile::Lock lock(m_tee[slot(course)]);
-    return appendBookingLocked(course, booking, error);
-}
-
-qint32 FileSet::appendBookingLocked(int course, const TeeTimeRecord& booking, FileError* error)
-{
-    refreshTeeIndex(course);
-    const qint64 number = m_tee[slot(course)].appendLocked(RecordCodec::encode(booking), error);
-    if (number == 0)
-        return 0;
+    recordNumber = 0;
+    RecordFile& file = m_tee[slot(course)];
+    RecordFile::Lock lock(file);
+    if (lock.error())
+        return lock.error();
+    if (const FileError error = refreshTeeIndex(course))
+        return error;
+    qint64 number = 0;
+    if (const FileError error = file.append(RecordCodec::encode(booking), number))
+        return error;
+    recordNumber = static_cast<qint32>(number);
     TeeIndex& index = m_teeIndex[slot(course)];
-    index.push_back({static_cast<qint32>(number), booking.day});
+    index.push_back({recordNumber, booking.day});
     sortTeeIndex(index);
-    return static_cast<qint32>(number);
+    return {};
 }
 
 FileError FileSet::rewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking)
@@ -326,33 +440,42 @@ std::vector<qint32> FileSet::bookingsOfDay(int course, qint32 day) const
 
 // Restricted times and carts --------------------------------------------------
 
-RestrictionRecord FileSet::readRestriction(int course, qint32 recordNumber) const
+FileError FileSet::readRestriction(int course, qint32 recordNumber, RestrictionRecord& record) const
 {
-    return RecordCodec::decode<RestrictionRecord>(m_restrictions[slot(course)].read(recordNumber));
+    return readRecord(m_restrictions[slot(course)], recordNumber, record);
 }
 
-std::optional<std::pair<qint32, RestrictionRecord>> FileSet::findRestrictionOfDay(int course,
-                                                                                  qint32 day) const
+FileError FileSet::findRestrictionOfDay(int course, qint32 day, std::optional<RestrictionOfDay>& found)
 {
+    found.reset();
     if (day <= 0)
-        return std::nullopt;
-    const RecordFile& file = m_restrictions[slot(course)];
-    std::optional<qint32> found;
-    scanRecords(file, 1, file.count(), [&](qint64 n, const char* bytes) {
-        if (!found && RecordCodec::getI32(bytes + RestrictionRecord::kDayOffset) == day)
-            found = static_cast<qint32>(n);
+        return {};
+    RecordFile& file = m_restrictions[slot(course)];
+    bool reopened = false;
+    if (const FileError error = reopenIfReplaced(file, reopened))
+        return error;
+    qint32 recordNumber = 0;
+    const FileError error = scanRecords(file, 1, file.count(), [&](qint64 n, const char* bytes) {
+        if (recordNumber == 0 && RecordCodec::getI32(bytes + RestrictionRecord::kDayOffset) == day)
+            recordNumber = static_cast<qint32>(n);
     });
-    if (!found)
-        return std::nullopt;
-    return std::make_pair(*found, readRestriction(course, *found));
+    if (error)
+        return error;
+    if (recordNumber == 0)
+        return {};
+    RestrictionOfDay of{recordNumber, {}};
+    if (const FileError readError = readRestriction(course, recordNumber, of.record))
+        return readError;
+    found = of;
+    return {};
 }
 
-CartRecord FileSet::readCarts() const
+FileError FileSet::readCarts(CartRecord& carts) const
 {
-    return RecordCodec::decode<CartRecord>(m_carts.read(1));
+    return readRecord(m_carts, 1, carts);
 }
 
-FileError FileSet::writeCarts(const CartRecord& record)
+FileError FileSet::writeCarts(const CartRecord& carts)
 {
-    return m_carts.write(1, RecordCodec::encode(record));
+    return m_carts.write(1, RecordCodec::encode(carts));
 }

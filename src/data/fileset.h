@@ -13,6 +13,12 @@
 
 // The open set of data files with the settings held in memory and the indexes
 // of members and bookings. One per process; every screen works through it.
+//
+// Several workstations share the data folder. What one of them appends is
+// taken into this one's indexes when it next refreshes them; a file another
+// workstation replaced (a purge, a restore) is opened again when noticed; every
+// read-modify-write of a shared record happens under the file's lock on a
+// fresh read.
 class FileSet
 {
 public:
@@ -34,11 +40,16 @@ public:
     FileSet(const FileSet&) = delete;
     FileSet& operator=(const FileSet&) = delete;
 
+    // Read-only opens nothing for writing and creates no file: a folder without
+    // the data files is an error, not a new club (for the admin tool).
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens the whole set. The program directory holds the settings file; the
     // data directory comes from the settings. Stops at the first failure and
     // returns it; files opened before it stay open.
-    FileError openFileSet(const QString& programDirectory);
+    [[nodiscard]] FileError openFileSet(const QString& programDirectory, Access access = Access::ReadWrite);
     void closeAll();
+    bool isReadOnly() const { return m_access == Access::ReadOnly; }
 
     QString programDirectory() const { return m_programDirectory; }
     QString dataFilePath(const QString& fileName) const;
@@ -48,29 +59,51 @@ public:
     // Settings ---------------------------------------------------------------
     SettingsRecord& settings() { return m_settings; }
     const SettingsRecord& settings() const { return m_settings; }
-    FileError writeSettings();
     // Replaces the in-memory settings with the file's record.
-    void rereadSettings();
+    [[nodiscard]] FileError rereadSettings();
     // Changes the settings record as one step across workstations: under the
-    // file's lock, the record is read afresh, changed and written, so counts
-    // another workstation added meanwhile are kept.
-    FileError updateSettings(const std::function<void(SettingsRecord&)>& change);
+    // file's lock the record is read afresh, changed and written, so fields
+    // another workstation wrote meanwhile are kept. `change` touches only the
+    // fields its caller owns.
+    [[nodiscard]] FileError updateSettings(const std::function<void(SettingsRecord&)>& change);
 
     // Members ----------------------------------------------------------------
     qint64 memberCount() const { return m_members.count(); }
-    MemberRecord readMember(qint32 recordNumber) const;
-    FileError writeMember(qint32 recordNumber, const MemberRecord& member);
+    [[nodiscard]] FileError readMember(qint32 recordNumber, MemberRecord& member) const;
     struct FoundMember
     {
         qint32 recordNumber = 0;
         MemberRecord record;
     };
-    std::optional<FoundMember> findMemberByCode(qint16 code) const;
-    // Appends a member and enters it in both indexes; returns its record number, 0 on failure.
-    qint32 addMember(const MemberRecord& member, FileError* error = nullptr);
-    FileError rewriteMember(qint32 recordNumber, const MemberRecord& member, const QString& oldLastName,
-                            qint16 oldCode);
-    void buildMemberIndexes();
+    // The outcome of a search by code: found or not, or the record could not be read.
+    struct [[nodiscard]] MemberSearch
+    {
+        std::optional<FoundMember> member;
+        FileError error;
+        explicit operator bool() const { return member.has_value(); }
+        const FoundMember* operator->() const { return &*member; }
+        const FoundMember& operator*() const { return *member; }
+    };
+    MemberSearch findMemberByCode(qint16 code) const;
+    // Reads every member into the code and name indexes afresh.
+    [[nodiscard]] FileError buildMemberIndexes();
+    // Takes into the indexes the members other workstations appended, and
+    // starts the indexes again when the member file was replaced.
+    [[nodiscard]] FileError refreshMembers();
+    struct [[nodiscard]] AddedMember
+    {
+        qint32 recordNumber = 0;
+        bool codeInUse = false; // another workstation gave the code away meanwhile
+        FileError error;
+    };
+    // Appends a member, under the member file's lock on an index that has
+    // taken in every member appended elsewhere; a code in use is not added.
+    AddedMember addMember(const MemberRecord& member);
+    [[nodiscard]] FileError rewriteMember(qint32 recordNumber, const MemberRecord& member,
+                                          const QString& oldLastName, qint16 oldCode);
+    // Adds `delta` to the reservations a member made, on a fresh read under the
+    // member file's lock. The guest entry and codes no member has are left alone.
+    [[nodiscard]] FileError countReservation(qint16 code, int delta);
     const CodeIndex& codeIndex() const { return m_codeIndex; }
     const NameIndex& nameIndex() const { return m_nameIndex; }
 
@@ -78,31 +111,45 @@ public:
     RecordFile& teeFile(int course) { return m_tee[slot(course)]; }
     qint64 teeCount(int course) const { return m_tee[slot(course)].count(); }
     const TeeIndex& teeIndex(int course) const { return m_teeIndex[slot(course)]; }
-    void buildTeeIndex(int course);
+    // Reads every booking of a course into its index afresh.
+    [[nodiscard]] FileError buildTeeIndex(int course);
     // Takes into the index the records another workstation appended since the
-    // index was built (or rebuilds it when the file shrank). True when it changed.
-    bool refreshTeeIndex(int course);
-    TeeTimeRecord readBooking(int course, qint32 recordNumber) const;
-    qint32 appendBooking(int course, const TeeTimeRecord& booking, FileError* error = nullptr);
-    // The same for a caller that already holds the file's lock (check-then-append).
-    qint32 appendBookingLocked(int course, const TeeTimeRecord& booking, FileError* error = nullptr);
-    FileError rewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking);
+    // index was built; starts again when the file shrank or was replaced.
+    [[nodiscard]] FileError refreshTeeIndex(int course);
+    [[nodiscard]] FileError readBooking(int course, qint32 recordNumber, TeeTimeRecord& booking) const;
+    // Appends under the file's lock (the caller may hold it already) and enters
+    // the record in the index; `recordNumber` is the record written.
+    [[nodiscard]] FileError appendBooking(int course, const TeeTimeRecord& booking, qint32& recordNumber);
+    [[nodiscard]] FileError rewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking);
     // Record numbers of a day's bookings (cancelled ones included) in index order.
     std::vector<qint32> bookingsOfDay(int course, qint32 day) const;
 
     // Restricted times and carts ----------------------------------------------
     qint64 restrictionCount(int course) const { return m_restrictions[slot(course)].count(); }
-    RestrictionRecord readRestriction(int course, qint32 recordNumber) const;
+    RecordFile& restrictionFile(int course) { return m_restrictions[slot(course)]; }
+    [[nodiscard]] FileError readRestriction(int course, qint32 recordNumber, RestrictionRecord& record) const;
     // The record of a date: the first in file order with that day; none for day <= 0.
-    std::optional<std::pair<qint32, RestrictionRecord>> findRestrictionOfDay(int course, qint32 day) const;
+    struct RestrictionOfDay
+    {
+        qint32 recordNumber = 0;
+        RestrictionRecord record;
+    };
+    [[nodiscard]] FileError findRestrictionOfDay(int course, qint32 day,
+                                                 std::optional<RestrictionOfDay>& found);
     RecordFile& cartFile() { return m_carts; }
-    CartRecord readCarts() const;
-    FileError writeCarts(const CartRecord& record);
+    [[nodiscard]] FileError readCarts(CartRecord& carts) const;
+    [[nodiscard]] FileError writeCarts(const CartRecord& carts);
 
 private:
     static std::size_t slot(int course) { return course == 2 ? 1 : 0; }
-    void takeInMembers(qint64 fromRecord);
+    [[nodiscard]] FileError writeSettings();
+    [[nodiscard]] FileError openDataFile(RecordFile& file, const QString& name, int length);
+    [[nodiscard]] FileError createGuestMember();
+    [[nodiscard]] FileError reopenIfReplaced(RecordFile& file, bool& reopened);
+    [[nodiscard]] FileError takeInMembers(qint64 fromRecord);
+    std::optional<qint32> recordOfCode(qint16 code) const;
 
+    Access m_access = Access::ReadWrite;
     QString m_programDirectory;
     QString m_dataDirectory;
     SettingsRecord m_settings;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/cp1252.h"
+
+#include <QByteArray>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -33,10 +36,14 @@ struct CodeEntry
     qint16 code = 0;
 };
 
+// The name index orders members by the first five bytes of the last name as
+// the file stores them (Windows-1252), so letters sort by their byte.
+inline constexpr int kNameKeyLength = 5;
+
 struct NameEntry
 {
     qint32 recordNumber = 0;
-    QString key; // first five characters of the last name as stored
+    QByteArray key; // the first five bytes of the last name as stored
 };
 
 struct TeeEntry
@@ -56,7 +63,7 @@ inline void sortCodeIndex(CodeIndex& index)
 
 inline void sortNameIndex(NameIndex& index)
 {
-    indexSort(index, [](const NameEntry& e) -> const QString& { return e.key; });
+    indexSort(index, [](const NameEntry& e) -> const QByteArray& { return e.key; });
 }
 
 inline void sortTeeIndex(TeeIndex& index)
@@ -64,12 +71,12 @@ inline void sortTeeIndex(TeeIndex& index)
     indexSort(index, [](const TeeEntry& e) { return e.day; });
 }
 
-// The name key of a last name: its first five characters as stored.
-inline QString nameKey(const QString& lastName)
+// The name key of a last name: its first five characters as the file stores them.
+inline QByteArray nameKey(const QString& lastName)
 {
-    QString key = lastName.left(5);
-    if (key.size() < 5)
-        key += QString(5 - key.size(), u' ');
+    QByteArray key = Cp1252::encode(QStringView(lastName).left(kNameKeyLength));
+    if (key.size() < kNameKeyLength)
+        key += QByteArray(kNameKeyLength - key.size(), ' ');
     return key;
 }
 

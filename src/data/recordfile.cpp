@@ -29,23 +29,65 @@ FileError errorFromErrno(int err, const QString& path)
     }
 }
 
+// Writes all of `size` bytes at `offset`; false with errno set when the disk
+// refuses part of it.
 bool writeAll(int fd, const char* data, qint64 size, qint64 offset)
 {
+    qint64& room = RecordFile::faults().writeRoom;
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
-        if (n < 0) {
+        qint64 chunk = size;
+        if (room >= 0) {
+            if (room == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, room);
+        }
+        const ssize_t written = ::pwrite(fd, data, static_cast<size_t>(chunk), offset);
+        if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        data += n;
-        size -= n;
-        offset += n;
+        if (room >= 0)
+            room -= written;
+        data += written;
+        size -= written;
+        offset += written;
     }
     return true;
 }
 
+// Reads up to `size` bytes at `offset`; returns the bytes read (short at the
+// end of the file), or -1 with errno set.
+qint64 readAll(int fd, char* data, qint64 size, qint64 offset)
+{
+    if (RecordFile::faults().failReads) {
+        errno = EIO;
+        return -1;
+    }
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, data + done, static_cast<size_t>(size - done), offset + done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 } // namespace
+
+RecordFile::Faults& RecordFile::faults()
+{
+    static Faults faults;
+    return faults;
+}
 
 RecordFile::~RecordFile()
 {
@@ -57,6 +99,7 @@ FileError RecordFile::open(const QString& path, int recordLength, Mode mode)
     close();
     m_path = path;
     m_length = recordLength;
+    m_mode = mode;
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
         return FileError::wrongPath(path);
@@ -73,6 +116,8 @@ FileError RecordFile::open(const QString& path, int recordLength, Mode mode)
         return FileError::wrongPath(path);
     }
     m_fd = fd;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
     return {};
 }
 
@@ -81,6 +126,7 @@ void RecordFile::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_lockDepth = 0;
 }
 
 bool RecordFile::isOpen() const
@@ -88,64 +134,89 @@ bool RecordFile::isOpen() const
     return m_fd >= 0;
 }
 
-qint64 RecordFile::count() const
+FileError RecordFile::recordCount(qint64& count) const
 {
+    count = 0;
     if (m_fd < 0 || m_length <= 0)
-        return 0;
+        return FileError::other(FileError::DeviceIo, m_path);
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
+        return errorFromErrno(errno, m_path);
+    count = static_cast<qint64>(st.st_size) / m_length;
+    return {};
+}
+
+qint64 RecordFile::count() const
+{
+    qint64 records = 0;
+    if (recordCount(records))
         return 0;
-    return static_cast<qint64>(st.st_size) / m_length;
+    return records;
 }
 
-QByteArray RecordFile::read(qint64 number) const
+FileError RecordFile::read(qint64 number, QByteArray& bytes) const
 {
-    QByteArray bytes(m_length, '\0');
+    bytes = QByteArray(m_length, '\0');
     if (m_fd < 0 || number < 1)
-        return bytes;
-    const qint64 offset = (number - 1) * m_length;
-    qint64 done = 0;
-    while (done < m_length) {
-        const ssize_t n =
-            ::pread(m_fd, bytes.data() + done, static_cast<size_t>(m_length - done), offset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
+        return FileError::other(FileError::DeviceIo, m_path);
     // Bytes past the end stay zero, as the record format promises.
-    if (done < m_length)
-        std::fill(bytes.begin() + done, bytes.end(), '\0');
-    return bytes;
+    if (readAll(m_fd, bytes.data(), m_length, (number - 1) * m_length) < 0)
+        return errorFromErrno(errno, m_path);
+    return {};
 }
 
-QByteArray RecordFile::readRange(qint64 first, qint64 n) const
+FileError RecordFile::readRange(qint64 first, qint64 n, QByteArray& bytes) const
 {
-    if (m_fd < 0 || first < 1 || n <= 0)
+    bytes.clear();
+    if (n <= 0)
         return {};
-    QByteArray bytes(n * m_length, Qt::Uninitialized);
-    const qint64 offset = (first - 1) * m_length;
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r =
-            ::pread(m_fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), offset + done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        done += r;
+    if (m_fd < 0 || first < 1)
+        return FileError::other(FileError::DeviceIo, m_path);
+    bytes = QByteArray(n * m_length, Qt::Uninitialized);
+    const qint64 done = readAll(m_fd, bytes.data(), bytes.size(), (first - 1) * m_length);
+    if (done < 0) {
+        bytes.clear();
+        return errorFromErrno(errno, m_path);
     }
     bytes.truncate(done - done % m_length);
-    return bytes;
+    return {};
+}
+
+bool RecordFile::isReplaced() const
+{
+    if (m_fd < 0)
+        return false;
+    struct stat st;
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return true; // renamed away and nothing in its place yet
+    return st.st_dev != m_device || st.st_ino != m_inode;
+}
+
+FileError RecordFile::reopen()
+{
+    return open(m_path, m_length, m_mode);
+}
+
+FileError RecordFile::checkWritable()
+{
+    if (m_fd < 0 || m_mode == Mode::ReadOnly)
+        return FileError::other(FileError::PermissionDenied, m_path);
+    // Records written now would go into the file another workstation put
+    // aside (the ".bak" of a purge or restore), where nobody reads them.
+    if (isReplaced())
+        return FileError::replaced(m_path);
+    return {};
 }
 
 FileError RecordFile::write(qint64 number, const QByteArray& bytes)
 {
-    if (m_fd < 0)
-        return FileError::other(FileError::DeviceIo, m_path);
     if (number < 1 || bytes.size() != m_length)
         return FileError::other(FileError::DeviceIo, m_path);
+    Lock lock(*this);
+    if (lock.error())
+        return lock.error();
+    if (const FileError error = checkWritable())
+        return error;
     if (!writeAll(m_fd, bytes.constData(), bytes.size(), (number - 1) * m_length))
         return errorFromErrno(errno, m_path);
     if (::fdatasync(m_fd) != 0 && errno != EINVAL)
@@ -153,30 +224,47 @@ FileError RecordFile::write(qint64 number, const QByteArray& bytes)
     return {};
 }
 
-qint64 RecordFile::append(const QByteArray& bytes, FileError* error)
+FileError RecordFile::append(const QByteArray& bytes, qint64& number)
 {
+    number = 0;
+    if (bytes.size() != m_length)
+        return FileError::other(FileError::DeviceIo, m_path);
     Lock lock(*this);
-    return appendLocked(bytes, error);
+    if (lock.error())
+        return lock.error();
+    if (const FileError error = checkWritable())
+        return error;
+    qint64 count = 0;
+    // A size that cannot be read must not become record 1.
+    if (const FileError error = recordCount(count))
+        return error;
+    const qint64 offset = count * m_length;
+    if (!writeAll(m_fd, bytes.constData(), bytes.size(), offset) ||
+        (::fdatasync(m_fd) != 0 && errno != EINVAL)) {
+        const FileError error = errorFromErrno(errno, m_path);
+        // Half a record at the end would shift every later append; the file
+        // goes back to its whole records.
+        while (::ftruncate(m_fd, offset) != 0 && errno == EINTR) {
+        }
+        return error;
+    }
+    number = count + 1;
+    return {};
 }
 
-qint64 RecordFile::appendLocked(const QByteArray& bytes, FileError* error)
-{
-    const qint64 number = count() + 1;
-    const FileError result = write(number, bytes);
-    if (error)
-        *error = result;
-    return result ? 0 : number;
-}
-
-bool RecordFile::lockExclusive()
+FileError RecordFile::lock()
 {
     if (m_fd < 0)
-        return false;
+        return FileError::other(FileError::DeviceIo, m_path);
+    if (m_lockDepth > 0) {
+        ++m_lockDepth;
+        return {};
+    }
+    if (faults().failLocks)
+        return FileError::lockFailed(m_path);
     struct flock fl = {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = m_mode == Mode::ReadOnly ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
     // Open-file-description locks belong to this descriptor, not to the whole
     // process, so closing another descriptor of the same file cannot drop them.
     int rc;
@@ -188,12 +276,15 @@ bool RecordFile::lockExclusive()
             rc = ::fcntl(m_fd, F_SETLKW, &fl);
         } while (rc != 0 && errno == EINTR);
     }
-    return rc == 0;
+    if (rc != 0)
+        return FileError::lockFailed(m_path);
+    m_lockDepth = 1;
+    return {};
 }
 
 void RecordFile::unlock()
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_lockDepth == 0 || --m_lockDepth > 0)
         return;
     struct flock fl = {};
     fl.l_type = F_UNLCK;
@@ -202,13 +293,10 @@ void RecordFile::unlock()
         ::fcntl(m_fd, F_SETLK, &fl);
 }
 
-RecordFile::Lock::Lock(RecordFile& file) : m_file(file)
-{
-    m_locked = m_file.lockExclusive();
-}
+RecordFile::Lock::Lock(RecordFile& file) : m_file(file), m_error(file.lock()) {}
 
 RecordFile::Lock::~Lock()
 {
-    if (m_locked)
+    if (!m_error)
         m_file.unlock();
 }

@@ -85,7 +85,7 @@ void stepYear(int& year, int delta)
     year = std::clamp(year + delta, kFirstCalendarYear, kLastCalendarYear);
 }
 
-DayChoice chooseDay(const FileSet& files, qint32 member, int year, int month, int day)
+DayChoice chooseDay(FileSet& files, qint32 member, int year, int month, int day)
 {
     const SettingsRecord& settings = files.settings();
     DayChoice choice;
@@ -95,7 +95,19 @@ DayChoice chooseDay(const FileSet& files, qint32 member, int year, int month, in
             choice.message = QStringLiteral("Enter Your Membership Number");
             return choice;
         }
-        if (member < 0 || member > 32767 || !files.findMemberByCode(static_cast<qint16>(member))) {
+        // A member added at the desk a moment ago can book here at once.
+        FileError error = files.refreshMembers();
+        const FileSet::MemberSearch found = member > 0 && member <= 32767
+                                                ? files.findMemberByCode(static_cast<qint16>(member))
+                                                : FileSet::MemberSearch{};
+        if (!error)
+            error = found.error;
+        if (error) {
+            choice.outcome = DayChoice::Outcome::FileFailure;
+            choice.message = error.message();
+            return choice;
+        }
+        if (!found) {
             choice.outcome = DayChoice::Outcome::MemberNotFound;
             choice.message = QStringLiteral("Membership Number Not Found");
             return choice;

@@ -46,6 +46,7 @@ struct DayChoice
         Ignored,         // not a day
         NoRecords,       // "No Records Available"
         OutsideLeadTime, // "Exceeds Allowed Lead Times"
+        FileFailure,     // the member file could not be read
     };
     Outcome outcome = Outcome::Ignored;
     qint32 chosen = 0;
@@ -55,4 +56,4 @@ struct DayChoice
 
 // `member` is the number typed into the member box (0 when none). Lead times
 // are the first course's and apply to both courses.
-DayChoice chooseDay(const FileSet& files, qint32 member, int year, int month, int day);
+DayChoice chooseDay(FileSet& files, qint32 member, int year, int month, int day);

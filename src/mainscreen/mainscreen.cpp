@@ -158,6 +158,7 @@ void MainScreen::dayClicked(int buttonIndex)
         return;
     case DayChoice::Outcome::NoRecords:
     case DayChoice::Outcome::OutsideLeadTime:
+    case DayChoice::Outcome::FileFailure:
         toolkit().warn(this, choice.message);
         return;
     case DayChoice::Outcome::Open:

@@ -6,11 +6,15 @@
 
 #include <QComboBox>
 
-int fillMemberList(QComboBox* list, const FileSet& files, const QString& searchText)
+int fillMemberList(QComboBox* list, FileSet& files, const QString& searchText)
 {
     list->clear();
     list->setFocus();
     const MemberLookupResult result = memberLookup(files, searchText);
+    if (result.error) {
+        toolkit().warn(list->window(), result.error.message());
+        return -1;
+    }
     if (result.beep)
         beep();
     for (const QString& line : result.lines)

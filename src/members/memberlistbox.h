@@ -9,7 +9,7 @@ class QComboBox;
 // focus and the members found; a code that matches no member beeps. Returns
 // the line a search by code selected (to be handled as the user's choice),
 // or -1 when the user is to choose.
-int fillMemberList(QComboBox* list, const FileSet& files, const QString& searchText);
+int fillMemberList(QComboBox* list, FileSet& files, const QString& searchText);
 
 // Adds a line made by memberLookupLine. The list shows the member's name only;
 // the whole line, with the code in its last five characters, stays with the item.

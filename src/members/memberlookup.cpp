@@ -17,13 +17,41 @@ qint32 codeOfLookupLine(const QString& line)
     return numericValue(QStringView(line).right(5));
 }
 
-MemberLookupResult memberLookup(const FileSet& files, const QString& searchText)
+namespace {
+
+// A stored key without the blanks and zero bytes around it.
+QByteArrayView trimmedKey(const QByteArray& key)
+{
+    qsizetype first = 0;
+    qsizetype last = key.size();
+    const auto padding = [](char c) {
+        return c == ' ' || c == '\0';
+    };
+    while (first < last && padding(key.at(first)))
+        ++first;
+    while (last > first && padding(key.at(last - 1)))
+        --last;
+    return QByteArrayView(key).sliced(first, last - first);
+}
+
+} // namespace
+
+MemberLookupResult memberLookup(FileSet& files, const QString& searchText)
 {
     MemberLookupResult result;
-    const QString typed = trimBlanks(searchText).left(5);
+    // Members added at another workstation are found at once.
+    if ((result.error = files.refreshMembers()))
+        return result;
+    const QString typed = trimBlanks(searchText).left(kNameKeyLength);
     const qint32 value = numericValue(typed);
     if (value > 0) {
-        const auto found = value <= 32767 ? files.findMemberByCode(static_cast<qint16>(value)) : std::nullopt;
+        if (value > 32767) {
+            result.beep = true;
+            return result;
+        }
+        const FileSet::MemberSearch found = files.findMemberByCode(static_cast<qint16>(value));
+        if ((result.error = found.error))
+            return result;
         if (found) {
             result.lines.append(memberLookupLine(found->record));
             result.selected = 0;
@@ -35,12 +63,16 @@ MemberLookupResult memberLookup(const FileSet& files, const QString& searchText)
     if (value != 0 || files.memberCount() == 0)
         return result;
     const bool all = typed == u"XX";
+    const QByteArray typedBytes = Cp1252::encode(typed);
     for (const NameEntry& entry : files.nameIndex()) {
         if (entry.recordNumber <= 0)
             continue;
-        if (!all && !trimBlanks(entry.key).startsWith(typed))
+        if (!all && !trimmedKey(entry.key).startsWith(typedBytes))
             continue;
-        result.lines.append(memberLookupLine(files.readMember(entry.recordNumber)));
+        MemberRecord member;
+        if ((result.error = files.readMember(entry.recordNumber, member)))
+            return result;
+        result.lines.append(memberLookupLine(member));
     }
     return result;
 }

@@ -236,9 +236,15 @@ void MembershipScreen::clearForm()
 
 void MembershipScreen::proposeCode()
 {
+    m_proposedCode = 0;
+    if (const FileError error = m_files.refreshMembers()) {
+        toolkit().warn(this, error.message());
+        return;
+    }
     const CodeProposal proposal = proposeMemberCode(m_files, randomSource());
     switch (proposal.outcome) {
     case CodeProposal::Outcome::Proposed:
+        m_proposedCode = proposal.code;
         m_codeBox->setText(QString::number(proposal.code));
         break;
     case CodeProposal::Outcome::NoneFree:
@@ -302,6 +308,37 @@ void MembershipScreen::copyFormInto(MemberRecord& member) const
     m.memberClass = static_cast<qint16>(std::max(0, m_classList->currentIndex()));
 }
 
+bool MembershipScreen::addFormAsMember()
+{
+    // A code the program drew may be given away at another workstation
+    // before this save; it is drawn again. A typed code is the operator's.
+    constexpr int kDraws = 10;
+    for (int attempt = 0; attempt < kDraws; ++attempt) {
+        MemberRecord member; // every field cleared
+        copyFormInto(member);
+        const FileSet::AddedMember added = m_files.addMember(member);
+        if (added.error) {
+            toolkit().warn(this, added.error.code == FileError::Overflow
+                                     ? QStringLiteral("The member file is full; no member can be added.")
+                                     : added.error.message());
+            return false;
+        }
+        if (!added.codeInUse)
+            return true;
+        const bool drawn = m_proposedCode != 0 && member.memberCode == m_proposedCode;
+        if (!drawn) {
+            toolkit().warn(this, codeCheckMessage(CodeCheck::InUse));
+            m_codeBox->clear();
+            m_codeBox->setFocus();
+            return false;
+        }
+        proposeCode();
+        if (m_proposedCode == 0)
+            return false;
+    }
+    return false;
+}
+
 bool MembershipScreen::save()
 {
     if (m_mode == Mode::Edit && m_currentRecord == 0) {
@@ -317,7 +354,12 @@ bool MembershipScreen::save()
         toolkit().warn(this, QStringLiteral("Enter a Member Code!"));
         return false;
     }
-    // The code is checked again here: a save by its key never leaves the code box.
+    // The code is checked again here: a save by its key never leaves the code
+    // box. Members other workstations added count.
+    if (const FileError error = m_files.refreshMembers()) {
+        toolkit().warn(this, error.message());
+        return false;
+    }
     const CodeCheck check = checkMemberCode(m_files, code, m_mode == Mode::Edit ? m_codeAsChosen : 0);
     if (check != CodeCheck::Ok) {
         toolkit().warn(this, codeCheckMessage(check));
@@ -327,19 +369,16 @@ bool MembershipScreen::save()
     m_saved = true;
 
     if (m_mode == Mode::Add) {
-        MemberRecord member; // every field cleared
-        copyFormInto(member);
-        FileError error;
-        if (m_files.addMember(member, &error) == 0) {
-            toolkit().warn(this, error.code == FileError::Overflow
-                                     ? QStringLiteral("The member file is full; no member can be added.")
-                                     : error.message());
+        if (!addFormAsMember())
             return false;
-        }
         clearForm();
         proposeCode();
     } else {
-        MemberRecord member = m_files.readMember(m_currentRecord);
+        MemberRecord member;
+        if (const FileError error = m_files.readMember(m_currentRecord, member)) {
+            toolkit().warn(this, error.message());
+            return false;
+        }
         copyFormInto(member);
         if (const FileError error =
                 m_files.rewriteMember(m_currentRecord, member, m_nameAsChosen, m_codeAsChosen)) {
@@ -365,8 +404,15 @@ void MembershipScreen::chooseListLine(int index)
     m_codeBox->setText(QString::number(code));
     m_lookupBox->setText(QString::number(code));
     m_filling = false;
-    const auto found =
-        code > 0 && code <= 32767 ? m_files.findMemberByCode(static_cast<qint16>(code)) : std::nullopt;
+    if (code <= 0 || code > 32767) {
+        beep();
+        return;
+    }
+    const FileSet::MemberSearch found = m_files.findMemberByCode(static_cast<qint16>(code));
+    if (found.error) {
+        toolkit().warn(this, found.error.message());
+        return;
+    }
     if (!found) {
         beep();
         return;

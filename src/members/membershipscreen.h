@@ -46,6 +46,7 @@ private:
     // The boxes of the record's fields, code box included.
     QList<QLineEdit*> recordBoxes() const;
     void applyMode();
+    bool addFormAsMember();
     void clearForm();
     void proposeCode();
     void showMember(const MemberRecord& member);
@@ -79,6 +80,7 @@ private:
 
     qint32 m_currentRecord = 0;
     qint16 m_codeAsChosen = 0;
+    qint16 m_proposedCode = 0; // the code the program drew for the member being added
     QString m_nameAsChosen;
     bool m_changed = false;
     bool m_saved = false;

@@ -3,6 +3,8 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -85,18 +87,27 @@ BookingAnswer memberGone(qint16 code)
         QStringLiteral("Member %1 is no longer in the member file. Choose the member again.").arg(code), 1);
 }
 
-// Adds `delta` to a member's count of bookings made, on a fresh read under the
-// member file's lock: another desk may be counting for the same member.
-FileError countReservation(FileSet& files, qint16 code, int delta)
+BookingAnswer fileFailure(const FileError& error)
 {
-    if (code == files.settings().guestNumber)
-        return {};
-    const auto found = files.findMemberByCode(code);
-    if (!found)
-        return {};
-    MemberRecord member = files.readMember(found->recordNumber);
-    member.reservationsMade = static_cast<qint16>(member.reservationsMade + delta);
-    return files.writeMember(found->recordNumber, member);
+    return refuse(Shown::Warning, error.message());
+}
+
+// The member's count and the month's statistics follow a booking written. A
+// failure there cannot take the booking back; the answer says what was not
+// counted, so the operator knows.
+void countAfterWrite(FileSet& files, BookingAnswer& answer, qint16 memberCode, int reservationDelta,
+                     const std::function<void(SettingsRecord&)>& countStatistics)
+{
+    QStringList failures;
+    if (reservationDelta != 0) {
+        if (const FileError error = files.countReservation(memberCode, reservationDelta))
+            failures << QStringLiteral("the member's reservation count: ") + error.message();
+    }
+    if (const FileError error = files.updateSettings(countStatistics))
+        failures << QStringLiteral("the statistics: ") + error.message();
+    if (!failures.isEmpty())
+        answer.laterFailure = QStringLiteral("The tee time was saved, but these could not be updated:\n") +
+                              failures.join(u'\n');
 }
 
 // The active bookings of the sheet day as the file holds them now, with what
@@ -113,7 +124,9 @@ struct DayOnFile
 FileError readDay(const FileSet& files, const BookingRequest& request, int time, DayOnFile& day)
 {
     for (const qint32 n : files.bookingsOfDay(request.course, request.day)) {
-        const TeeTimeRecord booking = files.readBooking(request.course, n);
+        TeeTimeRecord booking;
+        if (const FileError error = files.readBooking(request.course, n, booking))
+            return error;
         if (booking.isCancelled() || booking.day != request.day)
             continue;
         if (n == request.editRecord) {
@@ -298,11 +311,10 @@ BookingAnswer appendNew(FileSet& files, const SaveContext& context, const DayOnF
     }
     if (day.timeTaken)
         return timeReserved();
-    FileError appendError;
-    const qint32 number = files.appendBookingLocked(
-        request.course, newReservation(request, context.member, context.guestEntry), &appendError);
-    if (number == 0)
-        return refuse(Shown::Warning, appendError.message());
+    qint32 number = 0;
+    if (const FileError error = files.appendBooking(
+            request.course, newReservation(request, context.member, context.guestEntry), number))
+        return fileFailure(error);
     counted = {request.players, request.carts, context.member.memberClass};
     return writtenAnswer(request, number);
 }
@@ -346,7 +358,7 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
     booking.teeTime = time;
     booking.status.setCancelled(false);
     if (const FileError error = files.rewriteBooking(request.course, request.editRecord, booking))
-        return refuse(Shown::Warning, error.message());
+        return fileFailure(error);
     return writtenAnswer(request, request.editRecord);
 }
 
@@ -356,7 +368,9 @@ BookingAnswer saveReservation(FileSet& files, const BookingRequest& request)
 {
     if (auto refusal = entryRefusal(files, request))
         return *refusal;
-    const auto current = files.findMemberByCode(request.memberCode);
+    const FileSet::MemberSearch current = files.findMemberByCode(request.memberCode);
+    if (current.error)
+        return fileFailure(current.error);
     if (!current)
         return memberGone(request.memberCode);
     const SettingsRecord& settings = files.settings();
@@ -371,18 +385,20 @@ BookingAnswer saveReservation(FileSet& files, const BookingRequest& request)
         // holds it now, so two workstations can never both take one time or
         // both fill one place of a group.
         RecordFile::Lock lock(files.teeFile(request.course));
-        files.refreshTeeIndex(request.course);
+        if (lock.error())
+            return fileFailure(lock.error());
+        if (const FileError error = files.refreshTeeIndex(request.course))
+            return fileFailure(error);
         DayOnFile day;
         if (const FileError error = readDay(files, request, *request.time, day))
-            return refuse(Shown::Warning, error.message());
+            return fileFailure(error);
         answer = request.editRecord == 0 ? appendNew(files, context, day, counted)
                                          : rewriteChanged(files, context, day, counted);
     }
     if (!answer.written)
         return answer;
-    if (request.editRecord == 0 && !context.guestEntry)
-        countReservation(files, request.memberCode, +1);
-    files.updateSettings([&](SettingsRecord& record) {
+    const bool newMemberBooking = request.editRecord == 0 && !context.guestEntry;
+    countAfterWrite(files, answer, request.memberCode, newMemberBooking ? 1 : 0, [&](SettingsRecord& record) {
         countInStatistics(record, request.course, request.day, counted.memberClass, counted.players,
                           counted.carts, request.nineHole, 0);
     });
@@ -403,16 +419,20 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request)
         // and a second one with a refusal.
         const bool guestEntry = request.memberCode == settings.guestNumber;
         beeps = guestEntry ? 0 : 1;
-        if (files.readBooking(request.course, request.editRecord).memberCode != request.memberCode) {
-            BookingAnswer answer = note(QStringLiteral("Cannot cancel other member's tee-time!"), beeps + 1);
-            return answer;
-        }
+        TeeTimeRecord selected;
+        if (const FileError error = files.readBooking(request.course, request.editRecord, selected))
+            return fileFailure(error);
+        if (selected.memberCode != request.memberCode)
+            return note(QStringLiteral("Cannot cancel other member's tee-time!"), beeps + 1);
     }
 
     TeeTimeRecord booking;
     {
         RecordFile::Lock lock(files.teeFile(request.course));
-        booking = files.readBooking(request.course, request.editRecord);
+        if (lock.error())
+            return fileFailure(lock.error());
+        if (const FileError error = files.readBooking(request.course, request.editRecord, booking))
+            return fileFailure(error);
         if (booking.isCancelled() || booking.day != request.day) {
             // Cancelled at another workstation meanwhile: nothing left to do.
             BookingAnswer answer;
@@ -421,19 +441,18 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request)
         }
         booking.status.setCancelled(true);
         if (const FileError error = files.rewriteBooking(request.course, request.editRecord, booking))
-            return refuse(Shown::Warning, error.message());
+            return fileFailure(error);
     }
-    // The count of the member who made the booking goes down, whoever cancels it.
-    countReservation(files, booking.memberCode, -1);
-    files.updateSettings([&](SettingsRecord& record) {
-        countInStatistics(record, request.course, request.day, booking.memberClass, -booking.players,
-                          -booking.carts, false, booking.players);
-    });
     BookingAnswer answer;
     answer.written = true;
     answer.beeps = beeps;
     answer.hideNote = request.memberEntry;
     answer.rebuild = true;
     answer.recordNumber = request.editRecord;
+    // The count of the member who made the booking goes down, whoever cancels it.
+    countAfterWrite(files, answer, booking.memberCode, -1, [&](SettingsRecord& record) {
+        countInStatistics(record, request.course, request.day, booking.memberClass, -booking.players,
+                          -booking.carts, false, booking.players);
+    });
     return answer;
 }

@@ -57,9 +57,10 @@ struct BookingAnswer
     bool clearPlayers = false;
     bool rebuild = false;    // the course's sheet is to be built again
     qint32 recordNumber = 0; // the reservation written
+    QString laterFailure;    // written, but what follows a write (counts, statistics) failed
 };
 
-// Save of one course ("saventry" for course 1 and 2 alike).
+// Save of the request's course.
 BookingAnswer saveReservation(FileSet& files, const BookingRequest& request);
 // Delete: cancels the selected reservation.
 BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request);

@@ -4,32 +4,42 @@
 #include "data/fileset.h"
 #include "teesheet/sheet.h"
 
-int cartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state)
+FileError cartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state, int& figure)
 {
     int added = 0;
     const qint32 today = currentDay().dayNumber;
     if (sheetDay == today) {
-        const CartRecord carts = files.readCarts();
+        CartRecord carts;
+        if (const FileError error = files.readCarts(carts))
+            return error;
         if (carts.addedCartsDay(course) == today)
             added = carts.addedCarts(course);
     }
-    return files.settings().course(course).cartsAvailable + added - state.cartsBooked - state.eventCarts;
+    figure = files.settings().course(course).cartsAvailable + added - state.cartsBooked - state.eventCarts;
+    return {};
 }
 
 AddCartResult addCart(FileSet& files, int course, qint32 sheetDay)
 {
+    AddCartResult result;
     const qint32 today = currentDay().dayNumber;
     if (today < sheetDay)
-        return {};
+        return result;
     // Read, count and write as one step, so two desks adding at once both count.
     RecordFile::Lock lock(files.cartFile());
-    CartRecord carts = files.readCarts();
+    if ((result.error = lock.error()))
+        return result;
+    CartRecord carts;
+    if ((result.error = files.readCarts(carts)))
+        return result;
     if (carts.addedCartsDay(course) < today) {
         carts.addedCartsDay(course) = today;
         carts.addedCarts(course) = 0;
-        files.writeCarts(carts);
     }
     carts.addedCarts(course) = static_cast<qint16>(carts.addedCarts(course) + 1);
-    files.writeCarts(carts);
-    return {true, carts.addedCarts(course)};
+    if ((result.error = files.writeCarts(carts)))
+        return result;
+    result.added = true;
+    result.addedToday = carts.addedCarts(course);
+    return result;
 }

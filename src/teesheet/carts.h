@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/fileerror.h"
+
 #include <QtGlobal>
 
 class FileSet;
@@ -10,15 +12,17 @@ struct SheetState;
 
 // cartsAvailable + carts added today - carts booked - carts of the day's events.
 // Carts added count only on today's sheet; the figure may go below zero.
-int cartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state);
+[[nodiscard]] FileError cartsFigure(const FileSet& files, int course, qint32 sheetDay,
+                                    const SheetState& state, int& figure);
 
 // Members may take at most this many carts with a tee time.
 constexpr int kMemberCartLimit = 2;
 
-struct AddCartResult
+struct [[nodiscard]] AddCartResult
 {
-    bool added = false; // false: the sheet is not today's ("Not Current Date")
+    bool added = false; // false: the sheet is not today's ("Not Current Date"), or the write failed
     qint16 addedToday = 0;
+    FileError error;
 };
 // Puts one more cart of the course into service for today. A count kept for an
 // earlier day starts again from zero.

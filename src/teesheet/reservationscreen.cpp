@@ -193,8 +193,14 @@ void ReservationScreen::drawSheet(int course)
 
 void ReservationScreen::updateCartsFigure(int course)
 {
-    m_cartsLeftBox->setText(
-        QString::number(cartsFigure(m_files, course, m_visit.day, m_sheets[slot(course)].state)));
+    int figure = 0;
+    if (const FileError error =
+            cartsFigure(m_files, course, m_visit.day, m_sheets[slot(course)].state, figure)) {
+        m_cartsLeftBox->clear();
+        toolkit().warn(this, error.message());
+        return;
+    }
+    m_cartsLeftBox->setText(QString::number(figure));
 }
 
 int ReservationScreen::gridRowOfTime(int course, const QString& time) const
@@ -450,6 +456,8 @@ void ReservationScreen::showAnswer(const BookingAnswer& answer)
         m_grids[slot(m_course)]->setCurrentCell(-1, -1);
     if (answer.clearPlayers)
         m_playersBox->clear();
+    if (!answer.laterFailure.isEmpty())
+        toolkit().warn(this, answer.laterFailure);
     if (answer.focus == BookingAnswer::Focus::Players)
         m_playersBox->setFocus();
     else if (answer.focus == BookingAnswer::Focus::FirstGuestName)
@@ -506,7 +514,13 @@ void ReservationScreen::addCartCommand()
     }
     if (!toolkit().askYesNo(this, QStringLiteral("Add a Cart?")))
         return;
-    if (addCart(m_files, m_course, m_visit.day).added)
+    const AddCartResult result = addCart(m_files, m_course, m_visit.day);
+    if (result.error) {
+        // The figure stays as it was: no cart was added.
+        toolkit().warn(this, result.error.message());
+        return;
+    }
+    if (result.added)
         m_cartsLeftBox->setText(QString::number(numericValue(m_cartsLeftBox->text()) + 1));
 }
 

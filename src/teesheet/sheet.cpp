@@ -86,11 +86,19 @@ public:
 
     TeeSheet build()
     {
-        findEventDay();
+        // What other workstations booked since the index was built belongs on
+        // the sheet too.
+        if ((m_sheet.error = m_files.refreshTeeIndex(m_course)))
+            return m_sheet;
+        if (!findEventDay())
+            return m_sheet;
         m_sheet.weekday = weekdayOf(m_sheet.day);
         if (m_sheet.weekday >= 0)
             m_sheet.dayOrder = m_courseSettings.sortDays[static_cast<size_t>(m_sheet.weekday)];
-        if (const auto member = m_files.findMemberByCode(m_view.memberCode))
+        const FileSet::MemberSearch member = m_files.findMemberByCode(m_view.memberCode);
+        if ((m_sheet.error = member.error))
+            return m_sheet;
+        if (member)
             m_sheet.memberClass = member->record.memberClass;
         setUpTimes();
         if (!collect())
@@ -105,12 +113,14 @@ public:
 private:
     void skip(const QString& what) { m_sheet.skippedSteps << what; }
 
-    void findEventDay()
+    bool findEventDay()
     {
-        const auto found = m_files.findRestrictionOfDay(m_course, m_sheet.day);
+        std::optional<FileSet::RestrictionOfDay> found;
+        if ((m_sheet.error = m_files.findRestrictionOfDay(m_course, m_sheet.day, found)))
+            return false;
         if (!found)
-            return;
-        m_sheet.event = found->second;
+            return true;
+        m_sheet.event = found->record;
         const RestrictionRecord& event = *m_sheet.event;
         for (int j = 0; j < RestrictionRecord::kSlots; ++j) {
             // A slot without a start time is empty, whatever else it still holds.
@@ -119,6 +129,7 @@ private:
             if (!add16(m_sheet.state.eventCarts, event.slotCarts[j]))
                 skip(QStringLiteral("event carts of slot %1 (%2) overflow").arg(j).arg(event.slotCarts[j]));
         }
+        return true;
     }
 
     void setUpTimes()
@@ -165,7 +176,9 @@ private:
                 m_sheet.error = FileError::other(kBadRecordNumber, m_files.teeFile(m_course).path());
                 return false;
             }
-            const TeeTimeRecord booking = m_files.readBooking(m_course, number);
+            TeeTimeRecord booking;
+            if ((m_sheet.error = m_files.readBooking(m_course, number, booking)))
+                return false;
             if (booking.day != m_sheet.day) {
                 // Another day's booking under this number: showing it, or
                 // re-timing it, would damage someone else's reservation.
@@ -201,11 +214,20 @@ private:
         state.activeCount = static_cast<qint16>(m_listed.size());
     }
 
-    // Random-order day: the bookings take the day's times in list order.
+    // Random-order day: the bookings take the day's times in list order. Each
+    // record is read again under the file's lock and only its time written,
+    // and only while it is still the booking this build listed: a booking
+    // another workstation changed or cancelled meanwhile keeps what it has.
     bool retime()
     {
         if (!m_firstTime)
             return true;
+        std::optional<RecordFile::Lock> lock;
+        if (!m_files.isReadOnly()) {
+            lock.emplace(m_files.teeFile(m_course));
+            if ((m_sheet.error = lock->error()))
+                return false;
+        }
         for (std::size_t k = 0; k < m_listed.size(); ++k) {
             const auto time = round16(*m_firstTime + double(k) * m_interval + 0.1);
             if (!time || *time >= m_end)
@@ -214,13 +236,23 @@ private:
             // Writing an unchanged record again would only cost a disk flush.
             if (listed.booking.teeTime == *time)
                 continue;
+            if (m_files.isReadOnly()) {
+                m_sheet.retimedNotSaved = true;
+            } else {
+                TeeTimeRecord fresh;
+                if ((m_sheet.error = m_files.readBooking(m_course, listed.entry.recordNumber, fresh)))
+                    return false;
+                if (fresh.raw != listed.booking.raw) {
+                    skip(QStringLiteral("record %1 changed at another workstation")
+                             .arg(listed.entry.recordNumber));
+                    continue;
+                }
+                fresh.teeTime = *time;
+                if ((m_sheet.error = m_files.rewriteBooking(m_course, listed.entry.recordNumber, fresh)))
+                    return false;
+            }
             const qint16 before = listed.booking.teeTime;
             listed.booking.teeTime = *time;
-            if (const FileError error =
-                    m_files.rewriteBooking(m_course, listed.entry.recordNumber, listed.booking)) {
-                m_sheet.error = error;
-                return false;
-            }
             ++m_sheet.retimedRecords;
             // The twosome limits must see the time the booking now has, or the
             // first build of the day would count it on the wrong side of noon.

@@ -78,6 +78,7 @@ struct TeeSheet
     std::optional<RestrictionRecord> event; // the day's event record, if any
     std::vector<qint32> cancelledRecords;   // the day's cancelled bookings, index order
     int retimedRecords = 0;                 // bookings whose time a random-order day changed
+    bool retimedNotSaved = false;           // files opened read-only: the new times are not written
 
     // Steps left out because their arithmetic failed (the rest of the build went on).
     QStringList skippedSteps;

@@ -109,7 +109,7 @@ private slots:
         TeeTimeRecord b =
             TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, 250, QStringLiteral("PALMER"));
         b.status.setCancelled(true);
-        files.appendBooking(2, b);
+        appendBookingOf(files, 2, b);
 
         QList<QJsonObject> members =
             lines(admin({QStringLiteral("dump"), club.filePath(FileSet::kMembersFile)}).out);

@@ -24,8 +24,8 @@ int main(int argc, char* argv[])
         record.memberCode = writer;
         record.teeTime = static_cast<qint16>(i);
         record.players = 4;
-        FileError error;
-        if (file.append(RecordCodec::encode(record), &error) == 0)
+        qint64 number = 0;
+        if (file.append(RecordCodec::encode(record), number))
             return 1;
     }
     return 0;

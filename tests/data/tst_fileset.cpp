@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(files.memberCount(), 1);
         QCOMPARE(files.settings().guestNumber, qint16(999));
 
-        const MemberRecord guest = files.readMember(1);
+        const MemberRecord guest = readMemberOf(files, 1);
         QCOMPARE(guest.firstName, QStringLiteral("ALL         "));
         QCOMPARE(guest.lastName, QStringLiteral("GUESTS         "));
         QCOMPARE(guest.memberClass, qint16(5));
@@ -58,7 +58,7 @@ private slots:
         {
             FileSet files;
             club.open(files);
-            QVERIFY(files.addMember(TestClub::member(200, QStringLiteral("ADAMS"))) > 0);
+            QVERIFY(addMemberOf(files, TestClub::member(200, QStringLiteral("ADAMS"))) > 0);
         }
         QFile(club.filePath(FileSet::kMembersFile)).resize(0);
         FileSet files;
@@ -190,21 +190,22 @@ private slots:
         club.appendRestriction(1, second);
         FileSet files;
         club.open(files);
-        const auto found = files.findRestrictionOfDay(1, day);
+        std::optional<FileSet::RestrictionOfDay> found;
+        QVERIFY(!files.findRestrictionOfDay(1, day, found));
         QVERIFY(found);
-        QCOMPARE(found->first, 2);
-        QCOMPARE(found->second.slotName[0].trimmed(), QStringLiteral("OPEN"));
-        QVERIFY(!files.findRestrictionOfDay(1, 0));
-        QVERIFY(!files.findRestrictionOfDay(2, day));
+        QCOMPARE(found->recordNumber, 2);
+        QCOMPARE(found->record.slotName[0].trimmed(), QStringLiteral("OPEN"));
+        QVERIFY(!eventOf(files, 1, 0));
+        QVERIFY(!eventOf(files, 2, day));
 
         // No cart record yet: zeros.
-        CartRecord carts = files.readCarts();
+        CartRecord carts = readCartsOf(files);
         QCOMPARE(carts.addedCarts(1), qint16(0));
         QCOMPARE(carts.addedCartsDay(2), 0);
         carts.addedCarts(2) = 3;
         carts.addedCartsDay(2) = day;
         QVERIFY(!files.writeCarts(carts));
-        QCOMPARE(files.readCarts().addedCarts(2), qint16(3));
+        QCOMPARE(readCartsOf(files).addedCarts(2), qint16(3));
         QCOMPARE(QFileInfo(club.filePath(FileSet::kCartsFile)).size(), 12);
     }
 
@@ -213,14 +214,13 @@ private slots:
         TestClub club;
         FileSet files;
         club.open(files);
-        files.settings().course(2).cartsAvailable = 14;
-        QVERIFY(!files.writeSettings());
+        QVERIFY(!files.updateSettings([](SettingsRecord& s) { s.course(2).cartsAvailable = 14; }));
         FileSet other;
         club.open(other);
         QCOMPARE(other.settings().course(2).cartsAvailable, qint16(14));
-        other.settings().clubName = QStringLiteral("CHANGED ELSEWHERE");
-        QVERIFY(!other.writeSettings());
-        files.rereadSettings();
+        QVERIFY(!other.updateSettings(
+            [](SettingsRecord& s) { s.clubName = QStringLiteral("CHANGED ELSEWHERE"); }));
+        QVERIFY(!files.rereadSettings());
         QCOMPARE(files.settings().clubName.trimmed(), QStringLiteral("CHANGED ELSEWHERE"));
     }
 };

@@ -83,12 +83,12 @@ private slots:
             }
             for (const TeeEntry& entry : files.teeIndex(1)) {
                 for (qint32 n : files.bookingsOfDay(1, entry.day))
-                    QCOMPARE(files.readBooking(1, n).day, entry.day);
+                    QCOMPARE(readBookingOf(files, 1, n).day, entry.day);
             }
-            files.findRestrictionOfDay(2, static_cast<qint32>(rng.generate()));
-            files.readCarts();
+            eventOf(files, 2, static_cast<qint32>(rng.generate()));
+            readCartsOf(files);
             // Appends after a partial tail land on a whole record.
-            QVERIFY(files.appendBooking(2, TestClub::booking(845276, 480, 4)) > 0);
+            QVERIFY(appendBookingOf(files, 2, TestClub::booking(845276, 480, 4)) > 0);
             QCOMPARE(QFileInfo(club.filePath(FileSet::teeFileName(2))).size() % 146, 0);
         }
     }

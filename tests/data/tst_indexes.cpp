@@ -76,24 +76,24 @@ private slots:
         // Appended in the order A(d1) B(d2) C(d1) D(d1), the index re-sorted
         // after each append.
         for (qint32 day : {d1, d2, d1, d1})
-            QVERIFY(files.appendBooking(1, TestClub::booking(day, 480, 4)) > 0);
+            QVERIFY(appendBookingOf(files, 1, TestClub::booking(day, 480, 4)) > 0);
         QCOMPARE(files.bookingsOfDay(1, d1), (std::vector<qint32>{1, 3, 4}));
         QCOMPARE(files.bookingsOfDay(1, d2), (std::vector<qint32>{2}));
         QVERIFY(files.bookingsOfDay(2, d1).empty());
 
         // Cancelled bookings stay in the file and the index.
-        TeeTimeRecord cancelled = files.readBooking(1, 4);
+        TeeTimeRecord cancelled = readBookingOf(files, 1, 4);
         cancelled.status.setCancelled(true);
         QVERIFY(!files.rewriteBooking(1, 4, cancelled));
-        QVERIFY(files.readBooking(1, 4).isCancelled());
+        QVERIFY(readBookingOf(files, 1, 4).isCancelled());
         QCOMPARE(files.teeCount(1), 4);
         QCOMPARE(files.bookingsOfDay(1, d1).size(), size_t(3));
 
         // A rewrite keeps the index as it was.
-        TeeTimeRecord b = files.readBooking(1, 3);
+        TeeTimeRecord b = readBookingOf(files, 1, 3);
         b.players = 2;
         QVERIFY(!files.rewriteBooking(1, 3, b));
-        QCOMPARE(files.readBooking(1, 3).players, qint16(2));
+        QCOMPARE(readBookingOf(files, 1, 3).players, qint16(2));
         QCOMPARE(files.bookingsOfDay(1, d1), (std::vector<qint32>{1, 3, 4}));
     }
 
@@ -105,14 +105,15 @@ private slots:
         club.open(here);
         club.open(there);
         const qint32 day = makeDayNumber(2012, 7, 12);
-        QCOMPARE(there.appendBooking(1, TestClub::booking(day, 480, 4)), 1);
+        QCOMPARE(appendBookingOf(there, 1, TestClub::booking(day, 480, 4)), 1);
         QVERIFY(here.bookingsOfDay(1, day).empty()); // not until asked
-        QVERIFY(here.refreshTeeIndex(1));
+        QVERIFY(!here.refreshTeeIndex(1));
         QCOMPARE(here.bookingsOfDay(1, day), (std::vector<qint32>{1}));
         QVERIFY(!here.refreshTeeIndex(1));
+        QCOMPARE(here.bookingsOfDay(1, day), (std::vector<qint32>{1}));
         // Our own append lands after theirs, and both are indexed.
-        QCOMPARE(there.appendBooking(1, TestClub::booking(day, 488, 4)), 2);
-        QCOMPARE(here.appendBooking(1, TestClub::booking(day, 495, 4)), 3);
+        QCOMPARE(appendBookingOf(there, 1, TestClub::booking(day, 488, 4)), 2);
+        QCOMPARE(appendBookingOf(here, 1, TestClub::booking(day, 495, 4)), 3);
         QCOMPARE(here.bookingsOfDay(1, day), (std::vector<qint32>{1, 2, 3}));
     }
 
@@ -141,15 +142,15 @@ private slots:
         FileSet files;
         club.open(files);
         QCOMPARE(files.codeIndex().size(), size_t(1));
-        QCOMPARE(files.nameIndex().front().key, QStringLiteral("GUEST"));
+        QCOMPARE(files.nameIndex().front().key, QByteArray("GUEST"));
 
         const qint32 n =
-            files.addMember(TestClub::member(345, QStringLiteral("BROWN"), QStringLiteral("ANN")));
+            addMemberOf(files, TestClub::member(345, QStringLiteral("BROWN"), QStringLiteral("ANN")));
         QCOMPARE(n, 2);
         QCOMPARE(files.findMemberByCode(345)->recordNumber, 2);
-        QCOMPARE(files.nameIndex().front().key, QStringLiteral("BROWN"));
+        QCOMPARE(files.nameIndex().front().key, QByteArray("BROWN"));
 
-        MemberRecord m = files.readMember(2);
+        MemberRecord m = readMemberOf(files, 2);
         const QString oldName = m.lastName;
         m.lastName = QStringLiteral("SMITH");
         m.memberCode = 346;
@@ -164,8 +165,8 @@ private slots:
         // A member added by another workstation is taken in before our own append.
         FileSet there;
         club.open(there);
-        QCOMPARE(there.addMember(TestClub::member(400, QStringLiteral("ZED"))), 3);
-        QCOMPARE(files.addMember(TestClub::member(401, QStringLiteral("YOUNG"))), 4);
+        QCOMPARE(addMemberOf(there, TestClub::member(400, QStringLiteral("ZED"))), 3);
+        QCOMPARE(addMemberOf(files, TestClub::member(401, QStringLiteral("YOUNG"))), 4);
         QCOMPARE(files.findMemberByCode(400)->recordNumber, 3);
         QCOMPARE(files.codeIndex().size(), size_t(4));
     }

@@ -1,5 +1,6 @@
 #include "data/recordfile.h"
 #include "data/records.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,15 +27,17 @@ private slots:
         RecordFile file;
         QVERIFY(!file.open(path, 146));
         QCOMPARE(file.count(), 2);
-        QCOMPARE(file.read(2), QByteArray(146, 'a'));
+        QCOMPARE(readRecordOf(file, 2), QByteArray(146, 'a'));
         // The partial tail reads as its bytes followed by zeros; beyond it all zeros.
-        QCOMPARE(file.read(3), QByteArray(50, 'b') + QByteArray(96, '\0'));
-        QCOMPARE(file.read(40), QByteArray(146, '\0'));
+        QCOMPARE(readRecordOf(file, 3), QByteArray(50, 'b') + QByteArray(96, '\0'));
+        QCOMPARE(readRecordOf(file, 40), QByteArray(146, '\0'));
 
         // The next append overwrites the partial tail.
-        QCOMPARE(file.append(QByteArray(146, 'c')), 3);
+        qint64 number = 0;
+        QVERIFY(!file.append(QByteArray(146, 'c'), number));
+        QCOMPARE(number, 3);
         QCOMPARE(QFileInfo(path).size(), 146 * 3);
-        QCOMPARE(file.read(3), QByteArray(146, 'c'));
+        QCOMPARE(readRecordOf(file, 3), QByteArray(146, 'c'));
     }
 
     void writeReplacesOneRecord()
@@ -46,17 +49,17 @@ private slots:
         QCOMPARE(file.count(), 0);
         QVERIFY(!file.write(3, QByteArray(12, 'z')));
         QCOMPARE(file.count(), 3);
-        QCOMPARE(file.read(1), QByteArray(12, '\0'));
+        QCOMPARE(readRecordOf(file, 1), QByteArray(12, '\0'));
         QVERIFY(!file.write(1, QByteArray(12, 'y')));
-        QCOMPARE(file.read(1), QByteArray(12, 'y'));
-        QCOMPARE(file.read(3), QByteArray(12, 'z'));
+        QCOMPARE(readRecordOf(file, 1), QByteArray(12, 'y'));
+        QCOMPARE(readRecordOf(file, 3), QByteArray(12, 'z'));
         // A second handle (another workstation) sees the write at once.
         RecordFile other;
         QVERIFY(!other.open(path, 12, RecordFile::Mode::ReadOnly));
-        QCOMPARE(other.read(1), QByteArray(12, 'y'));
+        QCOMPARE(readRecordOf(other, 1), QByteArray(12, 'y'));
         // Writes of the wrong size are refused, not half-written.
         QVERIFY(file.write(2, QByteArray(5, 'q')));
-        QCOMPARE(file.read(2), QByteArray(12, '\0'));
+        QCOMPARE(readRecordOf(file, 2), QByteArray(12, '\0'));
     }
 
     void openFailures()
@@ -72,7 +75,9 @@ private slots:
         QCOMPARE(e.kind, FileError::Kind::WrongPath);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("absent.txt"))));
         QCOMPARE(file.count(), 0);
-        QCOMPARE(file.read(1), QByteArray(12, '\0'));
+        // A file that is not open reads nothing: an error, not a record of zeros.
+        QByteArray bytes;
+        QVERIFY(file.read(1, bytes));
     }
 
     void twoProcessesAppendWithoutLosingRecords()
@@ -94,7 +99,7 @@ private slots:
         QCOMPARE(file.count(), 1000);
         QSet<QPair<int, int>> seen;
         for (qint64 n = 1; n <= 1000; ++n) {
-            const auto r = RecordCodec::decode<TeeTimeRecord>(file.read(n));
+            const auto r = RecordCodec::decode<TeeTimeRecord>(readRecordOf(file, n));
             QCOMPARE(r.players, qint16(4));
             seen.insert({r.memberCode, r.teeTime});
         }

@@ -119,7 +119,7 @@ private slots:
         const CodeProposal last = proposeMemberCode(files, random);
         QCOMPARE(last.outcome, CodeProposal::Outcome::Proposed);
         QCOMPARE(last.code, qint16(517)); // the only free one
-        QVERIFY(files.addMember(TestClub::member(517, QStringLiteral("LAST"))) > 0);
+        QVERIFY(addMemberOf(files, TestClub::member(517, QStringLiteral("LAST"))) > 0);
         QCOMPARE(proposeMemberCode(files, random).outcome, CodeProposal::Outcome::NoneFree);
     }
 

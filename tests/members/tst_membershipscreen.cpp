@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(f->screen->windowTitle(), QStringLiteral("Edit Membership Record"));
         QVERIFY(!f->screen->save());
         QVERIFY(f->person.lastPrompt().text.contains(QStringLiteral("Choose a member")));
-        QCOMPARE(f->files.readMember(2).lastName.trimmed(), QStringLiteral("BROWN"));
+        QCOMPARE(readMemberOf(f->files, 2).lastName.trimmed(), QStringLiteral("BROWN"));
 
         f->type(f->lookupBox(), QStringLiteral("bro"));
         f->leave(f->lookupBox());
@@ -191,7 +191,7 @@ private slots:
 
         f->type(f->lastNameBox(), QStringLiteral("SMITH"));
         QVERIFY(f->screen->save());
-        const MemberRecord saved = f->files.readMember(2);
+        const MemberRecord saved = readMemberOf(f->files, 2);
         QCOMPARE(saved.lastName.trimmed(), QStringLiteral("SMITH"));
         QCOMPARE(saved.reservationsMade, qint16(12)); // untouched by the form
         QCOMPARE(saved.street.trimmed(), QStringLiteral("1 MAIN ST"));
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Number in Use!"));
         QCOMPARE(f->codeBox()->text(), QStringLiteral("345"));
         QVERIFY(f->screen->save());
-        QCOMPARE(f->files.readMember(2).memberCode, qint16(345));
+        QCOMPARE(readMemberOf(f->files, 2).memberCode, qint16(345));
 
         // A free code is taken, and afterwards it is the member's own.
         f->type(f->codeBox(), QStringLiteral("777"));

@@ -136,3 +136,67 @@ FileSet& ClubFixture::open()
     folder.open(files);
     return files;
 }
+
+namespace {
+
+void failOn(const FileError& error)
+{
+    if (error)
+        QTest::qFail(qPrintable(QStringLiteral("read failed: ") + error.message() + u' ' + error.path),
+                     __FILE__, __LINE__);
+}
+
+} // namespace
+
+TeeTimeRecord readBookingOf(const FileSet& files, int course, qint32 recordNumber)
+{
+    TeeTimeRecord booking;
+    failOn(files.readBooking(course, recordNumber, booking));
+    return booking;
+}
+
+MemberRecord readMemberOf(const FileSet& files, qint32 recordNumber)
+{
+    MemberRecord member;
+    failOn(files.readMember(recordNumber, member));
+    return member;
+}
+
+CartRecord readCartsOf(const FileSet& files)
+{
+    CartRecord carts;
+    failOn(files.readCarts(carts));
+    return carts;
+}
+
+QByteArray readRecordOf(const RecordFile& file, qint64 recordNumber)
+{
+    QByteArray bytes;
+    failOn(file.read(recordNumber, bytes));
+    return bytes;
+}
+
+qint32 appendBookingOf(FileSet& files, int course, const TeeTimeRecord& booking)
+{
+    qint32 number = 0;
+    failOn(files.appendBooking(course, booking, number));
+    return number;
+}
+
+qint32 addMemberOf(FileSet& files, const MemberRecord& member)
+{
+    const FileSet::AddedMember added = files.addMember(member);
+    failOn(added.error);
+    if (added.codeInUse)
+        QTest::qFail("member code in use", __FILE__, __LINE__);
+    return added.recordNumber;
+}
+
+std::optional<RestrictionRecord> eventOf(FileSet& files, int course, qint32 day)
+{
+    std::optional<FileSet::RestrictionOfDay> found;
+    failOn(files.findRestrictionOfDay(course, day, found));
+    if (!found)
+        return std::nullopt;
+    return found->record;
+}

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 // Helpers shared by the tests: byte builders that put values at literal
 // offsets (independent of the record codec), and a club folder on disk.
@@ -16,6 +17,16 @@ void putF32(QByteArray& b, int offset, float v);
 // Latin-1 text, blank-filled to `width`.
 void putText(QByteArray& b, int offset, int width, const char* text);
 } // namespace TestBytes
+
+// Reads for a test's own checks: a read error fails the test.
+TeeTimeRecord readBookingOf(const FileSet& files, int course, qint32 recordNumber);
+MemberRecord readMemberOf(const FileSet& files, qint32 recordNumber);
+CartRecord readCartsOf(const FileSet& files);
+QByteArray readRecordOf(const RecordFile& file, qint64 recordNumber);
+// Writes for a test's own setting up: an error fails the test; 0 then.
+qint32 appendBookingOf(FileSet& files, int course, const TeeTimeRecord& booking);
+qint32 addMemberOf(FileSet& files, const MemberRecord& member);
+std::optional<RestrictionRecord> eventOf(FileSet& files, int course, qint32 day);
 
 // A fresh program folder in a temporary directory, with helpers to write
 // records straight into its files before the file set opens them.

@@ -22,6 +22,14 @@ constexpr qint16 kNicklaus = ClubFixture::kNicklaus;
 
 using Shown = BookingAnswer::Shown;
 
+int figure(const FileSet& files, int course, qint32 day, const SheetState& state)
+{
+    int carts = 0;
+    if (const FileError error = cartsFigure(files, course, day, state, carts))
+        QTest::qFail(qPrintable(error.message()), __FILE__, __LINE__);
+    return carts;
+}
+
 RowMark markOf(const SheetRow& row)
 {
     if (row.kind == SheetRowKind::Event)
@@ -102,13 +110,13 @@ public:
     void book(int minutes, int players, qint16 code = kGuest, int course = 1)
     {
         TeeTimeRecord b = TestClub::booking(kDay, minutes, players, code, QStringLiteral("OTHER"));
-        QVERIFY(files.appendBooking(course, b) > 0);
+        QVERIFY(appendBookingOf(files, course, b) > 0);
     }
 
     TeeTimeRecord bookingAt(int minutes, int course = 1)
     {
         for (qint32 n : files.bookingsOfDay(course, kDay)) {
-            const TeeTimeRecord b = files.readBooking(course, n);
+            const TeeTimeRecord b = readBookingOf(files, course, n);
             if (!b.isCancelled() && b.teeTime == minutes)
                 return b;
         }
@@ -371,7 +379,7 @@ private slots:
         r.rowMark = club.markAt(kPalmer, time);
         const BookingAnswer a = saveReservation(files, r);
         QCOMPARE(a.message, message);
-        const TeeTimeRecord after = files.readBooking(1, r.editRecord);
+        const TeeTimeRecord after = readBookingOf(files, 1, r.editRecord);
         if (message.isEmpty()) {
             QVERIFY(a.written);
             QCOMPARE(after.teeTime, *r.time);
@@ -456,7 +464,7 @@ private slots:
         BookingAnswer a = saveReservation(files, r);
         QVERIFY(a.written);
         QVERIFY(a.rebuild);
-        TeeTimeRecord b = files.readBooking(1, a.recordNumber);
+        TeeTimeRecord b = readBookingOf(files, 1, a.recordNumber);
         QCOMPARE(b.memberCode, kPalmer);
         QCOMPARE(b.memberClass, qint16(0));
         QCOMPARE(b.day, kDay);
@@ -496,7 +504,7 @@ private slots:
         r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
         a = cancelReservation(files, r);
         QVERIFY(a.written);
-        QVERIFY(files.readBooking(1, r.editRecord).isCancelled());
+        QVERIFY(readBookingOf(files, 1, r.editRecord).isCancelled());
         QCOMPARE(club.made(kPalmer), qint16(1));
         QCOMPARE(club.rounds(0), 0);
         QCOMPARE(files.settings().statistics(1).cartsBooked[6], 0);
@@ -727,24 +735,24 @@ private slots:
         FileSet& files = club.open();
         const qint32 today = currentDay().dayNumber;
         TeeSheet sheet = buildTeeSheet(files, 1, today, {EntryMode::Operator, kGuest});
-        QCOMPARE(::cartsFigure(files, 1, today, sheet.state), 12);
+        QCOMPARE(figure(files, 1, today, sheet.state), 12);
         // Rebuilding changes nothing.
         sheet = buildTeeSheet(files, 1, today, {EntryMode::Operator, kGuest});
-        QCOMPARE(::cartsFigure(files, 1, today, sheet.state), 12);
+        QCOMPARE(figure(files, 1, today, sheet.state), 12);
 
         QCOMPARE(addCart(files, 1, today).addedToday, qint16(1));
         QCOMPARE(addCart(files, 1, today).addedToday, qint16(2));
-        QCOMPARE(::cartsFigure(files, 1, today, sheet.state), 14);
-        QCOMPARE(files.readCarts().addedCartsDay(1), today);
-        QCOMPARE(files.readCarts().addedCarts(2), qint16(0));
+        QCOMPARE(figure(files, 1, today, sheet.state), 14);
+        QCOMPARE(readCartsOf(files).addedCartsDay(1), today);
+        QCOMPARE(readCartsOf(files).addedCarts(2), qint16(0));
         // Only today's sheet counts them, and a future sheet cannot add.
-        QCOMPARE(::cartsFigure(files, 1, kDay, {}), 20);
+        QCOMPARE(figure(files, 1, kDay, {}), 20);
         QVERIFY(!addCart(files, 1, kDay).added);
         // The next day the count starts again.
         Clock::setFixedDate(kToday.addDays(1));
-        QCOMPARE(::cartsFigure(files, 1, currentDay().dayNumber, {}), 20);
+        QCOMPARE(figure(files, 1, currentDay().dayNumber, {}), 20);
         QCOMPARE(addCart(files, 1, currentDay().dayNumber).addedToday, qint16(1));
-        QCOMPARE(files.readCarts().addedCartsDay(1), currentDay().dayNumber);
+        QCOMPARE(readCartsOf(files).addedCartsDay(1), currentDay().dayNumber);
     }
 
     void twoWorkstationsSavingOneTime()

@@ -148,7 +148,7 @@ private:
         {
             files.refreshTeeIndex(course);
             for (qint32 n : files.bookingsOfDay(course, sheet->day())) {
-                const TeeTimeRecord b = files.readBooking(course, n);
+                const TeeTimeRecord b = readBookingOf(files, course, n);
                 if (!b.isCancelled() && b.teeTime == minutes)
                     return b;
             }
@@ -159,7 +159,7 @@ private:
             files.refreshTeeIndex(course);
             int n = 0;
             for (qint32 number : files.bookingsOfDay(course, sheet->day()))
-                n += files.readBooking(course, number).isCancelled() ? 0 : 1;
+                n += readBookingOf(files, course, number).isCancelled() ? 0 : 1;
             return n;
         }
         qint16 made(qint16 code) { return files.findMemberByCode(code)->record.reservationsMade; }
@@ -380,7 +380,7 @@ private slots:
         QCOMPARE(club.bookingAt(1, 480).players, qint16(0));
         FileSet fresh;
         club.folder.open(fresh);
-        QVERIFY(fresh.readBooking(1, 1).isCancelled());
+        QVERIFY(readBookingOf(fresh, 1, 1).isCancelled());
         QCOMPARE(fresh.settings().statistics(1).cancelledRounds[6], 3);
         Q_UNUSED(palmer);
 
@@ -431,10 +431,10 @@ private slots:
         QTest::mouseClick(addCart, Qt::LeftButton);
         QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Add a Cart?"));
         QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("13"));
-        QCOMPARE(club.files.readCarts().addedCarts(1), qint16(1));
-        QCOMPARE(club.files.readCarts().addedCartsDay(1), today);
+        QCOMPARE(readCartsOf(club.files).addedCarts(1), qint16(1));
+        QCOMPARE(readCartsOf(club.files).addedCartsDay(1), today);
         QTest::mouseClick(addCart, Qt::LeftButton); // answered No
-        QCOMPARE(club.files.readCarts().addedCarts(1), qint16(1));
+        QCOMPARE(readCartsOf(club.files).addedCarts(1), qint16(1));
 
         // The guest entry may take three carts; a member at most two.
         club.type(club.cartsBox(), QStringLiteral("3"));
@@ -753,7 +753,7 @@ private slots:
         club.clickTime(1, QStringLiteral("08:00"));
         QCOMPARE(club.playersBox()->text(), QStringLiteral("4"));
         QTest::mouseClick(club.deleteButton(), Qt::LeftButton);
-        QVERIFY(club.files.readBooking(1, 1).isCancelled());
+        QVERIFY(readBookingOf(club.files, 1, 1).isCancelled());
     }
 
     void keysOfTheScreen()

@@ -507,11 +507,11 @@ private slots:
         // Written to the file, not only shown.
         FileSet reopened;
         club.folder.open(reopened);
-        QCOMPARE(reopened.readBooking(1, 1).teeTime, qint16(360));
-        QCOMPARE(reopened.readBooking(1, 3).teeTime, qint16(368));
-        QCOMPARE(reopened.readBooking(1, 4).teeTime, qint16(375));
-        QCOMPARE(reopened.readBooking(1, 2).teeTime, qint16(400)); // cancelled: untouched
-        QCOMPARE(trimBlanks(reopened.readBooking(1, 4).name1), u"CHARLIE"_qs);
+        QCOMPARE(readBookingOf(reopened, 1, 1).teeTime, qint16(360));
+        QCOMPARE(readBookingOf(reopened, 1, 3).teeTime, qint16(368));
+        QCOMPARE(readBookingOf(reopened, 1, 4).teeTime, qint16(375));
+        QCOMPARE(readBookingOf(reopened, 1, 2).teeTime, qint16(400)); // cancelled: untouched
+        QCOMPARE(trimBlanks(readBookingOf(reopened, 1, 4).name1), u"CHARLIE"_qs);
 
         // Once in place, a rebuild changes nothing.
         const TeeSheet again = build(files);
@@ -659,18 +659,19 @@ private slots:
         QCOMPARE(sheet.rows.size(), std::size_t(96));
     }
 
-    void recordMissingFromTheFileEndsTheBuild()
+    void fileShortenedElsewhereIsReadAsItIsNow()
     {
         Club club;
         club.book(booking(360, 4));
         club.book(booking(368, 4));
         FileSet& files = club.open();
-        // Another workstation shortens the file after this one built its index.
+        // Another workstation shortens the file after this one built its index:
+        // the index starts again, and nothing is read past the end.
         QVERIFY(QFile::resize(files.teeFile(1).path(), TeeTimeRecord::kLength));
         const TeeSheet sheet = build(files);
-        QCOMPARE(sheet.error.code, kBadRecordNumber);
-        QCOMPARE(FileError::errorNumberText(sheet.error.code), u" Error Number 63"_qs);
-        QVERIFY(sheet.rows.empty());
+        QVERIFY(!sheet.error);
+        QCOMPARE(sheet.state.activeCount, qint16(1));
+        QCOMPARE(files.teeIndex(1).size(), std::size_t(1));
     }
 
     void recordOfAnotherDayIsLeftAlone()
@@ -687,7 +688,7 @@ private slots:
         QVERIFY(!sheet.error);
         QCOMPARE(Times(sheet), QStringList{u"06:00"_qs});
         QCOMPARE(sheet.rows[0].name, u"ALSO"_qs);
-        QCOMPARE(files.readBooking(1, 1).teeTime, qint16(1000));
+        QCOMPARE(readBookingOf(files, 1, 1).teeTime, qint16(1000));
     }
 
     void adminSheetCommand()
@@ -718,7 +719,7 @@ private slots:
             QVERIFY2(lines.contains(QString::fromLatin1(counter)), counter);
         FileSet after;
         club.folder.open(after);
-        QCOMPARE(after.readBooking(1, 1).teeTime, qint16(360));
+        QCOMPARE(readBookingOf(after, 1, 1).teeTime, qint16(360));
 
         admin.start(QStringLiteral(BRINDLEE_ADMIN_PATH), {u"sheet"_qs, u"--help"_qs});
         QVERIFY(admin.waitForFinished(30000));
