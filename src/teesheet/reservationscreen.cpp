@@ -54,7 +54,8 @@ bool ReservationScreen::isGuest() const
 void ReservationScreen::open()
 {
     // Settings another workstation saved are picked up with each visit.
-    m_files.rereadSettings();
+    if (const FileError error = m_files.rereadSettings())
+        toolkit().warn(this, error.message());
     const SettingsRecord& settings = m_files.settings();
     if (m_visit.memberEntry)
         openForMember();

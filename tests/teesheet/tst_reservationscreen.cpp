@@ -146,7 +146,8 @@ private:
         }
         TeeTimeRecord bookingAt(int course, int minutes)
         {
-            files.refreshTeeIndex(course);
+            if (files.refreshTeeIndex(course))
+                qFatal("refresh failed");
             for (qint32 n : files.bookingsOfDay(course, sheet->day())) {
                 const TeeTimeRecord b = readBookingOf(files, course, n);
                 if (!b.isCancelled() && b.teeTime == minutes)
@@ -156,7 +157,8 @@ private:
         }
         int activeBookings(int course)
         {
-            files.refreshTeeIndex(course);
+            if (files.refreshTeeIndex(course))
+                qFatal("refresh failed");
             int n = 0;
             for (qint32 number : files.bookingsOfDay(course, sheet->day()))
                 n += readBookingOf(files, course, number).isCancelled() ? 0 : 1;
