@@ -438,6 +438,11 @@ std::vector<qint32> FileSet::bookingsOfDay(int course, qint32 day) const
     return numbers;
 }
 
+FileSet::SheetStamp FileSet::sheetStamp(int course) const
+{
+    return {m_tee[slot(course)].stamp(), m_restrictions[slot(course)].stamp(), m_settingsFile.stamp()};
+}
+
 // Restricted times and carts --------------------------------------------------
 
 FileError FileSet::readRestriction(int course, qint32 recordNumber, RestrictionRecord& record) const

@@ -124,6 +124,17 @@ public:
     // Record numbers of a day's bookings (cancelled ones included) in index order.
     std::vector<qint32> bookingsOfDay(int course, qint32 day) const;
 
+    // What a course's sheet is built from, as the files stand now: its bookings,
+    // its events and the settings. A sheet built under another stamp is stale.
+    struct SheetStamp
+    {
+        RecordFile::Stamp bookings;
+        RecordFile::Stamp events;
+        RecordFile::Stamp settings;
+        bool operator==(const SheetStamp&) const = default;
+    };
+    SheetStamp sheetStamp(int course) const;
+
     // Restricted times and carts ----------------------------------------------
     qint64 restrictionCount(int course) const { return m_restrictions[slot(course)].count(); }
     RecordFile& restrictionFile(int course) { return m_restrictions[slot(course)]; }

@@ -192,6 +192,16 @@ bool RecordFile::isReplaced() const
     return st.st_dev != m_device || st.st_ino != m_inode;
 }
 
+RecordFile::Stamp RecordFile::stamp() const
+{
+    struct stat st;
+    if (m_path.isEmpty() || ::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return {};
+    return {static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + static_cast<qint64>(st.st_mtim.tv_nsec),
+            static_cast<quint64>(st.st_ino)};
+}
+
 FileError RecordFile::reopen()
 {
     return open(m_path, m_length, m_mode);
@@ -260,7 +270,7 @@ FileError RecordFile::lock()
         ++m_lockDepth;
         return {};
     }
-    if (faults().failLocks)
+    if (faults().failLocks && (faults().failLocksOf.isEmpty() || m_path.endsWith(u'/' + faults().failLocksOf)))
         return FileError::lockFailed(m_path);
     struct flock fl = {};
     fl.l_type = m_mode == Mode::ReadOnly ? F_RDLCK : F_WRLCK;

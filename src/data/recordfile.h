@@ -46,6 +46,18 @@ public:
     // Appends `bytes` at count + 1; `number` is the record written.
     [[nodiscard]] FileError append(const QByteArray& bytes, qint64& number);
 
+    // What the file's path names now: its size, its last change and which file
+    // it is. A different stamp means another workstation wrote to it, grew it or
+    // replaced it.
+    struct Stamp
+    {
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const;
+
     // True when the file's path now names another file: another workstation
     // replaced it (a purge or restore renamed this one away).
     bool isReplaced() const;
@@ -74,6 +86,7 @@ public:
     struct Faults
     {
         bool failLocks = false;
+        QString failLocksOf;   // only the files whose name this is (empty: all, when failLocks)
         bool failReads = false;
         qint64 writeRoom = -1; // bytes that still fit; -1 = no limit
     };

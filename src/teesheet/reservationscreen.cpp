@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 
 ReservationScreen::ReservationScreen(FileSet& files, const Visit& visit, QWidget* parent)
     : QWidget(parent, Qt::Window), m_files(files), m_visit(visit)
@@ -81,6 +83,10 @@ void ReservationScreen::open()
     m_grids[0]->setFocus();
     build(1);
     build(2);
+    auto* liveTimer = new QTimer(this);
+    liveTimer->setObjectName(QStringLiteral("liveSheetTimer"));
+    connect(liveTimer, &QTimer::timeout, this, &ReservationScreen::refreshLiveSheets);
+    liveTimer->start(kLiveSheetInterval);
 }
 
 void ReservationScreen::openForMember()
@@ -152,23 +158,81 @@ void ReservationScreen::resetGrid(int course)
     grid->setCurrentCell(-1, -1);
 }
 
-void ReservationScreen::build(int course)
+void ReservationScreen::computeSheet(int course)
 {
+    // The stamp is taken first, so a change another workstation makes while
+    // the sheet is built shows at the next look; the sheet's own re-timing
+    // is not mistaken for one.
+    m_stamps[slot(course)] = m_files.sheetStamp(course);
     m_sheets[slot(course)] =
         buildTeeSheet(m_files, course, m_visit.day,
                       {m_visit.memberEntry ? EntryMode::Member : EntryMode::Operator, m_memberCode});
+    if (m_sheets[slot(course)].retimedRecords > 0)
+        m_stamps[slot(course)] = m_files.sheetStamp(course);
+}
+
+void ReservationScreen::showFileError(const FileError& error)
+{
+    if (error.kind == FileError::Kind::Other)
+        toolkit().askTitleOnly(this, Toolkit::Icon::Warning, FileError::errorNumberText(error.code),
+                               Toolkit::Buttons::Ok);
+    else
+        toolkit().warn(this, error.message());
+}
+
+void ReservationScreen::build(int course)
+{
+    computeSheet(course);
     const TeeSheet& sheet = m_sheets[slot(course)];
     updateCartsFigure(course);
     drawSheet(course);
-    if (sheet.error) {
-        toolkit().askTitleOnly(this, Toolkit::Icon::Warning, FileError::errorNumberText(sheet.error.code),
-                               Toolkit::Buttons::Ok);
-    }
+    if (sheet.error)
+        showFileError(sheet.error);
     QTableWidget* grid = m_grids[slot(course)];
     if (grid->rowCount() > 0)
         grid->setCurrentCell(0, kTimeColumn);
     grid->setFocus();
     setCurrentCourse(course);
+}
+
+void ReservationScreen::refreshLiveSheets()
+{
+    // Not while a box waits for an answer: the screen behind it stays as the
+    // box describes it.
+    if (!isVisible() || QApplication::activeModalWidget() || m_closing)
+        return;
+    bool settingsChanged = false;
+    for (int course : {1, 2}) {
+        const FileSet::SheetStamp now = m_files.sheetStamp(course);
+        if (now == m_stamps[slot(course)])
+            continue;
+        if (now.settings != m_stamps[slot(course)].settings && !settingsChanged) {
+            settingsChanged = true;
+            if (const FileError error = m_files.rereadSettings())
+                return showFileError(error);
+        }
+        refreshSheet(course);
+    }
+}
+
+void ReservationScreen::refreshSheet(int course)
+{
+    // What another workstation booked, changed or cancelled comes in; what is
+    // typed, the selected row and the focus stay as they are.
+    QTableWidget* grid = m_grids[slot(course)];
+    const int currentRow = grid->currentRow();
+    QWidget* focus = QApplication::focusWidget();
+    const QSignalBlocker quiet(grid);
+    computeSheet(course);
+    drawSheet(course);
+    if (currentRow >= 0 && currentRow < grid->rowCount())
+        grid->setCurrentCell(currentRow, kTimeColumn);
+    if (course == m_course && !m_cartsHidden)
+        updateCartsFigure(course);
+    if (focus && isAncestorOf(focus))
+        focus->setFocus();
+    if (m_sheets[slot(course)].error)
+        showFileError(m_sheets[slot(course)].error);
 }
 
 void ReservationScreen::drawSheet(int course)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fileset.h"
 #include "teesheet/booking.h"
 #include "teesheet/sheet.h"
 
@@ -7,7 +8,6 @@
 #include <QWidget>
 #include <array>
 
-class FileSet;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -52,6 +52,10 @@ public:
     void addCartCommand();
     // Selects a row (1 = first tee time) of a course's grid as a click does.
     void clickRow(int course, int row);
+    // Takes in what other workstations changed in the files of the sheets, as
+    // the screen does by itself every couple of seconds.
+    void refreshLiveSheets();
+    static constexpr int kLiveSheetInterval = 2000; // ms
 
 signals:
     // The member typed on the calendar was found: the calendar empties its box.
@@ -93,7 +97,10 @@ private:
     void openForOperator();
     void setCurrentCourse(int course);
     void resetGrid(int course);
+    void computeSheet(int course);
     void build(int course);
+    void refreshSheet(int course);
+    void showFileError(const FileError& error);
     void drawSheet(int course);
     void updateCartsFigure(int course);
     void hideCartControls();
@@ -121,6 +128,7 @@ private:
     std::array<int, 2> m_selectedRow{};
     std::array<qint32, 2> m_editRecord{};
     std::array<TeeSheet, 2> m_sheets;
+    std::array<FileSet::SheetStamp, 2> m_stamps;
     bool m_changed = false;
     bool m_saveMark = false;
     bool m_deleteMark = false;
