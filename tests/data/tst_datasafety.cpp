@@ -1,0 +1,242 @@
+#include "data/clock.h"
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "support/testfiles.h"
+#include "teesheet/booking.h"
+#include "teesheet/carts.h"
+#include "teesheet/sheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+const QDate kToday(2012, 7, 12);
+const qint32 kDay = makeDayNumber(2012, 7, 14);
+
+// Restores the file layer's behaviour when a test ends, whatever it did.
+struct FaultsReset
+{
+    ~FaultsReset() { RecordFile::faults() = {}; }
+};
+
+BookingRequest guestBooking(const FileSet& files, int minutes)
+{
+    BookingRequest request;
+    request.day = kDay;
+    request.rowSelected = true;
+    request.time = static_cast<qint16>(minutes);
+    request.players = 4;
+    request.memberCode = files.settings().guestNumber;
+    request.memberBoxCode = request.memberCode;
+    request.guest[0] = QStringLiteral("VISITOR");
+    return request;
+}
+
+} // namespace
+
+// What the files do when another workstation, the disk or the file server gets
+// in the way: nothing is lost, nothing is written unlocked, no error is dropped.
+class TestDataSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixedDate(kToday); }
+    void cleanup()
+    {
+        Clock::setFixedDate(QDate());
+        RecordFile::faults() = {};
+    }
+
+    // Two workstations adding members at once never give one code twice.
+    void memberCodesAcrossWorkstations_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("perProcess");
+        QTest::newRow("typed 31000 at both") << "31000" << 1;
+        QTest::newRow("drawn three-digit codes") << "drawn" << 150;
+    }
+    void memberCodesAcrossWorkstations()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, perProcess);
+        ClubFixture club;
+        club.settings.codeSelection.set(CodeSelection::Drawn);
+        club.settings.codeDigits = 3;
+        club.open();
+        const QString go = club.folder.filePath(QStringLiteral("go"));
+        QProcess first;
+        QProcess second;
+        for (QProcess* process : {&first, &second}) {
+            process->start(QStringLiteral(MEMBERADDER_PATH),
+                           {club.folder.path(), QString::number(perProcess), code, go});
+            QVERIFY(process->waitForStarted());
+        }
+        QTest::qWait(300); // both have opened their file sets
+        QFile(go).open(QIODevice::WriteOnly);
+        QVERIFY(first.waitForFinished(60000));
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput())
+                                      .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2 * perProcess);
+        const int added = static_cast<int>(lines.filter(QStringLiteral("added")).size());
+        QCOMPARE(added, code == u"drawn" ? 2 * perProcess : 1);
+
+        FileSet after;
+        club.folder.open(after);
+        QSet<qint16> codes;
+        for (const CodeEntry& entry : after.codeIndex())
+            codes.insert(entry.code);
+        QCOMPARE(qsizetype(codes.size()), qsizetype(after.codeIndex().size()));
+        QCOMPARE(after.memberCount(), qint64(4 + added)); // the club's four and the new ones
+    }
+
+    // A file server without byte-range locks: nothing is written, and the
+    // operator is told which folder cannot lock.
+    void lockThatCannotBeTakenStopsTheWrite()
+    {
+        FaultsReset reset;
+        ClubFixture club;
+        FileSet& files = club.open();
+        const qint64 size = QFileInfo(club.folder.filePath(FileSet::teeFileName(1))).size();
+        RecordFile::faults().failLocks = true;
+
+        const BookingAnswer answer = saveReservation(files, guestBooking(files, 480));
+        QVERIFY(!answer.written);
+        QCOMPARE(answer.shown, BookingAnswer::Shown::Warning);
+        QVERIFY2(answer.message.contains(QDir(club.folder.path()).absolutePath()), qPrintable(answer.message));
+        QCOMPARE(QFileInfo(club.folder.filePath(FileSet::teeFileName(1))).size(), size);
+
+        qint32 number = 0;
+        QCOMPARE(files.appendBooking(2, TestClub::booking(kDay, 480, 4), number).kind,
+                 FileError::Kind::LockFailed);
+        QCOMPARE(number, 0);
+        QCOMPARE(files.updateSettings([](SettingsRecord& s) { s.course1.cartsAvailable = 99; }).kind,
+                 FileError::Kind::LockFailed);
+        QCOMPARE(files.addMember(TestClub::member(444, QStringLiteral("COX"))).error.kind,
+                 FileError::Kind::LockFailed);
+        QCOMPARE(addCart(files, 1, currentDay().dayNumber).error.kind, FileError::Kind::LockFailed);
+
+        RecordFile::faults() = {};
+        FileSet fresh;
+        club.folder.open(fresh);
+        QCOMPARE(fresh.teeCount(1) + fresh.teeCount(2), qint64(0));
+        QCOMPARE(fresh.memberCount(), qint64(4));
+        QCOMPARE(fresh.settings().course1.cartsAvailable, qint16(20));
+    }
+
+    // A booking is written, but its counting is not: the operator hears of it.
+    void failuresAfterAWriteAreReported()
+    {
+        FaultsReset reset;
+        ClubFixture club;
+        FileSet& files = club.open();
+        RecordFile::faults().failLocks = true;
+        RecordFile::faults().failLocksOf = FileSet::kSettingsFile;
+        const BookingAnswer answer = saveReservation(files, guestBooking(files, 480));
+        QVERIFY(answer.written);
+        QVERIFY2(answer.laterFailure.contains(QStringLiteral("statistics")), qPrintable(answer.laterFailure));
+        QCOMPARE(files.teeCount(1), qint64(1));
+    }
+
+    void readErrorIsNeverARecordOfZeros()
+    {
+        FaultsReset reset;
+        ClubFixture club;
+        club.folder.appendBooking(1, TestClub::booking(kDay, 480, 4, ClubFixture::kGuest, QStringLiteral("ONE")));
+        FileSet& files = club.open();
+        RecordFile::faults().failReads = true;
+        TeeTimeRecord booking;
+        QCOMPARE(files.readBooking(1, 1, booking).code, int(FileError::DeviceIo));
+        QVERIFY(files.findMemberByCode(ClubFixture::kPalmer).error);
+        const TeeSheet sheet = buildTeeSheet(files, 1, kDay, {EntryMode::Operator, ClubFixture::kGuest});
+        QCOMPARE(sheet.error.code, int(FileError::DeviceIo));
+        const BookingAnswer answer = saveReservation(files, guestBooking(files, 540));
+        QVERIFY(!answer.written);
+        QCOMPARE(answer.message, QStringLiteral("Error Number  57"));
+    }
+
+    // A disk that fills up part way through an append leaves whole records.
+    void fullDiskLeavesWholeRecords()
+    {
+        FaultsReset reset;
+        ClubFixture club;
+        FileSet& files = club.open();
+        QCOMPARE(appendBookingOf(files, 1, TestClub::booking(kDay, 480, 4)), 1);
+        RecordFile::faults().writeRoom = 100; // room for 100 of the record's 146 bytes
+        qint32 number = 0;
+        const FileError error = files.appendBooking(1, TestClub::booking(kDay, 488, 4), number);
+        QCOMPARE(error.code, int(FileError::DiskFull));
+        QCOMPARE(error.message(), QStringLiteral("Error Number  61"));
+        QCOMPARE(QFileInfo(club.folder.filePath(FileSet::teeFileName(1))).size(), qint64(TeeTimeRecord::kLength));
+        RecordFile::faults().writeRoom = -1;
+        QCOMPARE(appendBookingOf(files, 1, TestClub::booking(kDay, 495, 4)), 2);
+        QCOMPARE(readBookingOf(files, 1, 2).teeTime, qint16(495));
+    }
+
+    // A purge or restore at another workstation puts the file aside as ".bak"
+    // and a new one in its place: nothing is written into the one put aside,
+    // and the new one is read from then on.
+    void replacedFileIsOpenedAgain()
+    {
+        ClubFixture club;
+        club.folder.appendBooking(1, TestClub::booking(kDay, 480, 4, ClubFixture::kGuest, QStringLiteral("OLD")));
+        club.folder.appendBooking(1, TestClub::booking(kDay, 488, 4, ClubFixture::kGuest, QStringLiteral("OLD")));
+        FileSet& files = club.open();
+        const QString path = club.folder.filePath(FileSet::teeFileName(1));
+        const QString aside = club.folder.filePath(QStringLiteral("Ttime1.bak"));
+        QVERIFY(QFile::rename(path, aside));
+        {
+            QFile replacement(path);
+            QVERIFY(replacement.open(QIODevice::WriteOnly));
+            replacement.write(RecordCodec::encode(TestClub::booking(kDay, 600, 2, ClubFixture::kGuest,
+                                                                    QStringLiteral("NEW"))));
+        }
+        QCOMPARE(files.rewriteBooking(1, 2, readBookingOf(files, 1, 2)).kind, FileError::Kind::Replaced);
+        const QByteArray asideBefore = [&] {
+            QFile file(aside);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+
+        const TeeSheet sheet = buildTeeSheet(files, 1, kDay, {EntryMode::Operator, ClubFixture::kGuest});
+        QVERIFY(!sheet.error);
+        QCOMPARE(sheet.state.activeCount, qint16(1));
+        QCOMPARE(files.bookingsOfDay(1, kDay), (std::vector<qint32>{1}));
+        QCOMPARE(appendBookingOf(files, 1, TestClub::booking(kDay, 608, 2)), 2);
+        QFile file(aside);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), asideBefore);
+        QCOMPARE(QFileInfo(path).size(), qint64(2 * TeeTimeRecord::kLength));
+    }
+
+    // The name index orders by the byte each letter is stored as.
+    void namesSortByTheirStoredBytes()
+    {
+        ClubFixture club;
+        FileSet& files = club.open();
+        for (const char16_t* name : {u"\u00C4BELS", u"\u0160KODA", u"ZAHN"})
+            addMemberOf(files, TestClub::member(static_cast<qint16>(500 + files.memberCount()),
+                                                QString::fromUtf16(name)));
+        QStringList order;
+        for (const NameEntry& entry : files.nameIndex())
+            order << Cp1252::decode(entry.key).trimmed();
+        // Z (0x5A) before \u0160 (0x8A) before \u00C4 (0xC4).
+        const qsizetype zahn = order.indexOf(QStringLiteral("ZAHN"));
+        const qsizetype skoda = order.indexOf(QString::fromUtf16(u"\u0160KODA"));
+        const qsizetype abels = order.indexOf(QString::fromUtf16(u"\u00C4BELS"));
+        QVERIFY(zahn >= 0 && skoda >= 0 && abels >= 0);
+        QVERIFY(zahn < skoda);
+        QVERIFY(skoda < abels);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSafety)
+#include "tst_datasafety.moc"
