@@ -270,7 +270,8 @@ FileError RecordFile::lock()
         ++m_lockDepth;
         return {};
     }
-    if (faults().failLocks && (faults().failLocksOf.isEmpty() || m_path.endsWith(u'/' + faults().failLocksOf)))
+    if (faults().failLocks &&
+        (faults().failLocksOf.isEmpty() || m_path.endsWith(u'/' + faults().failLocksOf)))
         return FileError::lockFailed(m_path);
     struct flock fl = {};
     fl.l_type = m_mode == Mode::ReadOnly ? F_RDLCK : F_WRLCK;

@@ -86,7 +86,7 @@ public:
     struct Faults
     {
         bool failLocks = false;
-        QString failLocksOf;   // only the files whose name this is (empty: all, when failLocks)
+        QString failLocksOf; // only the files whose name this is (empty: all, when failLocks)
         bool failReads = false;
         qint64 writeRoom = -1; // bytes that still fit; -1 = no limit
     };

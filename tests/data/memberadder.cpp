@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
-
 #include <cstdio>
 
 int main(int argc, char* argv[])

@@ -83,8 +83,9 @@ private slots:
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(first.exitCode(), 0);
         QCOMPARE(second.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput())
-                                      .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput())
+                .split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2 * perProcess);
         const int added = static_cast<int>(lines.filter(QStringLiteral("added")).size());
         QCOMPARE(added, code == u"drawn" ? 2 * perProcess : 1);
@@ -111,7 +112,8 @@ private slots:
         const BookingAnswer answer = saveReservation(files, guestBooking(files, 480));
         QVERIFY(!answer.written);
         QCOMPARE(answer.shown, BookingAnswer::Shown::Warning);
-        QVERIFY2(answer.message.contains(QDir(club.folder.path()).absolutePath()), qPrintable(answer.message));
+        QVERIFY2(answer.message.contains(QDir(club.folder.path()).absolutePath()),
+                 qPrintable(answer.message));
         QCOMPARE(QFileInfo(club.folder.filePath(FileSet::teeFileName(1))).size(), size);
 
         qint32 number = 0;
@@ -150,7 +152,8 @@ private slots:
     {
         FaultsReset reset;
         ClubFixture club;
-        club.folder.appendBooking(1, TestClub::booking(kDay, 480, 4, ClubFixture::kGuest, QStringLiteral("ONE")));
+        club.folder.appendBooking(
+            1, TestClub::booking(kDay, 480, 4, ClubFixture::kGuest, QStringLiteral("ONE")));
         FileSet& files = club.open();
         RecordFile::faults().failReads = true;
         TeeTimeRecord booking;
@@ -175,7 +178,8 @@ private slots:
         const FileError error = files.appendBooking(1, TestClub::booking(kDay, 488, 4), number);
         QCOMPARE(error.code, int(FileError::DiskFull));
         QCOMPARE(error.message(), QStringLiteral("Error Number  61"));
-        QCOMPARE(QFileInfo(club.folder.filePath(FileSet::teeFileName(1))).size(), qint64(TeeTimeRecord::kLength));
+        QCOMPARE(QFileInfo(club.folder.filePath(FileSet::teeFileName(1))).size(),
+                 qint64(TeeTimeRecord::kLength));
         RecordFile::faults().writeRoom = -1;
         QCOMPARE(appendBookingOf(files, 1, TestClub::booking(kDay, 495, 4)), 2);
         QCOMPARE(readBookingOf(files, 1, 2).teeTime, qint16(495));
@@ -187,8 +191,10 @@ private slots:
     void replacedFileIsOpenedAgain()
     {
         ClubFixture club;
-        club.folder.appendBooking(1, TestClub::booking(kDay, 480, 4, ClubFixture::kGuest, QStringLiteral("OLD")));
-        club.folder.appendBooking(1, TestClub::booking(kDay, 488, 4, ClubFixture::kGuest, QStringLiteral("OLD")));
+        club.folder.appendBooking(
+            1, TestClub::booking(kDay, 480, 4, ClubFixture::kGuest, QStringLiteral("OLD")));
+        club.folder.appendBooking(
+            1, TestClub::booking(kDay, 488, 4, ClubFixture::kGuest, QStringLiteral("OLD")));
         FileSet& files = club.open();
         const QString path = club.folder.filePath(FileSet::teeFileName(1));
         const QString aside = club.folder.filePath(QStringLiteral("Ttime1.bak"));
@@ -196,8 +202,8 @@ private slots:
         {
             QFile replacement(path);
             QVERIFY(replacement.open(QIODevice::WriteOnly));
-            replacement.write(RecordCodec::encode(TestClub::booking(kDay, 600, 2, ClubFixture::kGuest,
-                                                                    QStringLiteral("NEW"))));
+            replacement.write(RecordCodec::encode(
+                TestClub::booking(kDay, 600, 2, ClubFixture::kGuest, QStringLiteral("NEW"))));
         }
         QCOMPARE(files.rewriteBooking(1, 2, readBookingOf(files, 1, 2)).kind, FileError::Kind::Replaced);
         const QByteArray asideBefore = [&] {
