@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
+#include <unistd.h>
+
 // brindlee-admin run as a script would run it.
 class TestAdmin : public QObject
 {
@@ -31,6 +35,23 @@ private:
         p.waitForFinished(30000);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // Runs the admin tool as a user without rights to the club's files: as
+    // root every file can be read and written, so the tool runs as "nobody".
+    static Run adminWithoutRights(const QString& folder, const QStringList& args)
+    {
+        if (::getuid() != 0)
+            return admin(args);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QProcess p;
+        p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                       QStringLiteral("--clear-groups"),
+                                                       QStringLiteral(BRINDLEE_ADMIN_PATH)} +
+                                               args);
+        p.waitForFinished(30000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
     static QList<QJsonObject> lines(const QString& out)
@@ -168,6 +189,18 @@ private slots:
         club.appendMember(TestClub::member(0, QStringLiteral("NOCODE")));
         club.appendBooking(1, TestClub::booking(makeDayNumber(2012, 2, 31), 480, 4));
         club.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 1500, 0));
+        // Two active bookings at one time of a day; a cancelled third is no problem.
+        club.appendBooking(2, TestClub::booking(makeDayNumber(2012, 7, 14), 480, 4));
+        club.appendBooking(2, TestClub::booking(makeDayNumber(2012, 7, 14), 480, 2));
+        TeeTimeRecord cancelled = TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3);
+        cancelled.status.setCancelled(true);
+        club.appendBooking(2, cancelled);
+        MemberRecord bell = TestClub::member(260, QString::fromUtf8("BELL\x07"));
+        bell.memberCode = 0;
+        club.appendMember(bell);
+        SettingsRecord broken;
+        broken.course(2).teeInterval = std::numeric_limits<float>::quiet_NaN();
+        club.writeSettings(broken);
         RestrictionRecord event;
         event.day = makeDayNumber(2012, 7, 14);
         club.appendRestriction(2, event);
@@ -181,8 +214,70 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         for (const char* expected :
              {"share member code 250", "has member code 0", "which is no date", "has tee time 1500",
-              "has 0 players", "are both for 07-14-12", "not a multiple of the record length"})
+              "has 0 players", "are both for 07-14-12", "not a multiple of the record length",
+              "records 1 and 2 are both active at 08:00 on 07-14-12", "course 2 has a tee interval of nan",
+              "(BELL\\u0007)"})
             QVERIFY2(r.out.contains(QLatin1String(expected)), expected);
+    }
+
+    // The sheet command reads; it never makes a club where there is none, and
+    // on a folder it may not write it still shows the sheet.
+    void sheetNeverCreatesFiles()
+    {
+        TestClub club;
+        SettingsRecord settings;
+        settings.hostDirectory = club.filePath(QStringLiteral("data"));
+        club.writeSettings(settings);
+        QVERIFY(QDir(club.path()).mkdir(QStringLiteral("data")));
+        const QStringList args = {QStringLiteral("sheet"), QStringLiteral("--dir"), club.path(),
+                                  QStringLiteral("--course"), QStringLiteral("1"), QStringLiteral("--date"),
+                                  QStringLiteral("07-16-12")};
+        Run r = admin(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("cannot open the data files")), qPrintable(r.err));
+        QVERIFY(QDir(club.filePath(QStringLiteral("data"))).entryList(QDir::Files).isEmpty());
+
+        // A club whose Mondays are in random order, in a folder that cannot be written.
+        settings = SettingsRecord();
+        settings.guestNumber = 999;
+        settings.course1.sortDays[1].set(true);
+        club.writeSettings(settings);
+        QFile::remove(club.filePath(QStringLiteral("data")));
+        QDir(club.path()).rmdir(QStringLiteral("data"));
+        {
+            FileSet files;
+            club.open(files);
+        }
+        club.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 16), 700, 4, 999, QStringLiteral("LATE")));
+        for (const QString& name : QDir(club.path()).entryList(QDir::Files))
+            QFile::setPermissions(club.filePath(name), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        const QByteArray before = [&] {
+            QFile file(club.filePath(FileSet::teeFileName(1)));
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+        r = adminWithoutRights(club.path(), {QStringLiteral("sheet"), QStringLiteral("--dir"), club.path(), QStringLiteral("--course"),
+                   QStringLiteral("1"), QStringLiteral("--date"), QStringLiteral("07-16-12")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("06:00     4       LATE")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("the re-timed times were not saved")));
+        QFile file(club.filePath(FileSet::teeFileName(1)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    void dumpSaysWhyItCannotRead()
+    {
+        TestClub club;
+        Run r = admin({QStringLiteral("dump"), club.path()});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err.trimmed(), QStringLiteral("brindlee-admin: %1 is a folder").arg(club.path()));
+        const QString locked = club.filePath(QStringLiteral("Players.txt"));
+        club.appendMember(TestClub::member(250, QStringLiteral("PALMER")));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        r = adminWithoutRights(club.path(), {QStringLiteral("dump"), locked});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err.trimmed(), QStringLiteral("brindlee-admin: cannot read %1: permission denied").arg(locked));
     }
 
     void missingFolderIsAClearError()

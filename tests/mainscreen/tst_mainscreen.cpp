@@ -396,6 +396,21 @@ private slots:
         auto* club = child<QLabel>(s, QStringLiteral("pan3"));
         QVERIFY(club->fontMetrics().horizontalAdvance(club->text()) <= club->width());
     }
+
+    // A member added at the desk books at the kiosk at once.
+    void memberAddedAtTheDeskIdentifiesAtTheKiosk()
+    {
+        auto f = start(QStringLiteral("M"));
+        MainScreen& s = *f->screen;
+        FileSet desk;
+        f->club.open(desk);
+        addMemberOf(desk, TestClub::member(4321, QStringLiteral("DAVIS"), QStringLiteral("ROY")));
+        QTest::keyClicks(child<QLineEdit>(s, QStringLiteral("Text2")), QStringLiteral("4321"));
+        s.clickDay(13);
+        QVERIFY2(f->person.prompts().isEmpty(), qPrintable(f->person.promptTexts().join(u'/')));
+        QVERIFY(s.reservationScreen());
+        QCOMPARE(s.reservationScreen()->memberCode(), qint16(4321));
+    }
 };
 
 QTEST_MAIN(TestMainScreen)

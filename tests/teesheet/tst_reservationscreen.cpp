@@ -790,6 +790,55 @@ private slots:
         QTRY_VERIFY(!club.sheet);
         QVERIFY(club.calendar->isVisible());
     }
+
+    // What the desk books, changes and cancels shows on a sheet open at the
+    // kiosk within moments, and what the member is typing stays.
+    void sheetFollowsAnotherWorkstation()
+    {
+        Club club(QStringLiteral("C"));
+        const qint32 day = makeDayNumber(2012, 7, 14);
+        club.folder.appendBooking(1, TestClub::booking(day, 540, 4, kGuest, QStringLiteral("EARLY")));
+        club.openDay(14);
+        club.clickTime(1, QStringLiteral("08:00"));
+        club.type(club.playersBox(), QStringLiteral("3"));
+        club.type(club.guestBox(1), QStringLiteral("SMITH"));
+        QVERIFY(club.guestBox(1)->hasFocus());
+
+        FileSet desk;
+        club.folder.open(desk);
+        appendBookingOf(desk, 1, TestClub::booking(day, 600, 2, kGuest, QStringLiteral("COX")));
+        TeeTimeRecord early = readBookingOf(desk, 1, 1);
+        early.status.setCancelled(true);
+        QVERIFY(!desk.rewriteBooking(1, 1, early));
+
+        QTRY_COMPARE_WITH_TIMEOUT(club.cell(1, club.rowAt(1, QStringLiteral("10:00")), 4), QStringLiteral("COX"),
+                                  5000);
+        QVERIFY(club.cell(1, club.rowAt(1, QStringLiteral("09:00")), 4).isEmpty());
+        QCOMPARE(club.playersBox()->text(), QStringLiteral("3"));
+        QCOMPARE(club.guestBox(1)->text(), QStringLiteral("SMITH"));
+        QVERIFY(club.guestBox(1)->hasFocus());
+        QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("08:00"));
+        // The booking in progress is still the one at the time selected.
+        club.sheet->saveCommand();
+        QCOMPARE(club.bookingAt(1, 480).name1.trimmed(), QStringLiteral("SMITH"));
+    }
+
+    // Add Cart whose write fails says so and adds nothing.
+    void addCartFailureIsShown()
+    {
+        Club club(QStringLiteral("C"));
+        club.openDay(12); // today
+        RecordFile::faults().failLocks = true;
+        RecordFile::faults().failLocksOf = FileSet::kCartsFile;
+        const QString before = club.cartsLeftBox()->text();
+        club.person.answerNext(Toolkit::Answer::Yes);
+        QTest::mouseClick(club.addCartButton(), Qt::LeftButton);
+        RecordFile::faults() = {};
+        QVERIFY2(club.person.lastPrompt().text.contains(QStringLiteral("cannot be locked")),
+                 qPrintable(club.person.lastPrompt().text));
+        QCOMPARE(club.cartsLeftBox()->text(), before);
+        QCOMPARE(readCartsOf(club.files).addedCarts(1), qint16(0));
+    }
 };
 
 QTEST_MAIN(TestReservationScreen)
