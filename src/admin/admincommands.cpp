@@ -1,6 +1,11 @@
 #include "admin/admincommands.h"
 
+#include "data/conventions.h"
+#include "data/fileset.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 const std::vector<AdminCommand>& adminCommands()
 {
@@ -24,6 +29,12 @@ const std::vector<AdminCommand>& adminCommands()
              "order the day's tee times are re-timed and written back to the booking file, just as "
              "the screen does"),
          &runSheet},
+        {QStringLiteral("daysheet"),
+         QStringLiteral("daysheet --course 1|2 --date MM-DD-YY --pdf FILE [--dir PROGRAM_FOLDER]"),
+         QStringLiteral("print the day sheet of a course and day, as the reservation screen's Print does, "
+                        "into a PDF file, in a fixed-pitch font at 12 points without asking anything. Like "
+                        "sheet it runs the screen's own build, re-timing a random-order day"),
+         &runDaySheet, true},
     };
     return commands;
 }
@@ -45,4 +56,36 @@ QString takeOption(QStringList& args, const QString& name, const QString& fallba
 QString takeDirOption(QStringList& args, bool& ok)
 {
     return takeOption(args, QStringLiteral("--dir"), QDir::currentPath(), ok);
+}
+
+std::optional<qint32> parseDateOption(const QString& text, QTextStream& err)
+{
+    static const QRegularExpression datePattern(QStringLiteral("^(\\d\\d)-(\\d\\d)-\\d\\d$"));
+    const QRegularExpressionMatch date = datePattern.match(text);
+    const qint32 day = date.hasMatch() ? dateTextToDayNumber(text) : 0;
+    if (!date.hasMatch() || monthOf(day) != date.captured(1).toInt() ||
+        dayOf(day) != date.captured(2).toInt() || !dayNumberToDate(day).isValid()) {
+        err << "brindlee-admin: '" << text << "' is not a date of the form MM-DD-YY\n";
+        return std::nullopt;
+    }
+    return day;
+}
+
+int openProgramFolder(const QString& dir, FileSet& files, QTextStream& err)
+{
+    if (!QFileInfo(dir).isDir()) {
+        err << "brindlee-admin: " << dir << " is not a folder\n";
+        return 2;
+    }
+    if (!QFileInfo::exists(QDir(dir).filePath(FileSet::kSettingsFile))) {
+        err << "brindlee-admin: " << dir << " holds no " << FileSet::kSettingsFile
+            << "; it is not a Brindlee program folder\n";
+        return 2;
+    }
+    if (const FileError error = files.openFileSet(dir)) {
+        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " ("
+            << error.path << ")\n";
+        return 1;
+    }
+    return 0;
 }
