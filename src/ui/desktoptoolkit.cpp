@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -59,6 +60,25 @@ public:
 
 private:
     bool m_busy;
+};
+
+// Qt shows a page range on every system with CUPS, for the print server to
+// pick the pages; a report prints whole, so the range goes once the dialog
+// has set itself up for showing.
+class PageRangeHider : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* range = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+                range->hide();
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -156,6 +176,9 @@ bool DesktopToolkit::choosePrinter(QWidget* owner, QPrinter& printer)
     // to a PDF file.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintShowPageSize);
+    PageRangeHider hider;
+    dialog.installEventFilter(&hider);
+    printer.setPrintRange(QPrinter::AllPages);
     printer.setCollateCopies(true);
     ArrowPointer arrow(m_busyDepth > 0);
     return dialog.exec() == QDialog::Accepted;

@@ -21,7 +21,8 @@
 namespace {
 
 // Does `steps` with the next modal dialog of type T once it is up, as a
-// person at the screen would.
+// person at the screen would. A dialog the steps left open (a check failed
+// half way) is cancelled, so a failing test ends.
 template <class T> void whenShown(std::function<void(T*)> steps)
 {
     auto* timer = new QTimer;
@@ -33,6 +34,8 @@ template <class T> void whenShown(std::function<void(T*)> steps)
         timer->stop();
         timer->deleteLater();
         steps(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
     });
     timer->start();
 }
@@ -67,7 +70,8 @@ private slots:
             QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintToFile));
             auto* range = dialog->findChild<QGroupBox*>(QStringLiteral("gbPrintRange"));
             QVERIFY(range);
-            QVERIFY(!range->isVisible());
+            // Hidden for good, not only folded away with the dialog's options.
+            QVERIFY(range->isHidden());
             auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
             QVERIFY(printers);
             QVERIFY(printers->findText(QStringLiteral("Print to File (PDF)")) >= 0);
