@@ -4,6 +4,8 @@
 #include "reports/reportprinter.h"
 #include "ui/toolkit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPrinter>
 
@@ -15,6 +17,38 @@ bool isUsableFont(const QFont& font)
 {
     const QString family = font.family().trimmed();
     return !family.isEmpty() && QFontDatabase::families().contains(family);
+}
+
+// The printer chosen last while the program runs, offered again by the next
+// print dialog. A PDF file's folder is kept, not its name: each report
+// offers a name of its own, so yesterday's sheet is not written over.
+struct PrinterChoice
+{
+    bool toFile = false;
+    QString printerName;
+    QString folder;
+};
+std::optional<PrinterChoice> g_lastChoice;
+
+void offerLastChoice(QPrinter& printer)
+{
+    if (!g_lastChoice)
+        return;
+    if (!g_lastChoice->toFile) {
+        printer.setPrinterName(g_lastChoice->printerName);
+        return;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(
+        QDir(g_lastChoice->folder).filePath(printer.docName() + QStringLiteral(".pdf")));
+}
+
+void rememberChoice(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        g_lastChoice = PrinterChoice{true, QString(), QFileInfo(printer.outputFileName()).absolutePath()};
+    else
+        g_lastChoice = PrinterChoice{false, printer.printerName(), QString()};
 }
 
 } // namespace
@@ -74,8 +108,10 @@ ReportRun::Outcome ReportRun::print(const Report& report)
     m_fontFamily.clear();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.caption().isEmpty() ? QStringLiteral("Brindlee") : report.caption());
+    offerLastChoice(printer);
     if (!toolkit().choosePrinter(m_owner, printer))
         return Outcome::Cancelled;
+    rememberChoice(printer);
     const std::optional<QFont> font = toolkit().chooseFixedPitchFont(m_owner, defaultReportFont());
     if (!font)
         return Outcome::Cancelled;

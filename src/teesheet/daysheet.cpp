@@ -70,7 +70,10 @@ DaySheet buildDaySheet(FileSet& files, int course, qint32 day, const SheetView& 
 
     const SettingsRecord& settings = files.settings();
     Report& report = daySheet.report;
-    report = Report(QString(), kDaySheetPageEnd);
+    // The caption names the print job (and a PDF file's default name).
+    report = Report(QStringLiteral("Day Sheet ") + trimBlanks(settings.courseName(sheet.course)) + u' ' +
+                        dayNumberToDateText(sheet.day),
+                    kDaySheetPageEnd);
     report.setBold(true);
     report.addLine(kIndent + trimBlanks(settings.courseName(sheet.course)));
     report.addLine(QStringLiteral("    TEE TIME RESERVATIONS FOR ") + longDateText(sheet.day));

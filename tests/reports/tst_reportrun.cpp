@@ -186,6 +186,21 @@ private slots:
         QCOMPARE(PdfFile::pages(previewPath), PdfFile::pages(path));
     }
 
+    // The next print dialog offers the printer chosen last; for a PDF file
+    // its folder, with the new report's own name.
+    void printDialogOffersTheLastChoice()
+    {
+        ScriptedToolkit person;
+        QWidget main;
+        QTemporaryDir dir;
+        person.printToPdf(dir.filePath(QStringLiteral("monday.pdf")));
+        QCOMPARE(ReportRun(&main, u"P").run(sampleReport()), ReportRun::Outcome::Done);
+        Report statistics(QStringLiteral("Statistics"));
+        statistics.addLine(QStringLiteral("ROUNDS"));
+        QCOMPARE(ReportRun(&main, u"P").run(statistics), ReportRun::Outcome::Done);
+        QCOMPARE(person.offeredPdf(), dir.filePath(QStringLiteral("Statistics.pdf")));
+    }
+
     // Cancelling a dialog ends the run without a word, nothing printed.
     void cancelledDialogEndsQuietly_data()
     {

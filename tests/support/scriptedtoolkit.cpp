@@ -62,6 +62,7 @@ void ScriptedToolkit::clear()
 bool ScriptedToolkit::choosePrinter(QWidget*, QPrinter& printer)
 {
     ++m_printerDialogs;
+    m_offeredPdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     if (m_pdfPath.isEmpty())
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -44,6 +44,9 @@ public:
     // Whether the preview's Print is pressed (the start) or the preview closed.
     void printFromPreview(bool print) { m_previewPrints = print; }
     int printerDialogs() const { return m_printerDialogs; }
+    // The PDF file the last print dialog offered before the choice (empty
+    // when it offered a printer).
+    QString offeredPdf() const { return m_offeredPdf; }
     int fontDialogs() const { return m_fontDialogs; }
     int previews() const { return m_previews; }
     // The pages the last preview showed, as a PDF file's bytes.
@@ -73,6 +76,7 @@ private:
     int m_busyDepth = 0;
     std::function<void(const Prompt&)> m_onPrompt;
     QString m_pdfPath;
+    QString m_offeredPdf;
     std::optional<QFont> m_font;
     bool m_fontScripted = false;
     bool m_previewPrints = true;
