@@ -5,6 +5,7 @@
 #include "support/testfiles.h"
 #include "teesheet/daysheet.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +223,20 @@ private slots:
                  QStringList({u"    CANCELLATIONS  1"_qs, u"    10:15 2PLAYERS 0 CARTS  CC: "_qs + cards,
                               u"             SMITH           COX"_qs}));
         QVERIFY(page.contains(u"    TOTAL PLAYERS: 2 TOTAL CARTS: 0"_qs));
+    }
+
+    // A sheet that cannot be read to the end prints nothing at all.
+    void unreadableSheetPrintsNothing()
+    {
+        Club club;
+        club.book(booking(360, 4, kGuest, u"SMITH"_qs));
+        club.book(booking(370, 4, kGuest, u"COX"_qs));
+        FileSet& files = club.open();
+        // Another workstation shortened the file after this one built its index.
+        QVERIFY(QFile::resize(files.teeFile(1).path(), TeeTimeRecord::kLength));
+        const DaySheet daySheet = buildDaySheet(files, 1, kDay, {EntryMode::Operator, kGuest});
+        QCOMPARE(daySheet.sheet.error.code, kBadRecordNumber);
+        QVERIFY(daySheet.report.lines().empty());
     }
 
     // Zero bytes in a name field mean an empty field and print as blanks.

@@ -860,6 +860,30 @@ private slots:
         QVERIFY(!club.calendar->isVisible());
     }
 
+    // A sheet that can no longer be read shows its error number; no dialog
+    // comes up and nothing prints.
+    void unreadableSheetIsNotPrinted()
+    {
+        Club club(QStringLiteral("C"));
+        for (int time : {420, 440})
+            club.folder.appendBooking(
+                1, TestClub::booking(makeDayNumber(2012, 7, 14), time, 4, kGuest, QStringLiteral("SMITH")));
+        QTemporaryDir dir;
+        club.person.printToPdf(dir.filePath(QStringLiteral("sheet.pdf")));
+        club.openDay(14);
+        club.clickTime(1, QStringLiteral("06:00"));
+        // Another workstation shortened the file after this one read it.
+        QVERIFY(QFile::resize(club.files.teeFile(1).path(), TeeTimeRecord::kLength));
+        const QString before = club.cell(1, club.rowAt(1, QStringLiteral("07:20")), 4);
+        QTest::mouseClick(club.printButton(), Qt::LeftButton);
+        QCOMPARE(club.person.promptTexts(), QStringList{u" Error Number 63"_qs});
+        QCOMPARE(club.person.lastPrompt().icon, Toolkit::Icon::Warning);
+        QCOMPARE(club.person.printerDialogs(), 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sheet.pdf"))));
+        QCOMPARE(club.cell(1, club.rowAt(1, QStringLiteral("07:20")), 4), before);
+        QCOMPARE(club.person.busyDepth(), 0);
+    }
+
     // Printing at the real desktop with a printer that fails: the real box
     // belongs to the reservation screen, Cancel ends the printing, and the
     // program goes on with the screen open and the calendar hidden.
