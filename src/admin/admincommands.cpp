@@ -1,6 +1,11 @@
 #include "admin/admincommands.h"
 
+#include "data/conventions.h"
+#include "data/fileset.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 const std::vector<AdminCommand>& adminCommands()
 {
@@ -24,6 +29,12 @@ const std::vector<AdminCommand>& adminCommands()
              "order the day's tee times are re-timed and written back to the booking file, just as "
              "the screen does"),
          &runSheet},
+        {QStringLiteral("daysheet"),
+         QStringLiteral("daysheet --course 1|2 --date MM-DD-YY --pdf FILE [--dir PROGRAM_FOLDER]"),
+         QStringLiteral("print the day sheet of a course and day, as the reservation screen's Print does, "
+                        "into a PDF file, in a fixed-pitch font at 12 points without asking anything. Like "
+                        "sheet it runs the screen's own build, re-timing a random-order day"),
+         &runDaySheet, true},
     };
     return commands;
 }
@@ -76,4 +87,50 @@ QString escapedText(const QString& value)
         }
     }
     return out;
+}
+
+std::optional<qint32> parseDateOption(const QString& text, QTextStream& err)
+{
+    static const QRegularExpression datePattern(QStringLiteral("^(\\d\\d)-(\\d\\d)-\\d\\d$"));
+    const QRegularExpressionMatch date = datePattern.match(text);
+    const qint32 day = date.hasMatch() ? dateTextToDayNumber(text) : 0;
+    if (!date.hasMatch() || monthOf(day) != date.captured(1).toInt() ||
+        dayOf(day) != date.captured(2).toInt() || !dayNumberToDate(day).isValid()) {
+        err << "brindlee-admin: '" << text << "' is not a date of the form MM-DD-YY\n";
+        return std::nullopt;
+    }
+    return day;
+}
+
+int openProgramFolder(const QString& dir, FileSet& files, QTextStream& err)
+{
+    if (!QFileInfo(dir).isDir()) {
+        err << "brindlee-admin: " << dir << " is not a folder\n";
+        return 2;
+    }
+    if (!QFileInfo::exists(QDir(dir).filePath(FileSet::kSettingsFile))) {
+        err << "brindlee-admin: " << dir << " holds no " << FileSet::kSettingsFile
+            << "; it is not a Brindlee program folder\n";
+        return 2;
+    }
+    // Nothing is created: a folder without its data files is not a club.
+    FileSet probe;
+    if (const FileError error = probe.openFileSet(dir, FileSet::Access::ReadOnly)) {
+        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " ("
+            << error.path << ")\n";
+        return 1;
+    }
+    // What a command writes back (the re-timing of a random-order day) is
+    // written where the files may be written; elsewhere they are only read.
+    bool writable = QFileInfo(QDir(dir).filePath(FileSet::kSettingsFile)).isWritable();
+    for (const QString& name : {FileSet::kMembersFile, FileSet::teeFileName(1), FileSet::teeFileName(2)})
+        writable = writable && QFileInfo(probe.dataFilePath(name)).isWritable();
+    probe.closeAll();
+    if (const FileError error =
+            files.openFileSet(dir, writable ? FileSet::Access::ReadWrite : FileSet::Access::ReadOnly)) {
+        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " ("
+            << error.path << ")\n";
+        return 1;
+    }
+    return 0;
 }

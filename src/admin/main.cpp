@@ -1,6 +1,8 @@
 #include "admin/admincommands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -16,11 +18,28 @@ void printHelp(QTextStream& out)
         << "the data files are found through its host directory setting.\n";
 }
 
+bool needsFonts(const char* commandName)
+{
+    for (const AdminCommand& c : adminCommands()) {
+        if (c.needsFonts && c.name == QLatin1String(commandName))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && needsFonts(argv[1])) {
+        // Fonts come with a GUI application; it never shows a window here, so
+        // it runs without a display, as a script on a server would.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("brindlee-admin"));
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -3,8 +3,6 @@
 #include "data/fileset.h"
 #include "teesheet/sheet.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -78,15 +76,10 @@ int runSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "brindlee-admin: the course is 1 or 2, not '" << courseText << "'\n" << kUsage;
         return 2;
     }
-    // Strict: the day-number arithmetic would quietly turn 13-45-08 into a date of the next year.
-    static const QRegularExpression datePattern(QStringLiteral("^(\\d\\d)-(\\d\\d)-\\d\\d$"));
-    const QRegularExpressionMatch date = datePattern.match(dateText);
-    const qint32 day = date.hasMatch() ? dateTextToDayNumber(dateText) : 0;
-    if (!date.hasMatch() || monthOf(day) != date.captured(1).toInt() ||
-        dayOf(day) != date.captured(2).toInt() || !dayNumberToDate(day).isValid()) {
-        err << "brindlee-admin: '" << dateText << "' is not a date of the form MM-DD-YY\n";
+    const std::optional<qint32> date = parseDateOption(dateText, err);
+    if (!date)
         return 2;
-    }
+    const qint32 day = *date;
     if (!modeText.isEmpty() && modeText != u"M" && modeText != u"C") {
         err << "brindlee-admin: the entry mode is M or C, not '" << modeText << "'\n" << kUsage;
         return 2;
@@ -99,38 +92,9 @@ int runSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return 2;
     }
 
-    const QFileInfo dirInfo(dir);
-    if (!dirInfo.isDir()) {
-        err << "brindlee-admin: " << dir << " is not a folder\n";
-        return 2;
-    }
-    // Opening a folder without settings would create a new, empty club there.
-    if (!QFileInfo::exists(QDir(dir).filePath(FileSet::kSettingsFile))) {
-        err << "brindlee-admin: " << dir << " holds no " << FileSet::kSettingsFile
-            << "; it is not a Brindlee program folder\n";
-        return 2;
-    }
-
-    // Nothing is created: a folder without its data files is not a club.
-    FileSet probe;
-    if (const FileError error = probe.openFileSet(dir, FileSet::Access::ReadOnly)) {
-        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " ("
-            << error.path << ")\n";
-        return 1;
-    }
-    // The re-timing of a random-order day is written back where the files
-    // may be written; elsewhere the sheet is still shown.
-    bool writable = QFileInfo(QDir(dir).filePath(FileSet::kSettingsFile)).isWritable();
-    for (const QString& name : {FileSet::kMembersFile, FileSet::teeFileName(1), FileSet::teeFileName(2)})
-        writable = writable && QFileInfo(probe.dataFilePath(name)).isWritable();
-    probe.closeAll();
     FileSet files;
-    if (const FileError error =
-            files.openFileSet(dir, writable ? FileSet::Access::ReadWrite : FileSet::Access::ReadOnly)) {
-        err << "brindlee-admin: cannot open the data files: " << trimBlanks(error.message()) << " ("
-            << error.path << ")\n";
-        return 1;
-    }
+    if (const int failed = openProgramFolder(dir, files, err))
+        return failed;
 
     SheetView view;
     // Without an entry mode the club's own setting decides; a club that never

@@ -213,9 +213,8 @@ void ReservationScreen::buildButtons()
     connect(m_saveButton, &QPushButton::clicked, this, &ReservationScreen::saveCommand);
     connect(m_deleteButton, &QPushButton::clicked, this, &ReservationScreen::deleteCommand);
     connect(m_calendarButton, &QPushButton::clicked, this, &ReservationScreen::calendarCommand);
+    connect(m_printButton, &QPushButton::clicked, this, &ReservationScreen::printCommand);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-    // The printed day sheet is not part of this program yet.
-    m_printButton->setEnabled(false);
 }
 
 void ReservationScreen::joinKeys()

@@ -4,7 +4,9 @@
 #include "data/fileset.h"
 #include "members/memberlistbox.h"
 #include "members/memberlookup.h"
+#include "reports/reportrun.h"
 #include "teesheet/carts.h"
+#include "teesheet/daysheet.h"
 #include "ui/help.h"
 #include "ui/toolkit.h"
 
@@ -587,6 +589,26 @@ void ReservationScreen::addCartCommand()
     }
     if (result.added)
         m_cartsLeftBox->setText(QString::number(numericValue(m_cartsLeftBox->text()) + 1));
+}
+
+void ReservationScreen::printCommand()
+{
+    if (!m_printButton->isEnabled())
+        return;
+    DaySheet daySheet;
+    {
+        BusyPointer busy;
+        daySheet =
+            buildDaySheet(m_files, m_course, m_visit.day,
+                          {m_visit.memberEntry ? EntryMode::Member : EntryMode::Operator, m_memberCode});
+    }
+    // The grid stays as it is: printing reads the day again but draws nothing.
+    if (daySheet.sheet.error) {
+        toolkit().askTitleOnly(this, Toolkit::Icon::Warning,
+                               FileError::errorNumberText(daySheet.sheet.error.code), Toolkit::Buttons::Ok);
+        return;
+    }
+    ReportRun(this, u"P").run(daySheet.report);
 }
 
 // Keys and closing ------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
     void deleteCommand();
     void calendarCommand();
     void addCartCommand();
+    // Prints the day sheet of the current course.
+    void printCommand();
     // Selects a row (1 = first tee time) of a course's grid as a click does.
     void clickRow(int course, int row);
     // Takes in what other workstations changed in the files of the sheets, as

@@ -3,10 +3,16 @@
 #include "ui/notewindow.h"
 #include "ui/placement.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSpacerItem>
 
 namespace {
@@ -34,6 +40,46 @@ QWidget* askingScreen(QWidget* owner)
     }
     return nullptr;
 }
+
+// The busy pointer of the screen behind must not cover a box or a dialog.
+class ArrowPointer
+{
+public:
+    explicit ArrowPointer(bool busy) : m_busy(busy)
+    {
+        if (m_busy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowPointer()
+    {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowPointer(const ArrowPointer&) = delete;
+    ArrowPointer& operator=(const ArrowPointer&) = delete;
+
+private:
+    bool m_busy;
+};
+
+// Qt shows a page range on every system with CUPS, for the print server to
+// pick the pages; a report prints whole, so the range goes once the dialog
+// has set itself up for showing.
+class PageRangeHider : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* range = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+                range->hide();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -78,13 +124,11 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
             new QSpacerItem(widthForTitle(box, prompt.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
     }
-    // The busy pointer of the screen behind must not cover the box.
-    const bool busy = m_busyDepth > 0;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int result = box.exec();
-    if (busy)
-        QApplication::restoreOverrideCursor();
+    int result = 0;
+    {
+        ArrowPointer arrow(m_busyDepth > 0);
+        result = box.exec();
+    }
     switch (result) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -122,4 +166,55 @@ void DesktopToolkit::openUrl(const QUrl& url)
 {
     BusyPointer busy;
     QDesktopServices::openUrl(url);
+}
+
+bool DesktopToolkit::choosePrinter(QWidget* owner, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, askingScreen(owner));
+    // A report prints whole, so there is no page range. Printing to a file
+    // stays: a club without a printer, or one that mails its sheet, prints
+    // to a PDF file.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    PageRangeHider hider;
+    dialog.installEventFilter(&hider);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCollateCopies(true);
+    ArrowPointer arrow(m_busyDepth > 0);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QFont> DesktopToolkit::chooseFixedPitchFont(QWidget* owner, const QFont& initial)
+{
+    ArrowPointer arrow(m_busyDepth > 0);
+    bool chosen = false;
+    const QFont font =
+        QFontDialog::getFont(&chosen, initial, askingScreen(owner), QString(), QFontDialog::MonospacedFonts);
+    if (!chosen)
+        return std::nullopt;
+    return font;
+}
+
+bool DesktopToolkit::previewPrint(QWidget* owner, QPrinter& printer,
+                                  const std::function<void(QPrinter*)>& paint)
+{
+    QPrintPreviewDialog preview(&printer, askingScreen(owner));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&paint](QPrinter* previewPrinter) { paint(previewPrinter); });
+    // The printer was chosen a moment ago: the preview's Print button prints
+    // what it shows instead of asking for a printer a second time. The
+    // printing itself is left to the caller, who handles a failing printer.
+    QAction* print = nullptr;
+    for (QAction* action : preview.findChildren<QAction*>()) {
+        if (action->text() == u"Print")
+            print = action;
+    }
+    // Without its button the preview could print on its own behind the
+    // caller's back; the pages then go straight to the printer.
+    if (!print)
+        return true;
+    QObject::disconnect(print, nullptr, &preview, nullptr);
+    QObject::connect(print, &QAction::triggered, &preview, &QDialog::accept);
+    ArrowPointer arrow(m_busyDepth > 0);
+    return preview.exec() == QDialog::Accepted;
 }

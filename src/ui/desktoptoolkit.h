@@ -3,7 +3,7 @@
 #include "ui/toolkit.h"
 
 // The toolkit of the real program: QMessageBox, the system beep, the note
-// window and the application's override cursor.
+// window, the application's override cursor and Qt's print dialogs.
 class DesktopToolkit : public Toolkit
 {
 public:
@@ -12,6 +12,10 @@ public:
     void showNote(const QString& text) override;
     void setBusy(bool busy) override;
     void openUrl(const QUrl& url) override;
+    bool choosePrinter(QWidget* owner, QPrinter& printer) override;
+    std::optional<QFont> chooseFixedPitchFont(QWidget* owner, const QFont& initial) override;
+    bool previewPrint(QWidget* owner, QPrinter& printer,
+                      const std::function<void(QPrinter*)>& paint) override;
 
 private:
     int m_busyDepth = 0;

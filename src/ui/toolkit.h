@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
+#include <optional>
+
+class QPrinter;
 
 // Everything a screen asks of the desktop goes through the current Toolkit:
 // message boxes, the beep, the pop-up note, the busy pointer, opening an
-// address. Tests install a ScriptedToolkit that records what a person would
-// have seen and answers the questions from a script.
+// address, the printer and font dialogs and the print preview. Tests install a ScriptedToolkit that records
+// what a person would have seen and answers the questions from a script.
 class Toolkit
 {
 public:
@@ -44,6 +49,16 @@ public:
     virtual void setBusy(bool busy) = 0;
     // Opens an address with the desktop's default handler; failures are ignored.
     virtual void openUrl(const QUrl& url) = 0;
+
+    // Printed reports. The print set-up dialog sets up `printer`; false when
+    // it was cancelled.
+    virtual bool choosePrinter(QWidget* owner, QPrinter& printer) = 0;
+    // The font dialog, listing fixed-pitch fonts only; none when cancelled.
+    virtual std::optional<QFont> chooseFixedPitchFont(QWidget* owner, const QFont& initial) = 0;
+    // Shows the pages `paint` draws on `printer` before anything is printed:
+    // true when they are to be printed, false when the preview was closed.
+    virtual bool previewPrint(QWidget* owner, QPrinter& printer,
+                              const std::function<void(QPrinter*)>& paint) = 0;
 
     // Shorthands for the message boxes the screens use; `owner` is the screen asking.
     void warn(QWidget* owner, const QString& text, const QString& title = kAttention)

@@ -1,5 +1,6 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "support/pdffile.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -31,6 +32,11 @@ private:
     static Run admin(const QStringList& args)
     {
         QProcess p;
+        // As a script on a server runs it: no display, no platform chosen.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        p.setProcessEnvironment(environment);
         p.start(QStringLiteral(BRINDLEE_ADMIN_PATH), args);
         p.waitForFinished(30000);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -103,11 +109,81 @@ private slots:
         QCOMPARE(QDir(club.path()).entryList(QDir::Files), files); // nothing created
     }
 
+    // The day sheet printed into a PDF file without a question, read back
+    // against the expected page; the club folder gets no new file.
+    void daySheetAsPdf_data()
+    {
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("course 1: bookings, a tournament, a cancellation") << "1"
+                                                                          << "daysheet-course1.txt";
+        QTest::newRow("course 2: accented names") << "2"
+                                                  << "daysheet-course2.txt";
+    }
+    void daySheetAsPdf()
+    {
+        QFETCH(QString, course);
+        QFETCH(QString, expected);
+        QTemporaryDir club;
+        const QDir fixture(QStringLiteral(BRINDLEE_FIXTURES_DIR "/sheetclub"));
+        const QStringList files = fixture.entryList(QDir::Files);
+        for (const QString& name : files)
+            QVERIFY(QFile::copy(fixture.filePath(name), QDir(club.path()).filePath(name)));
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("starter.pdf"));
+        const Run r = admin({QStringLiteral("daysheet"), QStringLiteral("--dir"), club.path(),
+                             QStringLiteral("--course"), course, QStringLiteral("--date"),
+                             QStringLiteral("07-14-12"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith(pdf + QStringLiteral(": 1 page in ")), qPrintable(r.out));
+        QCOMPARE(PdfFile::pages(pdf).size(), 1);
+        QFile golden(QStringLiteral(BRINDLEE_FIXTURES_DIR "/sheetclub-expected/") + expected);
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QCOMPARE(PdfFile::lines(pdf, 1).join(u'\n') + u'\n', QString::fromUtf8(golden.readAll()));
+        QCOMPARE(QDir(club.path()).entryList(QDir::Files), files);
+    }
+
+    // Wrong use is refused before anything is written; a PDF file that
+    // cannot be written is a failure.
+    void daySheetRefusals()
+    {
+        TestClub club;
+        FileSet files;
+        club.open(files);
+        files.closeAll();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
+        const QStringList day = {QStringLiteral("--date"), QStringLiteral("07-14-12")};
+        const QString dir = club.path();
+        const QList<QStringList> wrongUse = {
+            QStringList{u"--dir"_qs, dir, u"--course"_qs, u"1"_qs} + day,
+            QStringList{u"--dir"_qs, dir, u"--course"_qs, u"3"_qs, u"--pdf"_qs, pdf} + day,
+            QStringList{u"--dir"_qs, dir, u"--course"_qs, u"1"_qs, u"--pdf"_qs, pdf, u"--date"_qs,
+                        u"02-30-12"_qs},
+            QStringList{u"--dir"_qs, out.filePath(u"empty"_qs), u"--course"_qs, u"1"_qs, u"--pdf"_qs, pdf} +
+                day,
+        };
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("empty")));
+        for (const QStringList& args : wrongUse) {
+            const Run r = admin(QStringList{u"daysheet"_qs} + args);
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY(!r.err.isEmpty());
+            QVERIFY(!QFile::exists(pdf));
+        }
+        QVERIFY(QDir(out.filePath(u"empty"_qs)).isEmpty());
+
+        const Run unwritable = admin(QStringList{u"daysheet"_qs, u"--dir"_qs, dir, u"--course"_qs, u"1"_qs,
+                                                 u"--pdf"_qs, out.filePath(u"no/such/folder/sheet.pdf"_qs)} +
+                                     day);
+        QCOMPARE(unwritable.exitCode, 1);
+        QVERIFY2(unwritable.err.contains(u"cannot write"_qs), qPrintable(unwritable.err));
+    }
+
     void helpListsTheCommands()
     {
         const Run r = admin({QStringLiteral("--help")});
         QCOMPARE(r.exitCode, 0);
-        for (const char* command : {"dump FILE", "check", "sheet"})
+        for (const char* command : {"dump FILE", "check", "sheet", "daysheet"})
             QVERIFY2(r.out.contains(QLatin1String(command)), command);
         QCOMPARE(admin({QStringLiteral("frobnicate")}).exitCode, 2);
     }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // A stand-in for the person at the screen. While it lives it is the current
 // toolkit: it records every message box, beep and note, and answers questions
@@ -19,9 +20,37 @@ public:
     void showNote(const QString& text) override;
     void setBusy(bool busy) override { m_busyDepth += busy ? 1 : -1; }
     void openUrl(const QUrl& url) override { m_openedUrls.append(url); }
+    bool choosePrinter(QWidget* owner, QPrinter& printer) override;
+    std::optional<QFont> chooseFixedPitchFont(QWidget* owner, const QFont& initial) override;
+    bool previewPrint(QWidget* owner, QPrinter& printer,
+                      const std::function<void(QPrinter*)>& paint) override;
 
     // Answers for the next questions, in order.
     void answerNext(Answer answer) { m_answers.append(answer); }
+    // Runs before every question is answered, as a person who fixes
+    // something (the printer) before pressing OK.
+    void onPrompt(std::function<void(const Prompt&)> action) { m_onPrompt = std::move(action); }
+
+    // The print dialog chooses "Print to File (PDF)" with this file; empty
+    // (the start) cancels the dialog.
+    void printToPdf(const QString& path) { m_pdfPath = path; }
+    // The font the font dialog returns (a fixed-pitch font to begin with);
+    // none cancels it.
+    void chooseFont(std::optional<QFont> font)
+    {
+        m_font = std::move(font);
+        m_fontScripted = true;
+    }
+    // Whether the preview's Print is pressed (the start) or the preview closed.
+    void printFromPreview(bool print) { m_previewPrints = print; }
+    int printerDialogs() const { return m_printerDialogs; }
+    // The PDF file the last print dialog offered before the choice (empty
+    // when it offered a printer).
+    QString offeredPdf() const { return m_offeredPdf; }
+    int fontDialogs() const { return m_fontDialogs; }
+    int previews() const { return m_previews; }
+    // The pages the last preview showed, as a PDF file's bytes.
+    QByteArray lastPreview() const { return m_lastPreview; }
 
     const QList<Prompt>& prompts() const { return m_prompts; }
     // The texts of the boxes shown (titles for boxes with an empty text).
@@ -45,4 +74,14 @@ private:
     QList<QUrl> m_openedUrls;
     int m_beeps = 0;
     int m_busyDepth = 0;
+    std::function<void(const Prompt&)> m_onPrompt;
+    QString m_pdfPath;
+    QString m_offeredPdf;
+    std::optional<QFont> m_font;
+    bool m_fontScripted = false;
+    bool m_previewPrints = true;
+    int m_printerDialogs = 0;
+    int m_fontDialogs = 0;
+    int m_previews = 0;
+    QByteArray m_lastPreview;
 };

@@ -2,6 +2,8 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
+#include "support/desktopprinting.h"
+#include "support/pdffile.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
 #include "support/testfiles.h"
@@ -18,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -114,6 +117,7 @@ private:
         QPushButton* saveButton() { return control<QPushButton>(QStringLiteral("cmd1")); }
         QPushButton* deleteButton() { return control<QPushButton>(QStringLiteral("Cmd2")); }
         QPushButton* addCartButton() { return control<QPushButton>(QStringLiteral("cmdAddCart")); }
+        QPushButton* printButton() { return control<QPushButton>(QStringLiteral("cmd5")); }
         QGroupBox* lastNamesFrame() { return control<QGroupBox>(QStringLiteral("fraNames")); }
         QGroupBox* guestFrame() { return control<QGroupBox>(QStringLiteral("fraGuests")); }
         QTableWidget* grid(int c) { return control<QTableWidget>(QStringLiteral("grid%1").arg(c)); }
@@ -838,6 +842,132 @@ private slots:
                  qPrintable(club.person.lastPrompt().text));
         QCOMPARE(club.cartsLeftBox()->text(), before);
         QCOMPARE(readCartsOf(club.files).addedCarts(1), qint16(0));
+    }
+
+    // Print is the operator's: at the members' terminal the button is off
+    // and P and F5 do nothing.
+    void noPrintingAtTheMembersTerminal()
+    {
+        Club club(QStringLiteral("M"));
+        QTemporaryDir dir;
+        club.person.printToPdf(dir.filePath(QStringLiteral("sheet.pdf")));
+        club.openDay(14, kPalmer);
+        QVERIFY(!club.printButton()->isEnabled());
+        club.grid(1)->setFocus();
+        QTest::keyClick(club.grid(1), Qt::Key_P);
+        QTest::keyClick(club.grid(1), Qt::Key_F5);
+        club.sheet->printCommand();
+        QCOMPARE(club.person.printerDialogs(), 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sheet.pdf"))));
+        QVERIFY(club.sheet->isVisible());
+    }
+
+    // The operator prints the day sheet of the course last worked on, with
+    // the button, P or F5; the grids stay as they were and the screen open.
+    void operatorPrintsTheCurrentCourse()
+    {
+        Club club(QStringLiteral("C"));
+        club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
+                                                       QStringLiteral("SORENSTAM")));
+        club.folder.appendBooking(
+            2, TestClub::booking(makeDayNumber(2012, 7, 14), 480, 2, kGuest, QStringLiteral("COX")));
+        QTemporaryDir dir;
+        club.openDay(14);
+        QVERIFY(club.printButton()->isEnabled());
+        const int rows = club.grid(1)->rowCount();
+        const QString name = club.cell(1, club.rowAt(1, QStringLiteral("07:00")), 4);
+
+        const QString first = dir.filePath(QStringLiteral("north.pdf"));
+        club.person.printToPdf(first);
+        club.clickTime(1, QStringLiteral("06:00"));
+        QTest::mouseClick(club.printButton(), Qt::LeftButton);
+        QStringList page = PdfFile::lines(first, 1);
+        QCOMPARE(page.mid(0, 2),
+                 QStringList({u"    North"_qs, u"    TEE TIME RESERVATIONS FOR Saturday, Jul 14, 2012"_qs}));
+        QVERIFY(page.contains(u"    07:00    4    SORENSTAM"_qs));
+
+        const QString second = dir.filePath(QStringLiteral("south.pdf"));
+        club.person.printToPdf(second);
+        club.clickTime(2, QStringLiteral("06:00"));
+        club.grid(2)->setFocus();
+        QTest::keyClick(club.grid(2), Qt::Key_P);
+        page = PdfFile::lines(second, 1);
+        QCOMPARE(page.first(), QStringLiteral("    South"));
+        QVERIFY(page.contains(u"    08:00    2    COX"_qs));
+        // 96 tee times: the totals are on the second page.
+        QVERIFY(PdfFile::lines(second, 2).contains(u"    TOTAL PLAYERS: 2 TOTAL CARTS: 0"_qs));
+
+        const QString third = dir.filePath(QStringLiteral("again.pdf"));
+        club.person.printToPdf(third);
+        QTest::keyClick(club.grid(2), Qt::Key_F5);
+        QCOMPARE(PdfFile::pages(third), PdfFile::pages(second));
+
+        QCOMPARE(club.person.printerDialogs(), 3);
+        QVERIFY(club.person.prompts().isEmpty());
+        QCOMPARE(club.person.busyDepth(), 0);
+        QCOMPARE(club.grid(1)->rowCount(), rows);
+        QCOMPARE(club.cell(1, club.rowAt(1, QStringLiteral("07:00")), 4), name);
+        QVERIFY(club.sheet->isVisible());
+        QVERIFY(!club.calendar->isVisible());
+    }
+
+    // A sheet that can no longer be read shows its error number; no dialog
+    // comes up and nothing prints.
+    void unreadableSheetIsNotPrinted()
+    {
+        Club club(QStringLiteral("C"));
+        for (int time : {420, 440})
+            club.folder.appendBooking(
+                1, TestClub::booking(makeDayNumber(2012, 7, 14), time, 4, kGuest, QStringLiteral("SMITH")));
+        QTemporaryDir dir;
+        club.person.printToPdf(dir.filePath(QStringLiteral("sheet.pdf")));
+        club.openDay(14);
+        club.clickTime(1, QStringLiteral("06:00"));
+        // The disk stops answering reads.
+        const QString before = club.cell(1, club.rowAt(1, QStringLiteral("07:20")), 4);
+        RecordFile::faults().failReads = true;
+        QTest::mouseClick(club.printButton(), Qt::LeftButton);
+        RecordFile::faults() = {};
+        QCOMPARE(club.person.promptTexts(), QStringList{u" Error Number 57"_qs});
+        QCOMPARE(club.person.lastPrompt().icon, Toolkit::Icon::Warning);
+        QCOMPARE(club.person.printerDialogs(), 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sheet.pdf"))));
+        QCOMPARE(club.cell(1, club.rowAt(1, QStringLiteral("07:20")), 4), before);
+        QCOMPARE(club.person.busyDepth(), 0);
+    }
+
+    // Printing at the real desktop with a printer that fails: the real box
+    // belongs to the reservation screen, Cancel ends the printing, and the
+    // program goes on with the screen open and the calendar hidden.
+    void printerTroubleAtTheRealDesktop()
+    {
+        Club club(QStringLiteral("C"));
+        club.useRealBoxes();
+        QTemporaryDir dir;
+        DesktopPrinting desktop(dir.filePath(QStringLiteral("no-such-folder/sheet.pdf")));
+        RealPrompts person;
+        person.answerNext(QMessageBox::Cancel);
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14);
+            QTest::mouseClick(club.printButton(), Qt::LeftButton);
+            QTest::qWait(50);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.texts(), QStringList{u" Check Printer! "_qs});
+        const RealPrompts::Seen& box = person.seen().first();
+        QCOMPARE(box.owner.data(), static_cast<QWidget*>(club.sheet.data()));
+        QVERIFY(box.titleRoom >= 0);
+        QVERIFY(club.sheet->isVisible());
+        QVERIFY(!club.calendar->isVisible());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        // Put right, the same Print writes the sheet; the course last built
+        // on opening, course 2, is the current one.
+        desktop.setPdfPath(dir.filePath(QStringLiteral("sheet.pdf")));
+        QTest::mouseClick(club.printButton(), Qt::LeftButton);
+        QCOMPARE(PdfFile::lines(dir.filePath(QStringLiteral("sheet.pdf")), 1).first(),
+                 QStringLiteral("    South"));
+        QCOMPARE(person.seen().size(), 1);
     }
 };
 

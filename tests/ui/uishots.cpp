@@ -1,6 +1,15 @@
 // Renders the note and the About window to PNG files, for a person to look at.
 // Run under a real X server (xvfb-run) with the folder to write into.
+//
+// With --listing PROGRAM_FOLDER COURSE MM-DD-YY it shows instead the listing
+// window holding that day sheet's lines, until the window is closed.
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "reports/listingwindow.h"
+#include "reports/reportrun.h"
+#include "teesheet/daysheet.h"
 #include "ui/aboutwindow.h"
+#include "ui/application.h"
 #include "ui/help.h"
 #include "ui/notewindow.h"
 
@@ -9,9 +18,30 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+namespace {
+
+int showListing(const QString& folder, int course, const QString& date)
+{
+    applyApplicationSettings();
+    FileSet files;
+    if (files.openFileSet(folder))
+        return 1;
+    const DaySheet daySheet = buildDaySheet(files, course, dateTextToDayNumber(date),
+                                            {EntryMode::Operator, files.settings().guestNumber});
+    ReportRun(nullptr, u"D").run(daySheet.report);
+    QObject::connect(ListingWindow::current(), &ListingWindow::closed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    return QApplication::exec();
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    if (argc > 4 && QLatin1String(argv[1]) == QLatin1String("--listing"))
+        return showListing(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(),
+                           QString::fromLocal8Bit(argv[4]));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
