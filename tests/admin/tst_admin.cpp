@@ -11,9 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <limits>
-
 #include <unistd.h>
 
 // brindlee-admin run as a script would run it.
@@ -49,15 +47,17 @@ private:
     {
         if (::getuid() != 0)
             return admin(args);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
         QProcess p;
-        p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                       QStringLiteral("--clear-groups"),
-                                                       QStringLiteral(BRINDLEE_ADMIN_PATH)} +
-                                               args);
+        p.start(QStringLiteral("setpriv"),
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QStringLiteral(BRINDLEE_ADMIN_PATH)} +
+                    args);
         p.waitForFinished(30000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     static QList<QJsonObject> lines(const QString& out)
@@ -305,9 +305,10 @@ private slots:
         settings.hostDirectory = club.filePath(QStringLiteral("data"));
         club.writeSettings(settings);
         QVERIFY(QDir(club.path()).mkdir(QStringLiteral("data")));
-        const QStringList args = {QStringLiteral("sheet"), QStringLiteral("--dir"), club.path(),
-                                  QStringLiteral("--course"), QStringLiteral("1"), QStringLiteral("--date"),
-                                  QStringLiteral("07-16-12")};
+        const QStringList args = {
+            QStringLiteral("sheet"),    QStringLiteral("--dir"), club.path(),
+            QStringLiteral("--course"), QStringLiteral("1"),     QStringLiteral("--date"),
+            QStringLiteral("07-16-12")};
         Run r = admin(args);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("cannot open the data files")), qPrintable(r.err));
@@ -324,7 +325,8 @@ private slots:
             FileSet files;
             club.open(files);
         }
-        club.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 16), 700, 4, 999, QStringLiteral("LATE")));
+        club.appendBooking(
+            1, TestClub::booking(makeDayNumber(2012, 7, 16), 700, 4, 999, QStringLiteral("LATE")));
         for (const QString& name : QDir(club.path()).entryList(QDir::Files))
             QFile::setPermissions(club.filePath(name), QFileDevice::ReadOwner | QFileDevice::ReadOther);
         const QByteArray before = [&] {
@@ -332,8 +334,9 @@ private slots:
             file.open(QIODevice::ReadOnly);
             return file.readAll();
         }();
-        r = adminWithoutRights(club.path(), {QStringLiteral("sheet"), QStringLiteral("--dir"), club.path(), QStringLiteral("--course"),
-                   QStringLiteral("1"), QStringLiteral("--date"), QStringLiteral("07-16-12")});
+        r = adminWithoutRights(club.path(), {QStringLiteral("sheet"), QStringLiteral("--dir"), club.path(),
+                                             QStringLiteral("--course"), QStringLiteral("1"),
+                                             QStringLiteral("--date"), QStringLiteral("07-16-12")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains(QStringLiteral("06:00     4       LATE")), qPrintable(r.out));
         QVERIFY(r.out.contains(QStringLiteral("the re-timed times were not saved")));
@@ -353,7 +356,8 @@ private slots:
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         r = adminWithoutRights(club.path(), {QStringLiteral("dump"), locked});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err.trimmed(), QStringLiteral("brindlee-admin: cannot read %1: permission denied").arg(locked));
+        QCOMPARE(r.err.trimmed(),
+                 QStringLiteral("brindlee-admin: cannot read %1: permission denied").arg(locked));
     }
 
     void missingFolderIsAClearError()

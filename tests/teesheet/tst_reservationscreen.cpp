@@ -815,8 +815,8 @@ private slots:
         early.status.setCancelled(true);
         QVERIFY(!desk.rewriteBooking(1, 1, early));
 
-        QTRY_COMPARE_WITH_TIMEOUT(club.cell(1, club.rowAt(1, QStringLiteral("10:00")), 4), QStringLiteral("COX"),
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(club.cell(1, club.rowAt(1, QStringLiteral("10:00")), 4),
+                                  QStringLiteral("COX"), 5000);
         QVERIFY(club.cell(1, club.rowAt(1, QStringLiteral("09:00")), 4).isEmpty());
         QCOMPARE(club.playersBox()->text(), QStringLiteral("3"));
         QCOMPARE(club.guestBox(1)->text(), QStringLiteral("SMITH"));
