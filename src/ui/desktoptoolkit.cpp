@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -53,6 +54,9 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
         break;
     case Icon::Information:
         box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
         break;
     }
     box.setWindowTitle(prompt.title);
@@ -122,4 +126,10 @@ void DesktopToolkit::openUrl(const QUrl& url)
 {
     BusyPointer busy;
     QDesktopServices::openUrl(url);
+}
+
+QString DesktopToolkit::chooseFolder(QWidget* owner, const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(askingScreen(owner), title, startFolder,
+                                             QFileDialog::ShowDirsOnly);
 }

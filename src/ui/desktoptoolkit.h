@@ -12,6 +12,7 @@ public:
     void showNote(const QString& text) override;
     void setBusy(bool busy) override;
     void openUrl(const QUrl& url) override;
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
 
 private:
     int m_busyDepth = 0;

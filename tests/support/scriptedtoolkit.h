@@ -19,9 +19,15 @@ public:
     void showNote(const QString& text) override;
     void setBusy(bool busy) override { m_busyDepth += busy ? 1 : -1; }
     void openUrl(const QUrl& url) override { m_openedUrls.append(url); }
+    // The folder dialog answers with the next scripted folder (cancelled when none is left).
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
 
     // Answers for the next questions, in order.
     void answerNext(Answer answer) { m_answers.append(answer); }
+    // The folder the next folder dialog chooses; an empty text cancels it.
+    void chooseFolderNext(const QString& folder) { m_folders.append(folder); }
+    // The folders each folder dialog started in.
+    const QStringList& folderDialogStarts() const { return m_folderStarts; }
 
     const QList<Prompt>& prompts() const { return m_prompts; }
     // The texts of the boxes shown (titles for boxes with an empty text).
@@ -43,6 +49,8 @@ private:
     QStringList m_notes;
     QString m_currentNote;
     QList<QUrl> m_openedUrls;
+    QStringList m_folders;
+    QStringList m_folderStarts;
     int m_beeps = 0;
     int m_busyDepth = 0;
 };
