@@ -6,6 +6,9 @@
 #include "mainscreen/calendar.h"
 #include "mainscreen/calendararea.h"
 #include "members/membershipscreen.h"
+#include "settings/clubname.h"
+#include "settings/clubnamedialog.h"
+#include "settings/credentials.h"
 #include "teesheet/reservationscreen.h"
 #include "ui/aboutwindow.h"
 #include "ui/fittinglabel.h"
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m_files(files)
 {
@@ -62,8 +66,12 @@ void MainScreen::load()
     if (windowState() == Qt::WindowNoState) {
         centreOnScreen(this);
     }
+    const bool newClub = isNewClub(QDir::currentPath());
     if (const FileError error = m_files.openFileSet(QDir::currentPath()))
         toolkit().warn(this, error.message());
+    // A new club names itself once, when the calendar is up.
+    if (newClub)
+        QTimer::singleShot(0, this, &MainScreen::askClubName);
     m_locked = isCodeSet(m_files.settings().accessCode);
     applySettingsToScreen();
     setUpTips();
@@ -368,6 +376,55 @@ void MainScreen::openMembership(MembershipScreen::Mode mode)
     }
     m_membership = new MembershipScreen(m_files, mode, this);
     m_membership->show();
+}
+
+void MainScreen::openProgramDefaults()
+{
+    if (m_programDefaults) {
+        m_programDefaults->raise();
+        m_programDefaults->activateWindow();
+        return;
+    }
+    m_programDefaults = new ProgramDefaultsScreen(m_files, credentialStore(), this);
+    connect(m_programDefaults, &ProgramDefaultsScreen::lockChanged, this, &MainScreen::setLocked);
+    connect(m_programDefaults, &ProgramDefaultsScreen::settingsSaved, this, &MainScreen::settingsSaved);
+    connect(m_programDefaults, &ProgramDefaultsScreen::filesReopened, this, &MainScreen::filesReopened);
+    m_programDefaults->show();
+}
+
+void MainScreen::openTeeTimeDefaults()
+{
+    if (m_teeTimeDefaults) {
+        m_teeTimeDefaults->raise();
+        m_teeTimeDefaults->activateWindow();
+        return;
+    }
+    m_teeTimeDefaults = new TeeTimeDefaultsScreen(m_files, this);
+    m_teeTimeDefaults->show();
+}
+
+void MainScreen::askClubName()
+{
+    auto* dialog = new ClubNameDialog(m_files, this);
+    connect(dialog, &ClubNameDialog::saved, this, &MainScreen::applySettingsToScreen);
+    dialog->open();
+}
+
+void MainScreen::settingsSaved()
+{
+    applySettingsToScreen();
+    if (m_teeTimeDefaults)
+        m_teeTimeDefaults->showCourseNames();
+    // As when the user comes back to the calendar: the access item, the
+    // unlock without a code and the kiosk follow the settings at once.
+    activated();
+}
+
+void MainScreen::filesReopened()
+{
+    // A member chosen on the membership screen belongs to the files just closed.
+    if (m_membership)
+        m_membership->close();
 }
 
 // Leaving ----------------------------------------------------------------------------
