@@ -12,6 +12,7 @@
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -48,8 +49,7 @@ constexpr int kAddressLength = 40;
 constexpr int kUserIdLength = 20;
 
 const QString kCredentialNote =
-    QStringLiteral("No credential store found: the password is kept in Ttset.txt, "
-                   "readable by its owner only");
+    QStringLiteral("No credential store found: password kept in Ttset.txt (owner only)");
 
 QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int maxLength,
                    std::optional<KeyMode> filter)
@@ -215,6 +215,7 @@ void ProgramDefaultsScreen::joinControls()
         m_changed = true;
         m_saved = false;
     });
+    connect(m_passwordBox, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_exitButton, &QPushButton::clicked, this, &ProgramDefaultsScreen::exitScreen);
     connect(m_browseButton, &QPushButton::clicked, this, &ProgramDefaultsScreen::chooseDataFolder);
@@ -356,8 +357,10 @@ bool ProgramDefaultsScreen::save()
             toolkit().warn(this, result.error.message());
     }
     emit settingsSaved();
-    if (result.passwordInSettingsFile && !m_toldPasswordInFile) {
-        m_toldPasswordInFile = true;
+    // Said when a password just typed goes into the file; the note on the
+    // screen says it for the rest of the time.
+    if (result.passwordInSettingsFile && m_passwordTyped) {
+        m_passwordTyped = false;
         toolkit().inform(this,
                          QStringLiteral("No credential store is reachable on this computer, so the mail "
                                         "password is kept in the settings file Ttset.txt. Only the "
@@ -381,9 +384,16 @@ void ProgramDefaultsScreen::accessCodeLeft()
 {
     if (!isAccessCodeTooLong(m_accessCodeBox->text()))
         return;
-    toolkit().warn(this, QStringLiteral("Maximum 8 Characters"));
-    m_accessCodeBox->clear();
-    m_accessCodeBox->setFocus();
+    // Said once the focus has settled where the user put it: a box shown in
+    // the middle of a focus change takes part in it.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || QApplication::activeModalWidget() ||
+            !isAccessCodeTooLong(m_accessCodeBox->text()))
+            return;
+        toolkit().warn(this, QStringLiteral("Maximum 8 Characters"));
+        m_accessCodeBox->clear();
+        m_accessCodeBox->setFocus();
+    });
 }
 
 void ProgramDefaultsScreen::chooseDataFolder()
@@ -442,11 +452,9 @@ bool ProgramDefaultsScreen::eventFilter(QObject* watched, QEvent* event)
                 box->deselect();
                 box->setCursorPosition(0);
             });
-        } else if (event->type() == QEvent::FocusOut && !m_checkingCode && isVisible() &&
+        } else if (event->type() == QEvent::FocusOut && isVisible() &&
                    static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
-            m_checkingCode = true;
             accessCodeLeft();
-            m_checkingCode = false;
         }
     }
     return QWidget::eventFilter(watched, event);

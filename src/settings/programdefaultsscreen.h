@@ -65,11 +65,10 @@ private:
     ProgramDefaultsForm m_atLoad;
     bool m_mailAccountMissing = false;
     bool m_storeReachable = true;
-    bool m_toldPasswordInFile = false;
+    bool m_passwordTyped = false;
     bool m_shown = false;
     bool m_changed = false;
     bool m_saved = false;
-    bool m_checkingCode = false;
 
     QComboBox* m_entryModeList = nullptr;
     QComboBox* m_codeDigitsList = nullptr;

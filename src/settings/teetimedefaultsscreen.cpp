@@ -11,6 +11,7 @@
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -116,14 +118,14 @@ void TeeTimeDefaultsScreen::buildBoxes()
                    KeyMode::Digits);
 
     m_twosomesLabel = makeLabel(this, QStringLiteral("lblTwosomes"), QStringLiteral("Number  Allowed AM/PM"),
-                                twips(3780, 1665, 1740, 255));
+                                twips(3660, 1665, 1920, 255));
     m_twosomesAmBox =
-        makeBox(this, QStringLiteral("Text1_4"), twips(5580, 1620, 600, 315), 5, KeyMode::Digits);
+        makeBox(this, QStringLiteral("Text1_4"), twips(5640, 1620, 570, 315), 5, KeyMode::Digits);
     m_twosomesPmBox =
-        makeBox(this, QStringLiteral("Text1_5"), twips(6240, 1620, 600, 315), 5, KeyMode::Digits);
+        makeBox(this, QStringLiteral("Text1_5"), twips(6270, 1620, 570, 315), 5, KeyMode::Digits);
     m_cartsLabel = makeLabel(this, QStringLiteral("lblCarts"), QStringLiteral("Number Available"),
-                             twips(3780, 2385, 1740, 255));
-    m_cartsBox = makeBox(this, QStringLiteral("Text1_6"), twips(5580, 2340, 600, 315), 5, KeyMode::Digits);
+                             twips(3660, 2385, 1920, 255));
+    m_cartsBox = makeBox(this, QStringLiteral("Text1_6"), twips(5640, 2340, 570, 315), 5, KeyMode::Digits);
 }
 
 void TeeTimeDefaultsScreen::buildCheckBoxes()
@@ -415,9 +417,16 @@ void TeeTimeDefaultsScreen::timeBoxLeft(QLineEdit* box)
             box->setText(*normalised);
         return;
     }
-    toolkit().warn(this, timeEntryRefusal());
-    box->setFocus();
-    box->selectAll();
+    // Said once the focus has settled where the user put it: a box shown in the
+    // middle of a focus change takes part in it, and the change then takes
+    // the focus from this box again, and again.
+    QTimer::singleShot(0, this, [this, box] {
+        if (!isVisible() || QApplication::activeModalWidget() || normaliseTimeEntry(box->text()))
+            return;
+        toolkit().warn(this, timeEntryRefusal());
+        box->setFocus();
+        box->selectAll();
+    });
 }
 
 // Events ------------------------------------------------------------------------------
@@ -426,13 +435,9 @@ bool TeeTimeDefaultsScreen::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving the box for another window (or closing this one) is not
     // leaving it for the next entry: the time is read when the user comes back.
-    if (event->type() == QEvent::FocusOut && !m_checkingTime &&
-        (watched == m_startBox || watched == m_endBox) &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && isVisible()) {
-        m_checkingTime = true;
+    if (event->type() == QEvent::FocusOut && (watched == m_startBox || watched == m_endBox) &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && isVisible())
         timeBoxLeft(static_cast<QLineEdit*>(watched));
-        m_checkingTime = false;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -59,7 +59,6 @@ private:
     bool m_changed = false;
     bool m_saved = false;
     bool m_filling = false;
-    bool m_checkingTime = false;
 
     QComboBox* m_courseList = nullptr;
     QLineEdit* m_minLeadBox = nullptr;

@@ -217,6 +217,19 @@ private slots:
         QVERIFY(!f->hideDesktopCheck()->isChecked());
         QVERIFY(!f->credentialNote()->isVisible());
         QVERIFY(f->person.prompts().isEmpty());
+        // Captions are shown whole.
+        for (QLabel* label : f->screen->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                         qPrintable(label->text()));
+        }
+        for (QCheckBox* check : f->screen->findChildren<QCheckBox*>())
+            QVERIFY2(check->sizeHint().width() <= check->width(), qPrintable(check->text()));
+        for (QPushButton* button : f->screen->findChildren<QPushButton*>()) {
+            const QString caption = QString(button->text()).remove(u'&');
+            QVERIFY2(button->fontMetrics().horizontalAdvance(caption) + 10 <= button->width(),
+                     qPrintable(caption));
+        }
     }
 
     // Where the club has no mail account yet, the user's default account
@@ -266,7 +279,7 @@ private slots:
 
         f->type(code, QStringLiteral("123456789"));
         f->leave(code);
-        QCOMPARE(f->person.promptTexts(), QStringList{QStringLiteral("Maximum 8 Characters")});
+        QTRY_COMPARE(f->person.promptTexts(), QStringList{QStringLiteral("Maximum 8 Characters")});
         QCOMPARE(f->person.lastPrompt().icon, Toolkit::Icon::Warning);
         QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Attention"));
         QVERIFY(code->text().isEmpty());
@@ -516,6 +529,8 @@ private slots:
         f->screen->show();
         QVERIFY(f->credentialNote()->isVisible());
         QVERIFY(f->credentialNote()->text().contains(QStringLiteral("No credential store")));
+        QVERIFY(f->credentialNote()->fontMetrics().horizontalAdvance(f->credentialNote()->text()) <=
+                f->credentialNote()->width());
         f->type(f->passwordBox(), QStringLiteral("fore!2012"));
         QCOMPARE(f->passwordBox()->displayText(), QStringLiteral("*********"));
         f->click(f->saveButton());
@@ -524,9 +539,15 @@ private slots:
         QVERIFY(f->person.lastPrompt().text.contains(QStringLiteral("Ttset.txt")));
         QCOMPARE(textAt(read(f->settingsPath()), 5008, 20), QByteArray("fore!2012").leftJustified(20, ' '));
         QVERIFY(!(QFileInfo(f->settingsPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup)));
-        // Said once per visit.
+        // Said when a typed password goes there, not at every save.
         f->click(f->saveButton());
         QCOMPARE(f->person.prompts().size(), 1);
+        f->type(f->passwordBox(), QStringLiteral("par3"));
+        f->click(f->saveButton());
+        QCOMPARE(f->person.prompts().size(), 2);
+        QCOMPARE(textAt(read(f->settingsPath()), 5008, 20), QByteArray("par3").leftJustified(20, ' '));
+        f->type(f->passwordBox(), QStringLiteral("fore!2012"));
+        f->click(f->saveButton());
 
         // With a store, the password goes there and the file keeps none.
         f->store.setReachable(true);
@@ -616,6 +637,7 @@ private slots:
             QApplication::setActiveWindow(f->screen);
             f->type(f->accessCodeBox(), QStringLiteral("123456789"));
             f->leave(f->accessCodeBox());
+            QTest::qWait(100);
             f->type(f->accessCodeBox(), QStringLiteral("12"));
             f->click(f->exitButton());
             QTest::qWait(100);

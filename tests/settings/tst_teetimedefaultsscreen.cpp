@@ -266,6 +266,14 @@ private slots:
         f->click(f->twosomesCheck());
         QVERIFY(!f->twosomesAmBox()->isVisible());
         QVERIFY(!f->twosomesLabel()->isVisible());
+        // Captions are shown whole.
+        for (QLabel* label : f->screen->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                         qPrintable(label->text()));
+        }
+        for (QCheckBox* check : f->checks())
+            QVERIFY2(check->sizeHint().width() <= check->width(), qPrintable(check->text()));
     }
 
     void startAndEndAreNormalisedWhenLeft_data()
@@ -298,9 +306,10 @@ private slots:
             f->person.clear();
             f->type(box, typed);
             f->leave(box);
+            QTest::qWait(10);
             QCOMPARE(box->text(), shown);
             if (refused) {
-                QCOMPARE(f->person.promptTexts(), QStringList{timeEntryRefusal()});
+                QTRY_COMPARE(f->person.promptTexts(), QStringList{timeEntryRefusal()});
                 QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Attention"));
                 QTRY_VERIFY(box->hasFocus());
                 box->clear();
@@ -308,6 +317,27 @@ private slots:
                 QVERIFY(f->person.prompts().isEmpty());
             }
         }
+    }
+
+    // A wrong time is told once per click elsewhere, and the focus comes
+    // back to its box, wherever the click went.
+    void wrongTimeIsToldOnceWhenClickingAway()
+    {
+        auto f = open();
+        f->type(f->startBox(), QStringLiteral("2575"));
+        QVERIFY(f->startBox()->hasFocus());
+        f->click(f->namesCheck());
+        QTRY_COMPARE(f->person.prompts().size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(f->person.prompts().size(), 1);
+        QTRY_VERIFY(f->startBox()->hasFocus());
+        QCOMPARE(f->startBox()->selectedText(), QStringLiteral("2575"));
+        // Put right, the box lets the user go.
+        QTest::keyClicks(f->startBox(), QStringLiteral("0700"));
+        f->click(f->namesCheck());
+        QTest::qWait(50);
+        QCOMPARE(f->person.prompts().size(), 1);
+        QCOMPARE(f->startBox()->text(), QStringLiteral("07:00"));
     }
 
     void keyFilters()
@@ -495,7 +525,11 @@ private slots:
         QPointer<TeeTimeDefaultsScreen> screen = f->screen;
         const int exitCode = RealPrompts::runInEventLoop([&] {
             f->type(f->startBox(), QStringLiteral("2575"));
-            f->leave(f->startBox());
+            // Clicking away from a wrong time tells it once, and the box gets the focus back.
+            f->click(f->namesCheck());
+            QTest::qWait(300);
+            QApplication::setActiveWindow(f->screen);
+            QTRY_VERIFY(f->startBox()->hasFocus());
             f->type(f->startBox(), QStringLiteral("0700"));
             f->type(f->maxLeadBox(), QStringLiteral("40000"));
             f->click(f->saveButton());
