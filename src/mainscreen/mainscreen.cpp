@@ -308,13 +308,27 @@ void MainScreen::activated()
         return;
     if (isVisible())
         m_memberBox->setFocus();
+    applyAccessState();
+    applyDesktopSetting(m_files.settings().hideDesktop.isYes());
+}
+
+void MainScreen::applyAccessState()
+{
     if (!isCodeSet(m_files.settings().accessCode)) {
         m_accessAction->setVisible(false);
         setLocked(false);
     } else {
         m_accessAction->setVisible(true);
     }
-    applyDesktopSetting(m_files.settings().hideDesktop.isYes());
+}
+
+void MainScreen::showAboveKiosk(QWidget* screen)
+{
+    // The kiosk calendar stays on top of everything; a screen opened from it
+    // must stay above it, or it opens out of sight.
+    if (m_kiosk)
+        screen->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    screen->show();
 }
 
 void MainScreen::applyDesktopSetting(bool hide)
@@ -375,7 +389,7 @@ void MainScreen::openMembership(MembershipScreen::Mode mode)
         return;
     }
     m_membership = new MembershipScreen(m_files, mode, this);
-    m_membership->show();
+    showAboveKiosk(m_membership);
 }
 
 void MainScreen::openProgramDefaults()
@@ -389,7 +403,7 @@ void MainScreen::openProgramDefaults()
     connect(m_programDefaults, &ProgramDefaultsScreen::lockChanged, this, &MainScreen::setLocked);
     connect(m_programDefaults, &ProgramDefaultsScreen::settingsSaved, this, &MainScreen::settingsSaved);
     connect(m_programDefaults, &ProgramDefaultsScreen::filesReopened, this, &MainScreen::filesReopened);
-    m_programDefaults->show();
+    showAboveKiosk(m_programDefaults);
 }
 
 void MainScreen::openTeeTimeDefaults()
@@ -400,7 +414,7 @@ void MainScreen::openTeeTimeDefaults()
         return;
     }
     m_teeTimeDefaults = new TeeTimeDefaultsScreen(m_files, this);
-    m_teeTimeDefaults->show();
+    showAboveKiosk(m_teeTimeDefaults);
 }
 
 void MainScreen::askClubName()
@@ -415,9 +429,10 @@ void MainScreen::settingsSaved()
     applySettingsToScreen();
     if (m_teeTimeDefaults)
         m_teeTimeDefaults->showCourseNames();
-    // As when the user comes back to the calendar: the access item, the
-    // unlock without a code and the kiosk follow the settings at once.
-    activated();
+    // The access item and the unlock without a code follow at once; the kiosk
+    // when the user comes back to the calendar, so that the full-screen
+    // calendar does not cover the settings screen still in use.
+    applyAccessState();
 }
 
 void MainScreen::filesReopened()

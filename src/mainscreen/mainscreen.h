@@ -88,6 +88,8 @@ private:
     void memberBoxKey(QKeyEvent* key);
     void activated();
     void applyDesktopSetting(bool hide);
+    void applyAccessState();
+    void showAboveKiosk(QWidget* screen);
     void openAccessDialog();
     void openMembership(MembershipScreen::Mode mode);
     void openProgramDefaults();

@@ -433,19 +433,34 @@ private slots:
         QVERIFY(main.findChild<QAction*>(QStringLiteral("mnuAccess"))->isVisible());
         QCOMPARE(mainControl<QLabel>(main, QStringLiteral("pan4"))->text(), QStringLiteral("LAKES"));
         QCOMPARE(mainControl<QLabel>(main, QStringLiteral("pan5"))->text(), QStringLiteral("PINES"));
-        QVERIFY(main.isKiosk());
+        // The kiosk waits until the user is back on the calendar, so the
+        // full-screen calendar does not cover the screen in use.
+        QVERIFY(!main.isKiosk());
         QCOMPARE(textAt(read(f->settingsPath()), 0, 9), QByteArray("2468    M"));
         // The screen stays open after a save.
         QVERIFY(f->screen->isVisible());
 
+        f->screen->close();
+        QTRY_VERIFY(!f->screen);
+        QApplication::setActiveWindow(&main);
+        QTRY_VERIFY(main.isKiosk());
+        // Unlocked with the code, the screen opened from the kiosk stays above it.
+        main.setLocked(false);
+        main.findChild<QAction*>(QStringLiteral("mnuProgramDefaults"))->trigger();
+        f->screen = main.findChild<ProgramDefaultsScreen*>(QStringLiteral("sup"));
+        QVERIFY(f->screen);
+        QVERIFY(f->screen->windowFlags() & Qt::WindowStaysOnTopHint);
+        QApplication::setActiveWindow(f->screen);
         f->chooseEntryMode(EntryMode::Operator);
         f->hideDesktopCheck()->setChecked(false);
         f->click(f->saveButton());
         QVERIFY(!main.isLocked());
         QVERIFY(mainControl<QMenu>(main, QStringLiteral("mnuSetup"))->isEnabled());
         QVERIFY(!main.findChild<QAction*>(QStringLiteral("mnuAccess"))->isVisible());
-        QVERIFY(!main.isKiosk());
         QVERIFY(f->accessCodeBox()->text().isEmpty());
+        f->screen->close();
+        QApplication::setActiveWindow(&main);
+        QTRY_VERIFY(!main.isKiosk());
         QCOMPARE(textAt(read(f->settingsPath()), 0, 9), QByteArray("        C"));
         main.endProgram();
     }
