@@ -149,10 +149,14 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
     const QString password = form.password;
     if (!password.isEmpty()) {
         result.passwordInSettingsFile = store.write(key, password) != CredentialStore::Outcome::Done;
-        if (result.passwordInSettingsFile && password.size() > kPasswordFieldLength) {
+        // The record's field cuts a longer password and cannot hold letters
+        // outside its code page: either would store a password that fails.
+        const bool fitsTheRecord =
+            password.size() <= kPasswordFieldLength && Cp1252::decode(Cp1252::encode(password)) == password;
+        if (result.passwordInSettingsFile && !fitsTheRecord) {
             result.refusal =
                 Refusal{QStringLiteral("No credential store is reachable, and the settings file holds at "
-                                       "most %1 characters of a password. Enter a shorter password.")
+                                       "most %1 plain characters of a password. Enter a shorter password.")
                             .arg(kPasswordFieldLength),
                         ProgramDefaultsBox::Password};
             return result;

@@ -541,11 +541,21 @@ private slots:
         MemoryCredentialStore store(false);
         const ProgramDefaultsForm atLoad = load(files, store).form;
         ProgramDefaultsForm form = atLoad;
-        form.password = QStringLiteral("a-password-of-25-letters!");
+        // A letter the file's code page does not have would come back as "?".
+        form.password = QStringLiteral("par\u0161");
         ProgramDefaultsSave result = saveProgramDefaults(files, store, form, atLoad);
+        QVERIFY(!result.refusal); // "š" is in the code page
+        form.password = QStringLiteral("par\u4e2d");
+        result = saveProgramDefaults(files, store, form, atLoad);
         QVERIFY(result.refusal);
         QCOMPARE(result.refusal->box, ProgramDefaultsBox::Password);
-        QCOMPARE(read(club.filePath(FileSet::kSettingsFile)), before);
+        const QByteArray withPassword = read(club.filePath(FileSet::kSettingsFile));
+        QVERIFY(withPassword != before);
+        form.password = QStringLiteral("a-password-of-25-letters!");
+        result = saveProgramDefaults(files, store, form, atLoad);
+        QVERIFY(result.refusal);
+        QCOMPARE(result.refusal->box, ProgramDefaultsBox::Password);
+        QCOMPARE(read(club.filePath(FileSet::kSettingsFile)), withPassword);
         // A store keeps a password of any length.
         store.setReachable(true);
         result = saveProgramDefaults(files, store, form, atLoad);
