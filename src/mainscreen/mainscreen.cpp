@@ -6,6 +6,9 @@
 #include "mainscreen/calendar.h"
 #include "mainscreen/calendararea.h"
 #include "members/membershipscreen.h"
+#include "settings/clubname.h"
+#include "settings/clubnamedialog.h"
+#include "settings/credentials.h"
 #include "teesheet/reservationscreen.h"
 #include "ui/aboutwindow.h"
 #include "ui/fittinglabel.h"
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m_files(files)
 {
@@ -62,8 +66,12 @@ void MainScreen::load()
     if (windowState() == Qt::WindowNoState) {
         centreOnScreen(this);
     }
+    const bool newClub = isNewClub(QDir::currentPath());
     if (const FileError error = m_files.openFileSet(QDir::currentPath()))
         toolkit().warn(this, error.message());
+    // A new club names itself once, when the calendar is up.
+    if (newClub)
+        QTimer::singleShot(0, this, &MainScreen::askClubName);
     m_locked = isCodeSet(m_files.settings().accessCode);
     applySettingsToScreen();
     setUpTips();
@@ -301,13 +309,27 @@ void MainScreen::activated()
         return;
     if (isVisible())
         m_memberBox->setFocus();
+    applyAccessState();
+    applyDesktopSetting(m_files.settings().hideDesktop.isYes());
+}
+
+void MainScreen::applyAccessState()
+{
     if (!isCodeSet(m_files.settings().accessCode)) {
         m_accessAction->setVisible(false);
         setLocked(false);
     } else {
         m_accessAction->setVisible(true);
     }
-    applyDesktopSetting(m_files.settings().hideDesktop.isYes());
+}
+
+void MainScreen::showAboveKiosk(QWidget* screen)
+{
+    // The kiosk calendar stays on top of everything; a screen opened from it
+    // must stay above it, or it opens out of sight.
+    if (m_kiosk)
+        screen->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    screen->show();
 }
 
 void MainScreen::applyDesktopSetting(bool hide)
@@ -368,7 +390,57 @@ void MainScreen::openMembership(MembershipScreen::Mode mode)
         return;
     }
     m_membership = new MembershipScreen(m_files, mode, this);
-    m_membership->show();
+    showAboveKiosk(m_membership);
+}
+
+void MainScreen::openProgramDefaults()
+{
+    if (m_programDefaults) {
+        m_programDefaults->raise();
+        m_programDefaults->activateWindow();
+        return;
+    }
+    m_programDefaults = new ProgramDefaultsScreen(m_files, credentialStore(), this);
+    connect(m_programDefaults, &ProgramDefaultsScreen::lockChanged, this, &MainScreen::setLocked);
+    connect(m_programDefaults, &ProgramDefaultsScreen::settingsSaved, this, &MainScreen::settingsSaved);
+    connect(m_programDefaults, &ProgramDefaultsScreen::filesReopened, this, &MainScreen::filesReopened);
+    showAboveKiosk(m_programDefaults);
+}
+
+void MainScreen::openTeeTimeDefaults()
+{
+    if (m_teeTimeDefaults) {
+        m_teeTimeDefaults->raise();
+        m_teeTimeDefaults->activateWindow();
+        return;
+    }
+    m_teeTimeDefaults = new TeeTimeDefaultsScreen(m_files, this);
+    showAboveKiosk(m_teeTimeDefaults);
+}
+
+void MainScreen::askClubName()
+{
+    auto* dialog = new ClubNameDialog(m_files, this);
+    connect(dialog, &ClubNameDialog::saved, this, &MainScreen::applySettingsToScreen);
+    dialog->open();
+}
+
+void MainScreen::settingsSaved()
+{
+    applySettingsToScreen();
+    if (m_teeTimeDefaults)
+        m_teeTimeDefaults->showCourseNames();
+    // The access item and the unlock without a code follow at once; the kiosk
+    // when the user comes back to the calendar, so that the full-screen
+    // calendar does not cover the settings screen still in use.
+    applyAccessState();
+}
+
+void MainScreen::filesReopened()
+{
+    // A member chosen on the membership screen belongs to the files just closed.
+    if (m_membership)
+        m_membership->close();
 }
 
 // Leaving ----------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "mainscreen/calendar.h"
 #include "members/membershipscreen.h"
+#include "settings/programdefaultsscreen.h"
+#include "settings/teetimedefaultsscreen.h"
 #include "teesheet/reservationscreen.h"
 
 #include <QMainWindow>
@@ -86,8 +88,15 @@ private:
     void memberBoxKey(QKeyEvent* key);
     void activated();
     void applyDesktopSetting(bool hide);
+    void applyAccessState();
+    void showAboveKiosk(QWidget* screen);
     void openAccessDialog();
     void openMembership(MembershipScreen::Mode mode);
+    void openProgramDefaults();
+    void openTeeTimeDefaults();
+    void askClubName();
+    void settingsSaved();
+    void filesReopened();
     void exitCommand();
     void updateCommandStates();
     void setUpTips();
@@ -129,6 +138,8 @@ private:
     QPushButton* m_helpButton = nullptr;
     QPushButton* m_saveFilesButton = nullptr;
     QPointer<MembershipScreen> m_membership;
+    QPointer<ProgramDefaultsScreen> m_programDefaults;
+    QPointer<TeeTimeDefaultsScreen> m_teeTimeDefaults;
     QPointer<ReservationScreen> m_reservation;
     StatusTips* m_tips = nullptr;
     QList<QObject*> m_unavailable; // commands whose screen the program does not have

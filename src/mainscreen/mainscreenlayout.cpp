@@ -181,7 +181,9 @@ void MainScreen::buildPictureButtons(QWidget* central)
         picture(QStringLiteral("cmd10"), Pictures::Kind::SaveFiles, 5, QStringLiteral("Save files"));
     connect(m_accessButton, &QPushButton::clicked, this, &MainScreen::openAccessDialog);
     connect(m_helpButton, &QPushButton::clicked, this, [] { showHelpTopic(HelpTopic::kCalendar); });
-    m_unavailable << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton << m_saveFilesButton;
+    connect(m_teeDefaultsButton, &QPushButton::clicked, this, &MainScreen::openTeeTimeDefaults);
+    connect(m_programDefaultsButton, &QPushButton::clicked, this, &MainScreen::openProgramDefaults);
+    m_unavailable << m_restrictButton << m_saveFilesButton;
 }
 
 void MainScreen::buildMenus()
@@ -216,8 +218,10 @@ void MainScreen::buildMenus()
     m_setupMenu->setObjectName(QStringLiteral("mnuSetup"));
     QMenu* defaults = m_setupMenu->addMenu(QStringLiteral("&Default Settings"));
     defaults->setObjectName(QStringLiteral("mnuDefaults"));
-    item(defaults, QStringLiteral("mnuProgramDefaults"), QStringLiteral("&Program Defaults"));
-    item(defaults, QStringLiteral("mnuTeeTimeDefaults"), QStringLiteral("&Tee-time Defaults"));
+    command(defaults, QStringLiteral("mnuProgramDefaults"), QStringLiteral("&Program Defaults"),
+            &MainScreen::openProgramDefaults);
+    command(defaults, QStringLiteral("mnuTeeTimeDefaults"), QStringLiteral("&Tee-time Defaults"),
+            &MainScreen::openTeeTimeDefaults);
     QMenu* statistics = m_setupMenu->addMenu(QStringLiteral("&Statistics"));
     statistics->setObjectName(QStringLiteral("mnuStatistics"));
     item(statistics, QStringLiteral("mnuStatisticsShow"), QStringLiteral("&Display/Print"));

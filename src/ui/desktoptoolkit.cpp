@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -99,6 +100,9 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
         break;
     case Icon::Information:
         box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
         break;
     }
     box.setWindowTitle(prompt.title);
@@ -217,4 +221,10 @@ bool DesktopToolkit::previewPrint(QWidget* owner, QPrinter& printer,
     QObject::connect(print, &QAction::triggered, &preview, &QDialog::accept);
     ArrowPointer arrow(m_busyDepth > 0);
     return preview.exec() == QDialog::Accepted;
+}
+
+QString DesktopToolkit::chooseFolder(QWidget* owner, const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(askingScreen(owner), title, startFolder,
+                                             QFileDialog::ShowDirsOnly);
 }

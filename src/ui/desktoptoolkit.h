@@ -16,6 +16,7 @@ public:
     std::optional<QFont> chooseFixedPitchFont(QWidget* owner, const QFont& initial) override;
     bool previewPrint(QWidget* owner, QPrinter& printer,
                       const std::function<void(QPrinter*)>& paint) override;
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
 
 private:
     int m_busyDepth = 0;

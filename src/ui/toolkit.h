@@ -17,7 +17,7 @@ class QPrinter;
 class Toolkit
 {
 public:
-    enum class Icon { Warning, Question, Error, Information };
+    enum class Icon { Warning, Question, Error, Information, None };
     enum class Buttons { Ok, OkCancel, YesNo };
     enum class Answer { Ok, Cancel, Yes, No };
 
@@ -49,6 +49,9 @@ public:
     virtual void setBusy(bool busy) = 0;
     // Opens an address with the desktop's default handler; failures are ignored.
     virtual void openUrl(const QUrl& url) = 0;
+    // The folder dialog, starting in `startFolder`: the folder chosen, or an
+    // empty text when the user cancels.
+    virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) = 0;
 
     // Printed reports. The print set-up dialog sets up `printer`; false when
     // it was cancelled.

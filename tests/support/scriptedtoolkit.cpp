@@ -41,6 +41,12 @@ void ScriptedToolkit::showNote(const QString& text)
         m_notes.append(text);
 }
 
+QString ScriptedToolkit::chooseFolder(QWidget*, const QString&, const QString& startFolder)
+{
+    m_folderStarts.append(startFolder);
+    return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
+}
+
 QStringList ScriptedToolkit::promptTexts() const
 {
     QStringList texts;
@@ -56,6 +62,8 @@ void ScriptedToolkit::clear()
     m_notes.clear();
     m_currentNote.clear();
     m_openedUrls.clear();
+    m_folders.clear();
+    m_folderStarts.clear();
     m_beeps = 0;
 }
 

@@ -51,6 +51,13 @@ public:
     int previews() const { return m_previews; }
     // The pages the last preview showed, as a PDF file's bytes.
     QByteArray lastPreview() const { return m_lastPreview; }
+    // The folder dialog answers with the next scripted folder (cancelled when none is left).
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
+
+    // The folder the next folder dialog chooses; an empty text cancels it.
+    void chooseFolderNext(const QString& folder) { m_folders.append(folder); }
+    // The folders each folder dialog started in.
+    const QStringList& folderDialogStarts() const { return m_folderStarts; }
 
     const QList<Prompt>& prompts() const { return m_prompts; }
     // The texts of the boxes shown (titles for boxes with an empty text).
@@ -72,6 +79,8 @@ private:
     QStringList m_notes;
     QString m_currentNote;
     QList<QUrl> m_openedUrls;
+    QStringList m_folders;
+    QStringList m_folderStarts;
     int m_beeps = 0;
     int m_busyDepth = 0;
     std::function<void(const Prompt&)> m_onPrompt;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "settings/teetimedefaults.h"
+
+#include <QWidget>
+#include <array>
+
+class FileSet;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Tee -Time Reservation Default Settings " ("tup"): the booking rules of one
+// course at a time (hours, interval, lead times, grouping, carts, the weekdays
+// sorted at random) and the guest entry number.
+class TeeTimeDefaultsScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TeeTimeDefaultsScreen(FileSet& files, QWidget* parent = nullptr);
+
+    int course() const;
+    // Chooses a course in the selector, as a click would, and shows its rules.
+    void chooseCourse(int course);
+    // The course names changed elsewhere: the selector shows them.
+    void showCourseNames();
+    // Saves the selected course; false when a message refused it.
+    bool save();
+    // "E&xit": asks to save changed entries, then closes.
+    void exitScreen();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBoxes();
+    void buildCheckBoxes();
+    void buildRandomSortFrame();
+    void buildBottomRow();
+    void joinControls();
+    void setUpTips();
+    // getdef: every box emptied, then filled from the course's stored rules.
+    void showCourse(int course);
+    void clearForm();
+    void showGroupingBoxes();
+    CourseDefaultsForm currentForm() const;
+    QLineEdit* boxOf(CourseDefaultsBox box) const;
+    void timeBoxLeft(QLineEdit* box);
+    void entryChanged();
+
+    FileSet& m_files;
+    bool m_changed = false;
+    bool m_saved = false;
+    bool m_filling = false;
+
+    QComboBox* m_courseList = nullptr;
+    QLineEdit* m_minLeadBox = nullptr;
+    QLineEdit* m_maxLeadBox = nullptr;
+    QLineEdit* m_intervalBox = nullptr;
+    QLineEdit* m_guestBox = nullptr;
+    QLineEdit* m_twosomesAmBox = nullptr;
+    QLineEdit* m_twosomesPmBox = nullptr;
+    QLineEdit* m_cartsBox = nullptr;
+    QLineEdit* m_startBox = nullptr;
+    QLineEdit* m_endBox = nullptr;
+    QLabel* m_twosomesLabel = nullptr;
+    QLabel* m_cartsLabel = nullptr;
+    QCheckBox* m_alternateCheck = nullptr;
+    QCheckBox* m_namesCheck = nullptr;
+    QCheckBox* m_singlesCheck = nullptr;
+    QCheckBox* m_showRandomCheck = nullptr;
+    QCheckBox* m_twosomesCheck = nullptr;
+    QCheckBox* m_cartsCheck = nullptr;
+    QGroupBox* m_randomSortFrame = nullptr;
+    std::array<QCheckBox*, 7> m_randomDayChecks{}; // Sunday..Saturday, as the record keeps them
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+    QLabel* m_statusLine = nullptr;
+};
