@@ -309,11 +309,11 @@ void registerAll(Club& club)
     const QString path = club.dir.path();
     const qint32 day = club.sheetDay.day;
 
-    registerBenchmark(club, "OpenFileSet", 1, 10, [path](benchmark::State& state) {
+    registerBenchmark(club, "openFileSet", 1, 10, [path](benchmark::State& state) {
         for (auto _ : state) {
             FileSet opened;
             if (opened.openFileSet(path)) {
-                state.SkipWithError("OpenFileSet failed");
+                state.SkipWithError("openFileSet failed");
                 break;
             }
             benchmark::DoNotOptimize(opened.teeIndex(2).data());
@@ -321,24 +321,24 @@ void registerAll(Club& club)
     });
     // The first open of the morning: the files' pages are dropped from the
     // page cache before each open, so the open reads them from the disk.
-    registerBenchmark(club, "OpenFileSet/coldCache", 1, 10, [path](benchmark::State& state) {
+    registerBenchmark(club, "openFileSet/coldCache", 1, 10, [path](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             const bool evicted = evictFromPageCache(path);
             state.ResumeTiming();
             FileSet opened;
             if (!evicted || opened.openFileSet(path)) {
-                state.SkipWithError("OpenFileSet failed, or the files could not be dropped from the cache");
+                state.SkipWithError("openFileSet failed, or the files could not be dropped from the cache");
                 break;
             }
             benchmark::DoNotOptimize(opened.teeIndex(2).data());
         }
     });
-    registerBenchmark(club, "BuildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
+    registerBenchmark(club, "buildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(files.buildTeeIndex(1));
     });
-    registerBenchmark(club, "BuildMemberIndexes", 20, 10, [&files](benchmark::State& state) {
+    registerBenchmark(club, "buildMemberIndexes", 20, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(files.buildMemberIndexes());
     });
@@ -350,10 +350,10 @@ void registerAll(Club& club)
         SheetView view;
     };
     const View views[] = {
-        {"shtime/course1/operator", 1, {EntryMode::Operator, FileSet::kGuestCode}},
-        {"shtime/course2/operator", 2, {EntryMode::Operator, FileSet::kGuestCode}},
-        {"shtime/course1/member", 1, {EntryMode::Member, club.memberViewCode}},
-        {"shtime/course2/member", 2, {EntryMode::Member, club.memberViewCode}},
+        {"buildTeeSheet/course1/operator", 1, {EntryMode::Operator, FileSet::kGuestCode}},
+        {"buildTeeSheet/course2/operator", 2, {EntryMode::Operator, FileSet::kGuestCode}},
+        {"buildTeeSheet/course1/member", 1, {EntryMode::Member, club.memberViewCode}},
+        {"buildTeeSheet/course2/member", 2, {EntryMode::Member, club.memberViewCode}},
     };
     for (const View& v : views) {
         registerBenchmark(club, v.name, 100, 10, [&files, v, day](benchmark::State& state) {
@@ -376,7 +376,7 @@ void registerAll(Club& club)
         if (weekdayOf(d.day) == 3)
             wednesdays.push_back(d.day);
     }
-    registerBenchmark(club, "shtime/course1/randomOrderFirstBuild", 10, 3,
+    registerBenchmark(club, "buildTeeSheet/course1/randomOrderFirstBuild", 10, 3,
                       [&files, wednesdays, used = std::make_shared<std::size_t>(0)](benchmark::State& state) {
                           std::size_t& next = *used;
                           DayOrder& flag = files.settings().course(1).sortDays[3];
@@ -401,7 +401,7 @@ void registerAll(Club& club)
                               benchmark::Counter(double(retimed), benchmark::Counter::kAvgIterations);
                       });
 
-    registerBenchmark(club, "FindMemberByCode", 10000, 10,
+    registerBenchmark(club, "findMemberByCode", 10000, 10,
                       [&files, codes = club.summary.memberCodes](benchmark::State& state) {
                           std::size_t next = 0;
                           for (auto _ : state) {
@@ -413,7 +413,7 @@ void registerAll(Club& club)
                               benchmark::DoNotOptimize(found->record.lastName.data());
                           }
                       });
-    for (const char* text : {"MemberLookup/SM", "MemberLookup/XX"}) {
+    for (const char* text : {"memberLookup/SM", "memberLookup/XX"}) {
         const QString typed = QString::fromLatin1(std::strchr(text, '/') + 1);
         registerBenchmark(club, text, typed == u"XX" ? 20 : 200, 10,
                           [&files, typed](benchmark::State& state) {
@@ -461,7 +461,7 @@ void registerAll(Club& club)
     const qint32 appendDay = club.appendDay;
 
     // What every append pays besides the write: the index sort with one new entry.
-    registerBenchmark(club, "SortTeeIndex/oneAppended", 10, 10, [&files, appendDay](benchmark::State& state) {
+    registerBenchmark(club, "sortTeeIndex/oneAppended", 10, 10, [&files, appendDay](benchmark::State& state) {
         TeeIndex index;
         for (auto _ : state) {
             state.PauseTiming();
@@ -472,21 +472,21 @@ void registerAll(Club& club)
         }
         benchmark::DoNotOptimize(index.data());
     });
-    registerBenchmark(club, "RewriteBooking", 50, 5, [&club](benchmark::State& state) {
+    registerBenchmark(club, "rewriteBooking", 50, 5, [&club](benchmark::State& state) {
         const qint32 number = club.rewriteNumbers.front();
         const TeeTimeRecord same = bookingOf(club.files, 1, number);
         for (auto _ : state) {
             if (club.files.rewriteBooking(1, number, same)) {
-                state.SkipWithError("RewriteBooking failed");
+                state.SkipWithError("rewriteBooking failed");
                 break;
             }
         }
     });
-    registerBenchmark(club, "AppendBooking", 50, 5, [&club, booking](benchmark::State& state) {
+    registerBenchmark(club, "appendBooking", 50, 5, [&club, booking](benchmark::State& state) {
         for (auto _ : state) {
             qint32 number = 0;
             if (club.files.appendBooking(1, booking, number)) {
-                state.SkipWithError("AppendBooking failed");
+                state.SkipWithError("appendBooking failed");
                 break;
             }
             ++club.appended;

@@ -71,6 +71,17 @@ private:
 
     static QAction* action(MainScreen& s, const QString& name) { return child<QAction>(s, name); }
 
+    // The controls by what they are.
+    static QLineEdit* memberNumberBox(MainScreen& s) { return child<QLineEdit>(s, QStringLiteral("Text2")); }
+    static QLineEdit* typedDayBox(MainScreen& s) { return child<QLineEdit>(s, QStringLiteral("dayEntry")); }
+    static QPushButton* accessButton(MainScreen& s) { return child<QPushButton>(s, QStringLiteral("cmd5")); }
+    static QPushButton* dayButton(MainScreen& s, int index)
+    {
+        return child<QPushButton>(s, QStringLiteral("cmd2_%1").arg(index));
+    }
+    static QAction* exitItem(MainScreen& s) { return action(s, QStringLiteral("gtot")); }
+    static QAction* accessItem(MainScreen& s) { return action(s, QStringLiteral("mnuAccess")); }
+
     static QStringList captions(MainScreen& s)
     {
         QStringList list;
@@ -124,8 +135,8 @@ private slots:
         QCOMPARE(s.shownYear(), 2012);
         QCOMPARE(s.shownMonth(), 7);
         // Navigation works while the member box has the focus, too.
-        child<QLineEdit>(s, QStringLiteral("Text2"))->setFocus();
-        QTest::keyClick(child<QLineEdit>(s, QStringLiteral("Text2")), Qt::Key_F7);
+        memberNumberBox(s)->setFocus();
+        QTest::keyClick(memberNumberBox(s), Qt::Key_F7);
         QCOMPARE(s.shownMonth(), 8);
     }
 
@@ -133,7 +144,7 @@ private slots:
     {
         auto f = start(QStringLiteral("M"));
         MainScreen& s = *f->screen;
-        auto* box = child<QLineEdit>(s, QStringLiteral("Text2"));
+        auto* box = memberNumberBox(s);
         QTest::keyClicks(box, QStringLiteral("2a5-0"));
         QCOMPARE(box->text(), QStringLiteral("***"));
         QCOMPARE(s.memberNumberTag(), QStringLiteral("250"));
@@ -148,7 +159,7 @@ private slots:
         auto f = start(QStringLiteral("M"));
         MainScreen& s = *f->screen;
         QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
-        auto* box = child<QLineEdit>(s, QStringLiteral("Text2"));
+        auto* box = memberNumberBox(s);
 
         s.clickDay(12);
         QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Enter Your Membership Number"));
@@ -196,7 +207,7 @@ private slots:
         auto f = start(QStringLiteral("C"), QString(), 30);
         MainScreen& s = *f->screen;
         QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
-        auto* entry = child<QLineEdit>(s, QStringLiteral("dayEntry"));
+        auto* entry = typedDayBox(s);
         QTest::keyClicks(entry, QStringLiteral("2x0"));
         QTest::keyClick(entry, Qt::Key_Return);
         QCOMPARE(opened.count(), 1);
@@ -209,7 +220,7 @@ private slots:
         sheet->close();
         QVERIFY(s.isVisible());
         // A digit typed on a day button goes to the typed day.
-        auto* day = child<QPushButton>(s, QStringLiteral("cmd2_4"));
+        auto* day = dayButton(s, 4);
         day->setFocus();
         QTest::keyClick(day, Qt::Key_1);
         QCOMPARE(entry->text(), QStringLiteral("1"));
@@ -232,15 +243,15 @@ private slots:
         QVERIFY(!child<QMenu>(s, QStringLiteral("mnuMembers"))->isEnabled());
         QVERIFY(!child<QMenu>(s, QStringLiteral("mnuSetup"))->isEnabled());
         QVERIFY(!child<QMenu>(s, QStringLiteral("mnuBackup"))->isEnabled());
-        QVERIFY(!action(s, QStringLiteral("gtot"))->isEnabled());
-        QVERIFY(action(s, QStringLiteral("mnuAccess"))->isVisible());
-        QVERIFY(action(s, QStringLiteral("mnuAccess"))->isEnabled());
-        QVERIFY(child<QPushButton>(s, QStringLiteral("cmd5"))->isEnabled());
+        QVERIFY(!exitItem(s)->isEnabled());
+        QVERIFY(accessItem(s)->isVisible());
+        QVERIFY(accessItem(s)->isEnabled());
+        QVERIFY(accessButton(s)->isEnabled());
         QVERIFY(child<QWidget>(s, QStringLiteral("Text2"))->isEnabled());
         QVERIFY(child<QWidget>(s, QStringLiteral("cmd2_3"))->isEnabled());
 
         // A wrong code: told so, box emptied, still locked.
-        QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmd5")), Qt::LeftButton);
+        QTest::mouseClick(accessButton(s), Qt::LeftButton);
         auto* dialog = s.findChild<QDialog*>(QStringLiteral("keyc"));
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Enter Access Code"));
@@ -256,7 +267,7 @@ private slots:
         QTest::keyClicks(code, QStringLiteral("4711"));
         QTest::keyClick(code, Qt::Key_Return);
         QVERIFY(!s.isLocked());
-        QVERIFY(action(s, QStringLiteral("gtot"))->isEnabled());
+        QVERIFY(exitItem(s)->isEnabled());
         QVERIFY(child<QMenu>(s, QStringLiteral("mnuMembers"))->isEnabled());
         QTRY_VERIFY(!s.findChild<QDialog*>(QStringLiteral("keyc")));
     }
@@ -272,10 +283,10 @@ private slots:
         auto f = start(QStringLiteral("C"));
         MainScreen& s = *f->screen;
         QVERIFY(!s.isLocked());
-        QVERIFY(!action(s, QStringLiteral("mnuAccess"))->isVisible());
-        QVERIFY(action(s, QStringLiteral("gtot"))->isEnabled());
+        QVERIFY(!accessItem(s)->isVisible());
+        QVERIFY(exitItem(s)->isEnabled());
         // The access button still opens the dialog; an empty entry then unlocks.
-        QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmd5")), Qt::LeftButton);
+        QTest::mouseClick(accessButton(s), Qt::LeftButton);
         auto* dialog = s.findChild<QDialog*>(QStringLiteral("keyc"));
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmd2")), Qt::LeftButton);
@@ -301,7 +312,7 @@ private slots:
         MainScreen& s = *f->screen;
         SettingsRecord& settings = f->files.settings();
         settings.station = 1;
-        action(s, QStringLiteral("gtot"))->trigger();
+        exitItem(s)->trigger();
         QVERIFY(!s.isVisible());
         QCOMPARE(f->files.memberCount(), 0);
         QVERIFY(f->person.prompts().isEmpty());
@@ -356,7 +367,7 @@ private slots:
         QPointer<QWidget> dialog;
         const int exitCode = RealPrompts::runInEventLoop([&] {
             s.clickDay(14); // no member number typed
-            QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmd5")), Qt::LeftButton);
+            QTest::mouseClick(accessButton(s), Qt::LeftButton);
             dialog = s.findChild<QWidget*>(QStringLiteral("keyc"));
             QVERIFY(dialog);
             QVERIFY(dialog->width() >= widthForTitle(*dialog, dialog->windowTitle()));
@@ -405,7 +416,7 @@ private slots:
         FileSet desk;
         f->club.open(desk);
         addMemberOf(desk, TestClub::member(4321, QStringLiteral("DAVIS"), QStringLiteral("ROY")));
-        QTest::keyClicks(child<QLineEdit>(s, QStringLiteral("Text2")), QStringLiteral("4321"));
+        QTest::keyClicks(memberNumberBox(s), QStringLiteral("4321"));
         s.clickDay(13);
         QVERIFY2(f->person.prompts().isEmpty(), qPrintable(f->person.promptTexts().join(u'/')));
         QVERIFY(s.reservationScreen());
