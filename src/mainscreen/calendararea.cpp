@@ -7,10 +7,10 @@ CalendarArea::CalendarArea(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pxcal"));
     setAutoFillBackground(true);
-    QPalette painter = palette();
-    painter.setColor(QPalette::Window, QColor(0, 96, 48));
-    painter.setColor(QPalette::WindowText, Qt::white);
-    setPalette(painter);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0, 96, 48));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
     setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -84,10 +84,10 @@ void MainScreen::load()
 
 void MainScreen::applySettingsToScreen()
 {
-    const SettingsRecord& shortcutKey = m_files.settings();
-    m_clubPanel->setFittedText(trimTrailingBlanks(shortcutKey.clubName));
-    m_course1Panel->setText(trimTrailingBlanks(shortcutKey.courseName1));
-    m_course2Panel->setText(trimTrailingBlanks(shortcutKey.courseName2));
+    const SettingsRecord& settings = m_files.settings();
+    m_clubPanel->setFittedText(trimTrailingBlanks(settings.clubName));
+    m_course1Panel->setText(trimTrailingBlanks(settings.courseName1));
+    m_course2Panel->setText(trimTrailingBlanks(settings.courseName2));
 }
 
 // Calendar -----------------------------------------------------------------------
@@ -338,12 +338,22 @@ void MainScreen::applyDesktopSetting(bool hide)
     // members cannot reach the desktop behind it.
     if (hide == m_kiosk)
         return;
+    if (hide && !m_loadedOnce)
+        m_startedAsKiosk = true;
     m_kiosk = hide;
     setWindowFlag(Qt::WindowStaysOnTopHint, hide);
-    if (hide)
+    if (hide) {
         showFullScreen();
-    else
-        showNormal();
+        return;
+    }
+    showNormal();
+    // A program that started as a kiosk never had a window size of its own:
+    // it goes back to its design size, centred.
+    if (m_startedAsKiosk) {
+        m_startedAsKiosk = false;
+        resize(sizeHint());
+        centreOnScreen(this);
+    }
 }
 
 void MainScreen::setLocked(bool locked)
