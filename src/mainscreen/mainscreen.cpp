@@ -338,8 +338,6 @@ void MainScreen::applyDesktopSetting(bool hide)
     // members cannot reach the desktop behind it.
     if (hide == m_kiosk)
         return;
-    if (hide && !m_loadedOnce)
-        m_startedAsKiosk = true;
     m_kiosk = hide;
     setWindowFlag(Qt::WindowStaysOnTopHint, hide);
     if (hide) {
@@ -348,12 +346,9 @@ void MainScreen::applyDesktopSetting(bool hide)
     }
     showNormal();
     // A program that started as a kiosk never had a window size of its own:
-    // it goes back to its design size, centred.
-    if (m_startedAsKiosk) {
-        m_startedAsKiosk = false;
-        resize(sizeHint());
-        centreOnScreen(this);
-    }
+    // out of the kiosk it takes its design size, centred.
+    resize(sizeHint());
+    centreOnScreen(this);
 }
 
 void MainScreen::setLocked(bool locked)

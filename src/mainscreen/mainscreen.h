@@ -106,8 +106,6 @@ private:
     bool m_ending = false;
     bool m_locked = false;
     bool m_kiosk = false;
-    bool m_startedAsKiosk = false; // full screen from the start: no normal size to go back to
-    bool m_loadedOnce = false;
     int m_year = 0;
     int m_month = 0;
     QString m_memberTag;   // digits of the member box as last typed
