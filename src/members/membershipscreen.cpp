@@ -44,7 +44,7 @@ QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, 
 } // namespace
 
 MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_files(files), m_mode(mode)
+    : ScreenWindow(parent, HelpTopic::kMembership), m_files(files), m_mode(mode)
 {
     setObjectName(QStringLiteral("adm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -473,21 +473,6 @@ bool MembershipScreen::eventFilter(QObject* watched, QEvent* event)
         m_checkingCode = false;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void MembershipScreen::contextMenuEvent(QContextMenuEvent* event)
-{
-    showHelpTopic(HelpTopic::kMembership);
-    event->accept();
-}
-
-void MembershipScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void MembershipScreen::closeEvent(QCloseEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/records.h"
+#include "ui/screenwindow.h"
 
-#include <QWidget>
 #include <array>
 
 class FileSet;
@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 
 // "Membership Data" ("adm"): adds members (mode "A") and edits them (mode "E").
-class MembershipScreen : public QWidget
+class MembershipScreen : public ScreenWindow
 {
     Q_OBJECT
 
@@ -33,8 +33,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -84,7 +84,7 @@ QComboBox* makeList(QWidget* parent, const QString& name, const QRect& geometry,
 
 ProgramDefaultsScreen::ProgramDefaultsScreen(FileSet& files, CredentialStore& store, QWidget* parent,
                                              MailAccountSource mailAccount)
-    : QWidget(parent, Qt::Window), m_files(files), m_store(store)
+    : ScreenWindow(parent, HelpTopic::kProgramDefaults), m_files(files), m_store(store)
 {
     setObjectName(QStringLiteral("sup"));
     setWindowTitle(QStringLiteral("Program Default Settings"));
@@ -458,21 +458,6 @@ bool ProgramDefaultsScreen::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void ProgramDefaultsScreen::contextMenuEvent(QContextMenuEvent* event)
-{
-    showHelpTopic(HelpTopic::kProgramDefaults);
-    event->accept();
-}
-
-void ProgramDefaultsScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void ProgramDefaultsScreen::closeEvent(QCloseEvent* event)

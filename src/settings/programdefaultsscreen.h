@@ -1,8 +1,7 @@
 #pragma once
 
 #include "settings/programdefaults.h"
-
-#include <QWidget>
+#include "ui/screenwindow.h"
 
 class CredentialStore;
 class FileSet;
@@ -16,7 +15,7 @@ class QPushButton;
 // "Program Default Settings" ("sup"): how the club runs the program (member
 // or operator entry, access code, member codes), the course names, the mail
 // account, tips and kiosk, and where the shared data files are.
-class ProgramDefaultsScreen : public QWidget
+class ProgramDefaultsScreen : public ScreenWindow
 {
     Q_OBJECT
 
@@ -40,8 +39,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

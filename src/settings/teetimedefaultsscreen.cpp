@@ -69,7 +69,7 @@ QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& captio
 } // namespace
 
 TeeTimeDefaultsScreen::TeeTimeDefaultsScreen(FileSet& files, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_files(files)
+    : ScreenWindow(parent, HelpTopic::kTeeTimeDefaults), m_files(files)
 {
     setObjectName(QStringLiteral("tup"));
     setWindowTitle(QStringLiteral("Tee -Time Reservation Default Settings "));
@@ -439,21 +439,6 @@ bool TeeTimeDefaultsScreen::eventFilter(QObject* watched, QEvent* event)
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && isVisible())
         timeBoxLeft(static_cast<QLineEdit*>(watched));
     return QWidget::eventFilter(watched, event);
-}
-
-void TeeTimeDefaultsScreen::contextMenuEvent(QContextMenuEvent* event)
-{
-    showHelpTopic(HelpTopic::kTeeTimeDefaults);
-    event->accept();
-}
-
-void TeeTimeDefaultsScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TeeTimeDefaultsScreen::closeEvent(QCloseEvent* event)

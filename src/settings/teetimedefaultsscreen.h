@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/teetimedefaults.h"
+#include "ui/screenwindow.h"
 
-#include <QWidget>
 #include <array>
 
 class FileSet;
@@ -16,7 +16,7 @@ class QPushButton;
 // "Tee -Time Reservation Default Settings " ("tup"): the booking rules of one
 // course at a time (hours, interval, lead times, grouping, carts, the weekdays
 // sorted at random) and the guest entry number.
-class TeeTimeDefaultsScreen : public QWidget
+class TeeTimeDefaultsScreen : public ScreenWindow
 {
     Q_OBJECT
 
@@ -35,8 +35,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
