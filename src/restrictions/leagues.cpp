@@ -188,6 +188,7 @@ LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
     start.seasonMark = kSeasonMark;
     if ((result.error = writeRecord(files, course, found, start)))
         return result;
+    result.startDateWritten = true;
 
     qint32 day = save.startDay;
     for (int week = 0; week < save.laterWeeks; ++week) {

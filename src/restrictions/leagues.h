@@ -70,10 +70,11 @@ struct LeagueSaveResult
         Full,          // "Exceeds Four-Tournament Limit on Above Date "
     };
     Stop stop = Stop::None;
-    qint32 stopDay = 0;   // the date the save stopped at
-    qint16 series = 0;    // the number of the series this save started; 0 none
-    int weeksWritten = 0; // later weeks written
-    FileError error;      // a file failure that stopped the save
+    qint32 stopDay = 0;            // the date the save stopped at
+    qint16 series = 0;             // the number of the series this save started; 0 none
+    bool startDateWritten = false; // the start date's record took the grid's rows
+    int weeksWritten = 0;          // later weeks written
+    FileError error;               // a file failure that stopped the save
 };
 
 // The Seasonal save, all of it under the restricted-time file's lock: the
