@@ -36,7 +36,16 @@ RestrictedTimesScreen::RestrictedTimesScreen(FileSet& files, QWidget* parent)
     m_courseList->setGeometry(twips(120, 120, 3000, 315));
     m_courseList->addItems({QString(), QString()});
     showCourseNames();
-    m_courseList->installEventFilter(this);
+    // The selector's own list takes the focus while it is open; the
+    // selector is left when the focus moves on to another control here.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isOnCourseList(now)) {
+            m_onCourseList = true;
+        } else if (m_onCourseList && now && isAncestorOf(now)) {
+            m_onCourseList = false;
+            resetTabs();
+        }
+    });
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
@@ -64,6 +73,12 @@ RestrictedTimesScreen::RestrictedTimesScreen(FileSet& files, QWidget* parent)
     centreOnScreen(this);
     setTabOrder(m_courseList, m_tabs);
     m_changed = false;
+}
+
+bool RestrictedTimesScreen::isOnCourseList(const QWidget* widget) const
+{
+    const QWidget* list = m_courseList->view();
+    return widget == m_courseList || (list && (widget == list || widget->window() == list->window()));
 }
 
 int RestrictedTimesScreen::course() const
@@ -136,12 +151,6 @@ bool RestrictedTimesScreen::eventFilter(QObject* watched, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         if (tab && focus && tab->isAncestorOf(focus))
             tab->moveFocus(m_tabs->tabBar());
-    }
-    if (watched == m_courseList && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Its own list opening, or another window, is not leaving the selector.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible())
-            resetTabs();
     }
     return QWidget::eventFilter(watched, event);
 }

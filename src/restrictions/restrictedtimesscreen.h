@@ -40,11 +40,13 @@ protected:
 
 private:
     void setUpTips();
+    bool isOnCourseList(const QWidget* widget) const;
     void tabShown(int index);
     void exitFrom(RestrictionTab* tab);
 
     FileSet& m_files;
     bool m_changed = false;
+    bool m_onCourseList = false;
     QComboBox* m_courseList = nullptr;
     QTabWidget* m_tabs = nullptr;
     WeekdaysTab* m_weekdays = nullptr;

@@ -21,6 +21,9 @@ constexpr int kColumns = 1 + kWeekdayCells;
 constexpr int kRowHeight = 230;   // twips
 constexpr int kColumnWidth = 530; // twips
 constexpr int kLastColumnWidth = 4800;
+// The last column runs on past the grid's edge: its times stand at its left,
+// where they are in sight.
+constexpr Qt::Alignment kLastColumnAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 const std::array<const char*, kWeekdays> kDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const std::array<const char*, kMemberClasses> kClassNames = {"Men", "Ladies", "Juniors", "Seniors", "A", "B"};
 
@@ -73,11 +76,12 @@ void WeekdaysTab::buildGrid(QWidget* frame)
 
     m_grid = new QTableWidget(kWeekdays, kColumns, frame);
     m_grid->setObjectName(QStringLiteral("grid1"));
-    m_grid->setGeometry(twips(120, 540, kColumnWidth * kColumns + 60, kRowHeight * (kWeekdays + 1) + 60));
+    m_grid->setGeometry(twips(120, 540, kColumnWidth * kColumns + 60, kRowHeight * (kWeekdays + 1) + 45));
     QStringList header{QStringLiteral("Day")};
     for (int memberClass = 0; memberClass < kMemberClasses; ++memberClass)
         header << QStringLiteral("Start") << QStringLiteral("End");
     m_grid->setHorizontalHeaderLabels(header);
+    m_grid->horizontalHeaderItem(kColumns - 1)->setTextAlignment(kLastColumnAlignment);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setMinimumSectionSize(1);
     m_grid->verticalHeader()->setDefaultSectionSize(pixels(kRowHeight));
@@ -101,7 +105,7 @@ void WeekdaysTab::buildGrid(QWidget* frame)
         m_grid->setItem(row, 0, day);
         for (int column = 1; column < kColumns; ++column) {
             auto* cell = new QTableWidgetItem;
-            cell->setTextAlignment(Qt::AlignCenter);
+            cell->setTextAlignment(column == kColumns - 1 ? kLastColumnAlignment : Qt::AlignCenter);
             m_grid->setItem(row, column, cell);
         }
     }

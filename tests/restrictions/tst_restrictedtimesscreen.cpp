@@ -17,6 +17,7 @@
 #include "ui/help.h"
 #include "ui/statustips.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -426,6 +427,32 @@ private slots:
         f->leave(f->tournamentDate());
         QCOMPARE(gridTexts(f->tournamentGrid()), kEmptyEventGrid);
         QVERIFY(f->person.prompts().isEmpty());
+    }
+
+    // Chosen from the selector's open list: the tabs follow once a control
+    // is entered.
+    void courseChosenFromTheOpenList()
+    {
+        auto f = open([](ClubFixture& club) {
+            club.settings.classRestrictions1[kMondayRow][0] = 420;
+            club.settings.classRestrictions1[kMondayRow][1] = 540;
+            club.settings.classRestrictions2[kMondayRow][0] = 600;
+            club.settings.classRestrictions2[kMondayRow][1] = 660;
+        });
+        f->courseList()->setFocus();
+        QTRY_VERIFY(f->courseList()->hasFocus());
+        f->courseList()->showPopup();
+        QAbstractItemView* list = f->courseList()->view();
+        QTRY_VERIFY(list->isVisible());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(f->screen->course(), 2);
+        QCOMPARE(f->weekdayGrid()->item(kMondayRow, 1)->text(), QStringLiteral("07:00"));
+        f->type(f->startTimeBox(), QStringLiteral("8"));
+        QCOMPARE(f->weekdayGrid()->item(kMondayRow, 1)->text(), QStringLiteral("10:00"));
+        QCOMPARE(f->weekdayGrid()->item(kMondayRow, 2)->text(), QStringLiteral("11:00"));
     }
 
     void exitAsksToSaveChanges_data()
