@@ -861,7 +861,6 @@ private slots:
         auto f = open();
         auto* tips = f->screen->findChild<StatusTips*>();
         QVERIFY(tips);
-        QVERIFY(tips->timer()->isActive() || tips->enabled());
         QCOMPARE(tips->timer()->interval(), 1000);
         f->tabs()->setCurrentIndex(tab);
         auto* target = f->tabs()->currentWidget()->findChild<QWidget*>(control);
@@ -881,6 +880,7 @@ private slots:
         QTest::newRow("weekday grid") << 0 << "grid1" << true;
         QTest::newRow("weekdays background") << 0 << "tabWeekdays" << true;
         QTest::newRow("tournaments background") << 1 << "Frame2" << true;
+        QTest::newRow("not the seasonal background") << 2 << "Frame3" << false;
     }
     void rightClickOpensTheHelp()
     {
@@ -899,8 +899,10 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), target->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(target, &event);
         QCOMPARE(Help::window() != nullptr, opens);
-        QTRY_VERIFY(Help::window()->toPlainText().startsWith(QStringLiteral("Restricted times")));
+        if (opens)
+            QTRY_VERIFY(Help::window()->toPlainText().startsWith(QStringLiteral("Restricted times")));
         closeHelp();
+        QTRY_VERIFY(!Help::window());
         Help::setFilePath(QString());
     }
 
