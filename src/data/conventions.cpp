@@ -3,6 +3,7 @@
 #include "data/clock.h"
 
 #include <QDate>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -176,41 +177,68 @@ TodayValue currentDay()
     return {dayNumberToDateText(day), day};
 }
 
+namespace {
+
+bool allDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), isAsciiDigit);
+}
+
+// A date text typed in full: MM-DD-YY, digits and the two dashes.
+bool isFullDateForm(QStringView text)
+{
+    return text.size() == 8 && text[2] == u'-' && text[5] == u'-' && allDigits(text.first(2)) &&
+           allDigits(text.sliced(3, 2)) && allDigits(text.last(2));
+}
+
+bool isValidDateText(QStringView text)
+{
+    const int day = numericValue(text.sliced(3, 2));
+    const int month = numericValue(text.first(2));
+    // The day is not held against the length of its month (02-31 passes).
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+
+} // namespace
+
 DateEntry normaliseDateEntry(QStringView typed)
 {
     const QString trimmed = trimBlanks(typed);
     const TodayValue today = currentDay();
+    const DateEntry invalid{QString(8, u' '), true};
+    if (trimmed == u"D")
+        return {today.dateText, false};
+    // Three characters name no date form; they stay for the user to finish,
+    // and a save refuses a date that short.
+    if (trimmed.size() == 3)
+        return {trimmed, true};
+    // A date typed in full is kept as typed, with a beep, when it names one.
+    if (trimmed.size() == 8)
+        return isFullDateForm(trimmed) && isValidDateText(trimmed) ? DateEntry{trimmed, true} : invalid;
+    // The short forms are digits only: a sign or a letter read as part of a
+    // day would make another date than the one typed ("07-5" is not July 5).
+    if (!allDigits(trimmed))
+        return invalid;
     const QString mm = today.dateText.left(2);
     const QString yy = today.dateText.right(2);
     QString built;
-    if (trimmed == u"D") {
-        built = today.dateText;
-    } else if (trimmed.size() == 1) {
+    switch (trimmed.size()) {
+    case 1:
         built = mm + u"-0" + trimmed + u'-' + yy;
-    } else if (trimmed.size() == 2) {
+        break;
+    case 2:
         built = mm + u'-' + trimmed + u'-' + yy;
-    } else if (trimmed.size() == 4) {
+        break;
+    case 4:
         built = trimmed.left(2) + u'-' + trimmed.mid(2, 2) + u'-' + yy;
-    } else if (trimmed.size() == 6) {
+        break;
+    case 6:
         built = trimmed.left(2) + u'-' + trimmed.mid(2, 2) + u'-' + trimmed.mid(4, 2);
-    } else {
-        // Three characters, or any other length: left as typed, with a beep.
-        return {trimmed, true};
+        break;
+    default:
+        return invalid;
     }
-
-    const DateEntry invalid{QString(8, u' '), true};
-    const QString result = trimBlanks(built);
-    if (result.size() < 8)
-        return invalid;
-    if (result[2] != u'-' && result[5] != u'-')
-        return invalid;
-    const int day = numericValue(QStringView(result).mid(3, 2));
-    if (day == 0 || day > 31)
-        return invalid;
-    const int month = numericValue(QStringView(result).left(2));
-    if (month == 0 || month > 12)
-        return invalid;
-    return {built, false};
+    return isValidDateText(built) ? DateEntry{built, false} : invalid;
 }
 
 qint16 timeTextToMinutes(QStringView text)

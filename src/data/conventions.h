@@ -51,6 +51,10 @@ struct DateEntry
     QString text; // the normalised date text, the trimmed input, or eight blanks
     bool beep = false;
 };
+// A typed date as the date boxes take it: "D" today; digits d, dd, mmdd or
+// mmddyy filled up from today; a full MM-DD-YY kept as typed (with a beep);
+// three characters left as typed (with a beep). Anything else, or a month or
+// day out of range, gives eight blanks and a beep.
 DateEntry normaliseDateEntry(QStringView typed);
 
 inline constexpr int kMinutesPerDay = 24 * 60;

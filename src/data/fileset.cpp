@@ -475,6 +475,31 @@ FileError FileSet::findRestrictionOfDay(int course, qint32 day, std::optional<Re
     return {};
 }
 
+FileError FileSet::appendRestriction(int course, const RestrictionRecord& record, qint32& recordNumber)
+{
+    recordNumber = 0;
+    RecordFile& file = m_restrictions[slot(course)];
+    RecordFile::Lock lock(file);
+    if (lock.error())
+        return lock.error();
+    qint64 count = 0;
+    if (const FileError error = file.recordCount(count))
+        return error;
+    // The record counts are 16-bit numbers: a record beyond them could never be read again.
+    if (count + 1 > kMaxInt16Count)
+        return FileError::other(FileError::Overflow, file.path());
+    qint64 number = 0;
+    if (const FileError error = file.append(RecordCodec::encode(record), number))
+        return error;
+    recordNumber = static_cast<qint32>(number);
+    return {};
+}
+
+FileError FileSet::rewriteRestriction(int course, qint32 recordNumber, const RestrictionRecord& record)
+{
+    return m_restrictions[slot(course)].write(recordNumber, RecordCodec::encode(record));
+}
+
 FileError FileSet::readCarts(CartRecord& carts) const
 {
     return readRecord(m_carts, 1, carts);

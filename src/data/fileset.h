@@ -147,6 +147,13 @@ public:
     };
     [[nodiscard]] FileError findRestrictionOfDay(int course, qint32 day,
                                                  std::optional<RestrictionOfDay>& found);
+    // Appends the record of a new date under the file's lock (the caller may
+    // hold it already); `recordNumber` is the record written. A file already
+    // holding as many records as the program can count takes no more.
+    [[nodiscard]] FileError appendRestriction(int course, const RestrictionRecord& record,
+                                              qint32& recordNumber);
+    [[nodiscard]] FileError rewriteRestriction(int course, qint32 recordNumber,
+                                               const RestrictionRecord& record);
     RecordFile& cartFile() { return m_carts; }
     [[nodiscard]] FileError readCarts(CartRecord& carts) const;
     [[nodiscard]] FileError writeCarts(const CartRecord& carts);

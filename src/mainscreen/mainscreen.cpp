@@ -423,6 +423,17 @@ void MainScreen::openTeeTimeDefaults()
     showAboveKiosk(m_teeTimeDefaults);
 }
 
+void MainScreen::openRestrictedTimes()
+{
+    if (m_restrictedTimes) {
+        m_restrictedTimes->raise();
+        m_restrictedTimes->activateWindow();
+        return;
+    }
+    m_restrictedTimes = new RestrictedTimesScreen(m_files, this);
+    showAboveKiosk(m_restrictedTimes);
+}
+
 void MainScreen::askClubName()
 {
     auto* dialog = new ClubNameDialog(m_files, this);
@@ -435,6 +446,8 @@ void MainScreen::settingsSaved()
     applySettingsToScreen();
     if (m_teeTimeDefaults)
         m_teeTimeDefaults->showCourseNames();
+    if (m_restrictedTimes)
+        m_restrictedTimes->showCourseNames();
     // The access item and the unlock without a code follow at once; the kiosk
     // when the user comes back to the calendar, so that the full-screen
     // calendar does not cover the settings screen still in use.
@@ -446,6 +459,9 @@ void MainScreen::filesReopened()
     // A member chosen on the membership screen belongs to the files just closed.
     if (m_membership)
         m_membership->close();
+    // The events and restrictions shown belong to the files just closed.
+    if (m_restrictedTimes)
+        m_restrictedTimes->close();
 }
 
 // Leaving ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "mainscreen/calendar.h"
 #include "members/membershipscreen.h"
+#include "restrictions/restrictedtimesscreen.h"
 #include "settings/programdefaultsscreen.h"
 #include "settings/teetimedefaultsscreen.h"
 #include "teesheet/reservationscreen.h"
@@ -94,6 +95,7 @@ private:
     void openMembership(MembershipScreen::Mode mode);
     void openProgramDefaults();
     void openTeeTimeDefaults();
+    void openRestrictedTimes();
     void askClubName();
     void settingsSaved();
     void filesReopened();
@@ -140,6 +142,7 @@ private:
     QPointer<MembershipScreen> m_membership;
     QPointer<ProgramDefaultsScreen> m_programDefaults;
     QPointer<TeeTimeDefaultsScreen> m_teeTimeDefaults;
+    QPointer<RestrictedTimesScreen> m_restrictedTimes;
     QPointer<ReservationScreen> m_reservation;
     StatusTips* m_tips = nullptr;
     QList<QObject*> m_unavailable; // commands whose screen the program does not have

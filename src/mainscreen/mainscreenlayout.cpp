@@ -183,7 +183,8 @@ void MainScreen::buildPictureButtons(QWidget* central)
     connect(m_helpButton, &QPushButton::clicked, this, [] { showHelpTopic(HelpTopic::kCalendar); });
     connect(m_teeDefaultsButton, &QPushButton::clicked, this, &MainScreen::openTeeTimeDefaults);
     connect(m_programDefaultsButton, &QPushButton::clicked, this, &MainScreen::openProgramDefaults);
-    m_unavailable << m_restrictButton << m_saveFilesButton;
+    connect(m_restrictButton, &QPushButton::clicked, this, &MainScreen::openRestrictedTimes);
+    m_unavailable << m_saveFilesButton;
 }
 
 void MainScreen::buildMenus()
@@ -236,7 +237,7 @@ void MainScreen::buildMenus()
 
     m_restrictAction = bar->addAction(QStringLiteral("&Restrict Times"));
     m_restrictAction->setObjectName(QStringLiteral("mnuRestrict"));
-    m_unavailable << m_restrictAction;
+    connect(m_restrictAction, &QAction::triggered, this, &MainScreen::openRestrictedTimes);
 
     m_backupMenu = bar->addMenu(QStringLiteral("&Backup"));
     m_backupMenu->setObjectName(QStringLiteral("mnuBackup"));

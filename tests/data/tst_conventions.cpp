@@ -87,8 +87,38 @@ private slots:
                                                         << "715" << true;
         QTest::newRow("full text left as typed") << "07-15-12"
                                                  << "07-15-12" << true;
-        QTest::newRow("five characters left as typed") << "07151"
-                                                       << "07151" << true;
+        QTest::newRow("full text, day not checked against month") << "02-31-12"
+                                                                  << "02-31-12" << true;
+        QTest::newRow("full text, month 13") << "13-01-12"
+                                             << "        " << true;
+        QTest::newRow("full text, day 00") << "07-00-12"
+                                           << "        " << true;
+        QTest::newRow("full text with slashes") << "07/15/12"
+                                                << "        " << true;
+        QTest::newRow("full text with a sign for a digit") << "07--5-12"
+                                                           << "        " << true;
+        // Short forms are digits only: a sign or a letter must not make a date.
+        QTest::newRow("month and signed day") << "07-5"
+                                              << "        " << true;
+        QTest::newRow("signed day") << "-5"
+                                    << "        " << true;
+        QTest::newRow("dash inside four") << "12-3"
+                                          << "        " << true;
+        QTest::newRow("digit and letter") << "1A"
+                                          << "        " << true;
+        QTest::newRow("letter alone") << "X"
+                                      << "        " << true;
+        QTest::newRow("six with a letter") << "0715A2"
+                                           << "        " << true;
+        // Lengths that name no form would be read as some other date.
+        QTest::newRow("five characters") << "07151"
+                                         << "        " << true;
+        QTest::newRow("seven characters") << "7-15-12"
+                                          << "        " << true;
+        QTest::newRow("eight blanks of garbage") << "ABCDEFGH"
+                                                 << "        " << true;
+        QTest::newRow("nine characters") << "07-15-2012"
+                                         << "        " << true;
     }
     void normaliseDateEntry()
     {

@@ -171,6 +171,19 @@ private slots:
         FileSet again;
         club.open(again);
         QCOMPARE(again.restrictionCount(2), 32767);
+        // A full file takes no further date: the record could never be read again.
+        RestrictionRecord record;
+        record.day = makeDayNumber(2012, 7, 12);
+        qint32 number = -1;
+        const FileError full = again.appendRestriction(2, record, number);
+        QCOMPARE(full.code, int(FileError::Overflow));
+        QCOMPARE(number, 0);
+        QCOMPARE(again.restrictionCount(2), 32767);
+        // One record fewer, and the date is appended as record 32767.
+        QFile(club.filePath(FileSet::restrictionFileName(2))).resize(qint64(32766) * 143);
+        QVERIFY(!again.appendRestriction(2, record, number));
+        QCOMPARE(number, 32767);
+        QCOMPARE(eventOf(again, 2, record.day)->day, record.day);
     }
 
     void restrictionAndCartRecords()

@@ -1,0 +1,222 @@
+#include "restrictions/leagues.h"
+
+#include "data/conventions.h"
+#include "data/fileset.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace {
+
+constexpr int kDaysPerWeek = 7;
+const QString kSeasonMark = QStringLiteral("Y");
+
+size_t at(int slot)
+{
+    return static_cast<size_t>(slot);
+}
+
+// The leading decimal number of a text, as the rounds box is read: blanks,
+// a sign, digits and a decimal point; anything else ends it.
+double leadingDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    bool point = false;
+    while (i < text.size() && (text[i].isDigit() || (text[i] == u'.' && !point))) {
+        point = point || text[i] == u'.';
+        ++i;
+    }
+    bool ok = false;
+    const double value = text.sliced(start, i - start).toString().toDouble(&ok);
+    return ok ? value : 0;
+}
+
+// Nearest whole number, a half going to the even neighbour.
+int roundHalfEven(double x)
+{
+    return static_cast<int>(std::nearbyint(x));
+}
+
+bool conflictsWith(const EventSlot& entry, const RestrictionRecord& week, int slot)
+{
+    // An empty slot takes no time: its times count as 0 whatever it still holds.
+    const EventSlot other = slotOf(week, slot);
+    const qint16 start = other.isEmpty() ? qint16(0) : other.start;
+    const qint16 end = other.isEmpty() ? qint16(0) : other.end;
+    return timesConflict(entry.start, entry.end, start, end);
+}
+
+} // namespace
+
+SeriesDraw nextSeriesNumber(qint16 counter)
+{
+    int number = counter + 1;
+    // A counter the program never wrote (beyond the range, or below 0) starts again.
+    if (number < 1 || number > kLastSeriesNumber)
+        number = 1;
+    const auto drawn = static_cast<qint16>(number);
+    return {drawn, drawn >= kLastSeriesNumber ? qint16(0) : drawn};
+}
+
+FileError drawSeriesNumber(FileSet& files, int course, qint16& number)
+{
+    number = 0;
+    qint16 drawn = 0;
+    const FileError error = files.updateSettings([&](SettingsRecord& settings) {
+        qint16& counter = course == 2 ? settings.leagueCounter2 : settings.leagueCounter1;
+        const SeriesDraw draw = nextSeriesNumber(counter);
+        counter = draw.counter;
+        drawn = draw.number;
+    });
+    if (!error)
+        number = drawn;
+    return error;
+}
+
+bool timesConflict(qint16 start, qint16 end, qint16 slotStart, qint16 slotEnd)
+{
+    return (start >= slotStart && slotEnd >= start) || (end >= slotStart && slotEnd >= end);
+}
+
+qint32 weekAfter(qint32 day)
+{
+    const int month = monthOf(day);
+    if (day <= 0 || month < 1 || month > 12)
+        return 0;
+    const QDate date = QDate(yearOf(day), month, 1).addDays(dayOf(day) - 1).addDays(kDaysPerWeek);
+    return makeDayNumber(date.year(), date.month(), date.day());
+}
+
+std::optional<int> laterWeeksOf(QStringView roundsText)
+{
+    const double rounds = leadingDecimal(roundsText);
+    if (!(rounds >= 2))
+        return std::nullopt;
+    return roundHalfEven(rounds - 1);
+}
+
+WeekPosting postRound(RestrictionRecord& week, const std::optional<LeagueEntry>& entry)
+{
+    if (entry && entry->newSeries) {
+        for (int slot = 0; slot < kEventSlots; ++slot) {
+            if (conflictsWith(entry->event, week, slot))
+                return WeekPosting::Conflict;
+        }
+        int free = -1;
+        for (int slot = 0; slot < kEventSlots && free < 0; ++slot) {
+            if (week.slotStart[at(slot)] <= 0)
+                free = slot;
+        }
+        if (free < 0)
+            return WeekPosting::Full;
+        putSlot(week, free, entry->event);
+    } else if (entry && entry->event.series != 0) {
+        const qint16 series = entry->event.series;
+        // An edit that empties the entry takes the rounds off and needs no free time.
+        if (!entry->event.isEmpty()) {
+            for (int slot = 0; slot < kEventSlots; ++slot) {
+                if (week.slotSeries[at(slot)] != series && conflictsWith(entry->event, week, slot))
+                    return WeekPosting::Conflict;
+            }
+        }
+        for (int slot = 0; slot < kEventSlots; ++slot) {
+            if (week.slotSeries[at(slot)] == series) {
+                putSlot(week, slot, entry->event);
+                break;
+            }
+        }
+    }
+    week.seasonMark = kSeasonMark;
+    return WeekPosting::Written;
+}
+
+namespace {
+
+// Writes a date's record: in place when it has one, appended otherwise.
+FileError writeRecord(FileSet& files, int course, const std::optional<FileSet::RestrictionOfDay>& found,
+                      const RestrictionRecord& record)
+{
+    if (found)
+        return files.rewriteRestriction(course, found->recordNumber, record);
+    qint32 recordNumber = 0;
+    return files.appendRestriction(course, record, recordNumber);
+}
+
+} // namespace
+
+LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
+{
+    LeagueSaveResult result;
+    std::array<qint16, kEventSlots> newSeries{};
+    std::optional<LeagueEntry> entry;
+    const int newRow = save.newEntryRow - 1;
+    const int selectedRow = save.selectedRow - 1;
+    if (newRow >= 0 && newRow < kEventSlots && save.grid[at(newRow)].accepted &&
+        !eventSlotOf(save.grid[at(newRow)].cells).isEmpty()) {
+        if ((result.error = drawSeriesNumber(files, course, result.series)))
+            return result;
+        newSeries[at(newRow)] = result.series;
+        LeagueEntry added{eventSlotOf(save.grid[at(newRow)].cells), true};
+        added.event.series = result.series;
+        entry = added;
+    } else if (selectedRow >= 0 && selectedRow < kEventSlots) {
+        const EventGridRow& row = save.grid[at(selectedRow)];
+        LeagueEntry edited{eventSlotOf(row.cells), false};
+        edited.event.series = row.origin ? row.origin->series : qint16(0);
+        entry = edited;
+    }
+
+    RecordFile::Lock lock(files.restrictionFile(course));
+    if ((result.error = lock.error()))
+        return result;
+
+    std::optional<FileSet::RestrictionOfDay> found;
+    if ((result.error = files.findRestrictionOfDay(course, save.startDay, found)))
+        return result;
+    RestrictionRecord start = found ? found->record : RestrictionRecord{};
+    if (!applyAcceptedRows(start, save.grid, newSeries)) {
+        result.stop = LeagueSaveResult::Stop::StartDateFull;
+        result.stopDay = save.startDay;
+        return result;
+    }
+    start.day = save.startDay;
+    start.seasonMark = kSeasonMark;
+    if ((result.error = writeRecord(files, course, found, start)))
+        return result;
+    result.startDateWritten = true;
+
+    qint32 day = save.startDay;
+    for (int week = 0; week < save.laterWeeks; ++week) {
+        day = weekAfter(day);
+        if (day <= 0)
+            break; // a start date without a month has no weeks after it
+        if ((result.error = files.findRestrictionOfDay(course, day, found)))
+            return result;
+        RestrictionRecord record;
+        if (found) {
+            record = found->record;
+        } else {
+            // A week without a record gets one, holding a new series' round.
+            record.day = day;
+            if (entry && entry->newSeries)
+                putSlot(record, 0, entry->event);
+        }
+        const WeekPosting posted = found ? postRound(record, entry) : WeekPosting::Written;
+        if (posted != WeekPosting::Written) {
+            result.stop = posted == WeekPosting::Conflict ? LeagueSaveResult::Stop::Conflict
+                                                          : LeagueSaveResult::Stop::Full;
+            result.stopDay = day;
+            return result;
+        }
+        record.seasonMark = kSeasonMark;
+        if ((result.error = writeRecord(files, course, found, record)))
+            return result;
+        ++result.weeksWritten;
+    }
+    return result;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "data/fileerror.h"
+#include "restrictions/tournaments.h"
+
+#include <QString>
+#include <optional>
+
+class FileSet;
+
+// League play: one event booked on a start date and repeated on the same
+// weekday of the following weeks. The rounds of one league share a series
+// number, so that all later rounds can be changed at once from the start date.
+
+// Series numbers run from 1 to 31001 and then start again at 1.
+inline constexpr qint16 kLastSeriesNumber = 31001;
+
+// The series number that follows a course's counter, and the counter to store.
+struct SeriesDraw
+{
+    qint16 number = 0;
+    qint16 counter = 0;
+};
+SeriesDraw nextSeriesNumber(qint16 counter);
+// Draws a new series number for `course`: the course's counter in the
+// settings moves on at once, fresh under the settings file's lock.
+[[nodiscard]] FileError drawSeriesNumber(FileSet& files, int course, qint16& number);
+
+// Whether an entry running from `start` to `end` collides with an event slot:
+// when either end of the entry lies within the slot, both ends of the slot
+// included. An entry that encloses the slot does not collide; an entry that
+// starts where the slot ends does.
+bool timesConflict(qint16 start, qint16 end, qint16 slotStart, qint16 slotEnd);
+
+// The day number of the calendar date 7 days after `day` (across month and
+// year ends). A day the calendar does not have (02-31) counts on from the
+// end of its month, as 03-02 or 03-03. 0 when `day` names no month.
+qint32 weekAfter(qint32 day);
+
+// The number of weeks after the start date that a rounds box asks for: its
+// value minus 1, rounded to the nearest whole number; none when the value is
+// below 2 ("Number of Rounds Missing").
+std::optional<int> laterWeeksOf(QStringView roundsText);
+
+// Puts a league round into a later week's record. `fresh` is whether the
+// week had no record yet.
+enum class WeekPosting { Written, Conflict, Full };
+struct LeagueEntry
+{
+    EventSlot event;        // start, end, name, players, carts and its series number
+    bool newSeries = false; // a series started by this save; otherwise an edit of `event.series`
+};
+WeekPosting postRound(RestrictionRecord& week, const std::optional<LeagueEntry>& entry);
+
+struct LeagueSave
+{
+    qint32 startDay = 0;
+    EventGrid grid;
+    int newEntryRow = 0; // 1-4: the row of the entry added by Accept since the grid was loaded; 0 none
+    int selectedRow = 0; // 1-4: the row last clicked; 0 none
+    int laterWeeks = 0;
+};
+
+struct LeagueSaveResult
+{
+    enum class Stop {
+        None,
+        StartDateFull, // the start date has no free slot left for the new entry: nothing written
+        Conflict,      // "Time Conflict on Above Date"
+        Full,          // "Exceeds Four-Tournament Limit on Above Date "
+    };
+    Stop stop = Stop::None;
+    qint32 stopDay = 0;            // the date the save stopped at
+    qint16 series = 0;             // the number of the series this save started; 0 none
+    bool startDateWritten = false; // the start date's record took the grid's rows
+    int weeksWritten = 0;          // later weeks written
+    FileError error;               // a file failure that stopped the save
+};
+
+// The Seasonal save, all of it under the restricted-time file's lock: the
+// start date's record takes the accepted rows (and the season mark), then
+// each later week is posted. A new entry with a start time starts a new
+// series and is posted as "new"; otherwise the selected row's event is posted
+// as an edit of its series. The save stops at the first week that refuses
+// the entry, and at the first file failure; what was written before stays.
+LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save);

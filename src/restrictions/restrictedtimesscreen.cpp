@@ -1,0 +1,174 @@
+#include "restrictions/restrictedtimesscreen.h"
+
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "restrictions/seasonaltab.h"
+#include "restrictions/tournamentstab.h"
+#include "restrictions/weekdaystab.h"
+#include "ui/controls.h"
+#include "ui/placement.h"
+#include "ui/scaling.h"
+#include "ui/statustips.h"
+#include "ui/toolkit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+RestrictedTimesScreen::RestrictedTimesScreen(FileSet& files, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_files(files)
+{
+    setObjectName(QStringLiteral("rtm"));
+    setWindowTitle(QStringLiteral("Restricted Times"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(twips(0, 0, 7680, 5400).size());
+
+    m_courseList = new QComboBox(this);
+    m_courseList->setObjectName(QStringLiteral("Combo1"));
+    m_courseList->setGeometry(twips(120, 120, 3000, 315));
+    m_courseList->addItems({QString(), QString()});
+    showCourseNames();
+    // The selector's own list takes the focus while it is open; the
+    // selector is left when the focus moves on to another control here.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isOnCourseList(now)) {
+            m_onCourseList = true;
+        } else if (m_onCourseList && now && isAncestorOf(now)) {
+            m_onCourseList = false;
+            resetTabs();
+        }
+    });
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    m_tabs->setGeometry(twips(120, 540, 7440, 4410));
+    m_weekdays = new WeekdaysTab(files);
+    m_tournaments = new TournamentsTab(files);
+    m_seasonal = new SeasonalTab(files);
+    m_tabs->addTab(m_weekdays, QStringLiteral("Weekdays"));
+    m_tabs->addTab(m_tournaments, QStringLiteral("Tournaments"));
+    m_tabs->addTab(m_seasonal, QStringLiteral("Seasonal"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &RestrictedTimesScreen::tabShown);
+
+    m_statusLine = makePanel(this, QStringLiteral("Panel3D5"), twips(0, 5085, 7680, 315));
+
+    for (RestrictionTab* tab :
+         std::initializer_list<RestrictionTab*>{m_weekdays, m_tournaments, m_seasonal}) {
+        tab->installEventFilter(this);
+        connect(tab, &RestrictionTab::entryChanged, this, [this] { m_changed = true; });
+        connect(tab, &RestrictionTab::exitRequested, this, [this, tab] { exitFrom(tab); });
+    }
+    connect(m_tournaments, &TournamentsTab::saved, m_seasonal, &SeasonalTab::clearEntries);
+
+    setUpTips();
+    FormScaler::attach(this);
+    centreOnScreen(this);
+    setTabOrder(m_courseList, m_tabs);
+    m_changed = false;
+}
+
+bool RestrictedTimesScreen::isOnCourseList(const QWidget* widget) const
+{
+    const QWidget* list = m_courseList->view();
+    return widget == m_courseList || (list && (widget == list || widget->window() == list->window()));
+}
+
+int RestrictedTimesScreen::course() const
+{
+    return m_courseList->currentIndex() == 1 ? 2 : 1;
+}
+
+void RestrictedTimesScreen::showCourseNames()
+{
+    for (int course : {1, 2}) {
+        // A course without a name yet still needs a line the user can tell apart.
+        QString name = trimBlanks(m_files.settings().courseName(course));
+        if (name.isEmpty())
+            name = QStringLiteral("Course %1").arg(course);
+        m_courseList->setItemText(course - 1, name + u' ');
+    }
+}
+
+void RestrictedTimesScreen::setUpTips()
+{
+    m_tips = new StatusTips(this, m_statusLine, m_files.settings());
+    m_tips->watch(this, RestrictedTimesTip::None);
+    m_tips->watch(m_tabs, RestrictedTimesTip::None);
+    m_weekdays->watchTips(*m_tips);
+    m_tournaments->watchTips(*m_tips);
+    m_seasonal->watchTips(*m_tips);
+}
+
+void RestrictedTimesScreen::resetTabs()
+{
+    // Whatever the tabs hold belongs to the course the selector showed
+    // before; unsaved edits go without a question.
+    const int selected = course();
+    m_tournaments->resetForCourse(selected);
+    m_seasonal->resetForCourse(selected);
+    m_weekdays->resetForCourse(selected);
+    auto* tab = static_cast<RestrictionTab*>(m_tabs->currentWidget());
+    // Once the focus change that left the selector has ended.
+    QTimer::singleShot(0, tab, [this, tab] {
+        if (isVisible() && !QApplication::activeModalWidget())
+            tab->focusFirstField();
+    });
+}
+
+void RestrictedTimesScreen::tabShown(int index)
+{
+    if (index < 0)
+        return;
+    auto* tab = static_cast<RestrictionTab*>(m_tabs->widget(index));
+    if (tab != m_weekdays)
+        tab->focusFirstField();
+}
+
+void RestrictedTimesScreen::exitFrom(RestrictionTab* tab)
+{
+    if (!tab->savedMark() && m_changed && toolkit().askYesNo(this, QStringLiteral("Save Changes?")) &&
+        !tab->save())
+        return; // what a message refused stays on the screen to be put right
+    close();
+}
+
+bool RestrictedTimesScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // A tab put away with the focus inside would hand the focus on to the
+    // next control in line, which may be the course selector, and the
+    // selector left again would empty every tab. The tab bar holds it
+    // meanwhile.
+    if (event->type() == QEvent::Hide) {
+        auto* tab = qobject_cast<RestrictionTab*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (tab && focus && tab->isAncestorOf(focus))
+            tab->moveFocus(m_tabs->tabBar());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RestrictedTimesScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the screen, without a question, only while none of its
+    // controls holds the focus: in a box it would drop what is being typed.
+    if (event->key() == Qt::Key_Escape) {
+        QWidget* focus = focusWidget();
+        const bool onControl =
+            focus && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTableWidget*>(focus) ||
+                      qobject_cast<QAbstractButton*>(focus) || qobject_cast<QComboBox*>(focus) ||
+                      qobject_cast<QTabBar*>(focus));
+        if (!onControl) {
+            close();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+class FileSet;
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class RestrictionTab;
+class SeasonalTab;
+class StatusTips;
+class TournamentsTab;
+class WeekdaysTab;
+
+// "Restricted Times" ("rtm"): the periods of the selected course that members
+// cannot book, on three tabs: the standard restrictions by weekday and class,
+// tournaments by date, and league series.
+class RestrictedTimesScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RestrictedTimesScreen(FileSet& files, QWidget* parent = nullptr);
+
+    int course() const;
+    // The course selector left, as when the user moves on from it: every tab
+    // starts again for the selected course.
+    void resetTabs();
+    // The course names changed elsewhere: the selector shows them.
+    void showCourseNames();
+    bool changedFlag() const { return m_changed; }
+
+    WeekdaysTab* weekdaysTab() const { return m_weekdays; }
+    TournamentsTab* tournamentsTab() const { return m_tournaments; }
+    SeasonalTab* seasonalTab() const { return m_seasonal; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void setUpTips();
+    bool isOnCourseList(const QWidget* widget) const;
+    void tabShown(int index);
+    void exitFrom(RestrictionTab* tab);
+
+    FileSet& m_files;
+    bool m_changed = false;
+    bool m_onCourseList = false;
+    QComboBox* m_courseList = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    WeekdaysTab* m_weekdays = nullptr;
+    TournamentsTab* m_tournaments = nullptr;
+    SeasonalTab* m_seasonal = nullptr;
+    QLabel* m_statusLine = nullptr;
+    StatusTips* m_tips = nullptr;
+};

@@ -1,0 +1,492 @@
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "restrictions/leagues.h"
+#include "sheetmarks.h"
+#include "support/testfiles.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+constexpr qint16 kPalmer = ClubFixture::kPalmer;
+
+qint32 dayOfText(const char* dateText)
+{
+    return dateTextToDayNumber(QString::fromLatin1(dateText));
+}
+
+EventSlot eventSlot(int start, int end, const char* name, int players = 0, int carts = 0, int series = 0)
+{
+    return {static_cast<qint16>(start),   static_cast<qint16>(end),   QString::fromLatin1(name),
+            static_cast<qint16>(players), static_cast<qint16>(carts), static_cast<qint16>(series)};
+}
+
+RestrictionRecord recordOf(const char* dateText, std::initializer_list<EventSlot> values)
+{
+    RestrictionRecord record;
+    record.day = dayOfText(dateText);
+    int slot = 0;
+    for (const EventSlot& one : values)
+        putSlot(record, slot++, one);
+    return record;
+}
+
+EventRow row(const char* start, const char* end, const char* name, const char* players = "",
+             const char* carts = "")
+{
+    return {QString::fromLatin1(start), QString::fromLatin1(end), QString::fromLatin1(name),
+            QString::fromLatin1(players), QString::fromLatin1(carts)};
+}
+
+QString describe(const EventSlot& slot)
+{
+    if (slot.isEmpty())
+        return QStringLiteral("-");
+    return QStringLiteral("%1-%2 %3 %4/%5 #%6")
+        .arg(minutesToTimeText(slot.start), minutesToTimeText(slot.end), slot.name.trimmed())
+        .arg(slot.players)
+        .arg(slot.carts)
+        .arg(slot.series);
+}
+
+// A date's record as "07-02-12: slot, slot, slot, slot Y" (Y: the season
+// mark), or "07-02-12: none".
+QString describeDay(FileSet& files, qint32 day)
+{
+    const std::optional<RestrictionRecord> record = eventOf(files, 1, day);
+    const QString date = dayNumberToDateText(day) + u": ";
+    if (!record)
+        return date + u"none";
+    QStringList shown;
+    for (int slot = 0; slot < kEventSlots; ++slot)
+        shown << describe(slotOf(*record, slot));
+    return date + shown.join(u", ") + (record->seasonMark == u"Y" ? u" Y"_qs : QString());
+}
+
+// The dates of a league: the start and the weeks after it.
+QList<qint32> weeksFrom(qint32 start, int count)
+{
+    QList<qint32> days{start};
+    while (days.size() < count)
+        days << weekAfter(days.last());
+    return days;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(EventRow)
+Q_DECLARE_METATYPE(RestrictionRecord)
+Q_DECLARE_METATYPE(LeagueSaveResult::Stop)
+
+// League series: the series counter, the overlap rule, the weeks, and the
+// posting of a Seasonal save over the following weeks, ending on the sheets.
+class TestLeagues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { RecordFile::faults() = {}; }
+
+    void seriesCounter_data()
+    {
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("new club") << 0 << 1 << 1;
+        QTest::newRow("counting on") << 41 << 42 << 42;
+        QTest::newRow("last but one") << 30999 << 31000 << 31000;
+        QTest::newRow("the last number; the counter starts again") << 31000 << 31001 << 0;
+        QTest::newRow("beyond the range") << 31001 << 1 << 1;
+        QTest::newRow("highest a field holds") << 32767 << 1 << 1;
+        QTest::newRow("below 0") << -4 << 1 << 1;
+    }
+    void seriesCounter()
+    {
+        QFETCH(int, counter);
+        QFETCH(int, number);
+        QFETCH(int, stored);
+        const SeriesDraw draw = nextSeriesNumber(static_cast<qint16>(counter));
+        QCOMPARE(int(draw.number), number);
+        QCOMPARE(int(draw.counter), stored);
+    }
+
+    // Each course counts on its own; the settings are written at once and
+    // keep what another workstation wrote meanwhile: 31000 -> 31001 -> 1.
+    void seriesNumbersAreWrittenAtOnce()
+    {
+        ClubFixture club;
+        club.settings.leagueCounter1 = 31000;
+        club.settings.leagueCounter2 = 7;
+        FileSet& files = club.open();
+        FileSet elsewhere;
+        club.folder.open(elsewhere);
+        QVERIFY(!elsewhere.updateSettings([](SettingsRecord& s) { s.clubName = QStringLiteral("OAKMONT"); }));
+
+        qint16 number = 0;
+        QVERIFY(!drawSeriesNumber(files, 1, number));
+        QCOMPARE(number, qint16(31001));
+        QVERIFY(!elsewhere.rereadSettings());
+        QCOMPARE(elsewhere.settings().leagueCounter1, qint16(0));
+        QVERIFY(!drawSeriesNumber(files, 1, number));
+        QCOMPARE(number, qint16(1));
+        QVERIFY(!drawSeriesNumber(files, 2, number));
+        QCOMPARE(number, qint16(8));
+        QVERIFY(!elsewhere.rereadSettings());
+        QCOMPARE(elsewhere.settings().leagueCounter1, qint16(1));
+        QCOMPARE(elsewhere.settings().leagueCounter2, qint16(8));
+        QCOMPARE(elsewhere.settings().clubName.trimmed(), QStringLiteral("OAKMONT"));
+
+        RecordFile::faults().failLocks = true;
+        RecordFile::faults().failLocksOf = FileSet::kSettingsFile;
+        QCOMPARE(drawSeriesNumber(files, 1, number).kind, FileError::Kind::LockFailed);
+        QCOMPARE(number, qint16(0));
+    }
+
+    void overlapRule_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("slotStart");
+        QTest::addColumn<int>("slotEnd");
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("before") << 420 << 480 << 540 << 600 << false;
+        QTest::newRow("after") << 660 << 720 << 540 << 600 << false;
+        QTest::newRow("end inside") << 500 << 560 << 540 << 600 << true;
+        QTest::newRow("start inside") << 570 << 660 << 540 << 600 << true;
+        QTest::newRow("inside") << 550 << 590 << 540 << 600 << true;
+        QTest::newRow("same times") << 540 << 600 << 540 << 600 << true;
+        QTest::newRow("same start, ends later") << 540 << 700 << 540 << 600 << true;
+        QTest::newRow("starts at its end") << 600 << 660 << 540 << 600 << true;
+        QTest::newRow("ends at its start") << 480 << 540 << 540 << 600 << true;
+        QTest::newRow("encloses it") << 480 << 660 << 540 << 600 << false;
+        QTest::newRow("end 0 against an empty slot") << 480 << 0 << 0 << 0 << true;
+        QTest::newRow("a real entry against an empty slot") << 480 << 600 << 0 << 0 << false;
+    }
+    void overlapRule()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, slotStart);
+        QFETCH(int, slotEnd);
+        QFETCH(bool, conflict);
+        QCOMPARE(timesConflict(qint16(start), qint16(end), qint16(slotStart), qint16(slotEnd)), conflict);
+    }
+
+    void weekAfter_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("inside a month") << "07-02-12"
+                                        << "07-09-12";
+        QTest::newRow("across a month end") << "07-30-12"
+                                            << "08-06-12";
+        QTest::newRow("across a year end") << "12-31-12"
+                                           << "01-07-13";
+        QTest::newRow("into a leap day") << "02-22-12"
+                                         << "02-29-12";
+        QTest::newRow("over February") << "02-25-13"
+                                       << "03-04-13";
+        QTest::newRow("a day the calendar lacks counts on") << "02-31-12"
+                                                            << "03-09-12";
+    }
+    void weekAfter()
+    {
+        QFETCH(QString, day);
+        QFETCH(QString, next);
+        QCOMPARE(dayNumberToDateText(::weekAfter(dateTextToDayNumber(day))), next);
+        QCOMPARE(::weekAfter(0), 0);
+    }
+
+    void roundsBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("weeks"); // -1: "Number of Rounds Missing"
+        QTest::newRow("four rounds") << "4" << 3;
+        QTest::newRow("two rounds") << "2" << 1;
+        QTest::newRow("one round") << "1" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("letters") << "ABC" << -1;
+        QTest::newRow("negative") << "-6" << -1;
+        QTest::newRow("blanks first") << "  5" << 4;
+        QTest::newRow("a half rounds to even") << "3.5" << 2;
+        QTest::newRow("a fraction") << "2.6" << 2;
+        QTest::newRow("digits then letters") << "6X" << 5;
+    }
+    void roundsBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, weeks);
+        const std::optional<int> later = laterWeeksOf(typed);
+        QCOMPARE(later.value_or(-1), weeks);
+    }
+
+    // One Seasonal save: the records before it, the grid as the tab holds it
+    // (loaded from the start date's record, one row accepted), and what the
+    // weeks and their sheets hold afterwards.
+    void posting_data()
+    {
+        QTest::addColumn<QList<RestrictionRecord>>("before");
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<QString>("startDate");
+        QTest::addColumn<int>("acceptedRow"); // 0: no Accept
+        QTest::addColumn<EventRow>("cells");
+        QTest::addColumn<int>("newEntryRow");
+        QTest::addColumn<int>("selectedRow");
+        QTest::addColumn<QString>("rounds");
+        QTest::addColumn<LeagueSaveResult::Stop>("stop");
+        QTest::addColumn<QString>("stopDate");
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QStringList>("weeks"); // the start date and the four weeks after it
+        QTest::addColumn<QStringList>("sheets");
+
+        using Stop = LeagueSaveResult::Stop;
+        const EventRow league = row("800", "1000", "MENS LEAGUE", "40", "10");
+        const QString leagueRun = QStringLiteral("T 08:00-09:53 MENS LEAGUE 40/10");
+
+        QTest::newRow("new series over four Mondays")
+            << QList<RestrictionRecord>{} << 0 << "07-02-12" << 1 << league << 1 << 0 << "4" << Stop::None
+            << "" << 1
+            << QStringList{"07-02-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "07-09-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "07-16-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "07-23-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y", "07-30-12: none"}
+            << QStringList{leagueRun, leagueRun, leagueRun, leagueRun, ""};
+
+        QTest::newRow("weeks with and without records, across a month end")
+            << QList<RestrictionRecord>{recordOf("07-30-12", {eventSlot(780, 900, "SENIORS", 20, 5)}),
+                                        recordOf("08-13-12", {})}
+            << 11 << "07-23-12" << 1 << league << 1 << 0 << "4" << Stop::None << "" << 12
+            << QStringList{"07-23-12: 08:00-10:00 MENS LEAGUE 40/10 #12, -, -, - Y",
+                           "07-30-12: 13:00-15:00 SENIORS 20/5 #0, 08:00-10:00 MENS LEAGUE 40/10 #12, -, - Y",
+                           "08-06-12: 08:00-10:00 MENS LEAGUE 40/10 #12, -, -, - Y",
+                           "08-13-12: 08:00-10:00 MENS LEAGUE 40/10 #12, -, -, - Y", "08-20-12: none"}
+            << QStringList{leagueRun, leagueRun + u" | T 13:00-14:53 SENIORS 20/5", leagueRun, leagueRun, ""};
+
+        QTest::newRow("across a year end")
+            << QList<RestrictionRecord>{} << 0 << "12-24-12" << 1 << league << 1 << 0 << "3" << Stop::None
+            << "" << 1
+            << QStringList{"12-24-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "12-31-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "01-07-13: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y", "01-14-13: none",
+                           "01-21-13: none"}
+            << QStringList{leagueRun, leagueRun, leagueRun, "", ""};
+
+        QTest::newRow("touching ends conflict; earlier weeks stay written")
+            << QList<RestrictionRecord>{recordOf("07-16-12", {eventSlot(600, 660, "CLUB CUP", 40, 10)})} << 0
+            << "07-02-12" << 1 << league << 1 << 0 << "4" << Stop::Conflict << "07-16-12" << 1
+            << QStringList{"07-02-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "07-09-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "07-16-12: 10:00-11:00 CLUB CUP 40/10 #0, -, -, -", "07-23-12: none",
+                           "07-30-12: none"}
+            << QStringList{leagueRun, leagueRun, "T 10:00-10:53 CLUB CUP 40/10", "", ""};
+
+        QTest::newRow("an entry enclosing an event does not conflict")
+            << QList<RestrictionRecord>{recordOf("07-09-12", {eventSlot(510, 540, "SHORT", 4, 1)})} << 0
+            << "07-02-12" << 1 << league << 1 << 0 << "2" << Stop::None << "" << 1
+            << QStringList{"07-02-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "07-09-12: 08:30-09:00 SHORT 4/1 #0, 08:00-10:00 MENS LEAGUE 40/10 #1, -, - Y",
+                           "07-16-12: none", "07-23-12: none", "07-30-12: none"}
+            << QStringList{leagueRun,
+                           "T 08:00-08:23 MENS LEAGUE 40/10 | T 08:30-08:53 SHORT 4/1 | T 09:00-09:53 MENS "
+                           "LEAGUE 40/10",
+                           "", "", ""};
+
+        QTest::newRow("a full week stops the posting")
+            << QList<RestrictionRecord>{recordOf("07-09-12",
+                                                 {eventSlot(720, 780, "A"), eventSlot(780, 840, "B"),
+                                                  eventSlot(840, 900, "C"), eventSlot(900, 960, "D")})}
+            << 0 << "07-02-12" << 1 << league << 1 << 0 << "3" << Stop::Full << "07-09-12" << 1
+            << QStringList{"07-02-12: 08:00-10:00 MENS LEAGUE 40/10 #1, -, -, - Y",
+                           "07-09-12: 12:00-13:00 A 0/0 #0, 13:00-14:00 B 0/0 #0, 14:00-15:00 C 0/0 #0, "
+                           "15:00-16:00 D 0/0 #0",
+                           "07-16-12: none", "07-23-12: none", "07-30-12: none"}
+            << QStringList{
+                   leagueRun,
+                   "T 12:00-12:53 A 0/0 | T 13:00-13:53 B 0/0 | T 14:00-14:53 C 0/0 | T 15:00-15:53 D 0/0",
+                   "", "", ""};
+
+        QTest::newRow("an entry ending at 0 conflicts with an empty slot")
+            << QList<RestrictionRecord>{recordOf("07-09-12", {eventSlot(780, 840, "SENIORS")})} << 0
+            << "07-02-12" << 1 << row("800", "", "OPEN END") << 1 << 0 << "3" << Stop::Conflict << "07-09-12"
+            << 1
+            << QStringList{"07-02-12: 08:00-00:00 OPEN END 0/0 #1, -, -, - Y",
+                           "07-09-12: 13:00-14:00 SENIORS 0/0 #0, -, -, -", "07-16-12: none",
+                           "07-23-12: none", "07-30-12: none"}
+            << QStringList{"", "T 13:00-13:53 SENIORS 0/0", "", "", ""};
+
+        QTest::newRow("an entry without a start time starts no series")
+            << QList<RestrictionRecord>{} << 5 << "07-02-12" << 1 << row("", "1000", "NO START") << 0 << 0
+            << "3" << Stop::None << "" << 0
+            << QStringList{"07-02-12: -, -, -, - Y", "07-09-12: -, -, -, - Y", "07-16-12: -, -, -, - Y",
+                           "07-23-12: none", "07-30-12: none"}
+            << QStringList{"", "", "", "", ""};
+
+        QTest::newRow("the series number wraps")
+            << QList<RestrictionRecord>{} << 31000 << "07-02-12" << 1 << league << 1 << 0 << "2" << Stop::None
+            << "" << 31001
+            << QStringList{"07-02-12: 08:00-10:00 MENS LEAGUE 40/10 #31001, -, -, - Y",
+                           "07-09-12: 08:00-10:00 MENS LEAGUE 40/10 #31001, -, -, - Y", "07-16-12: none",
+                           "07-23-12: none", "07-30-12: none"}
+            << QStringList{leagueRun, leagueRun, "", "", ""};
+
+        const QList<RestrictionRecord> series5 = {
+            recordOf("07-02-12", {eventSlot(480, 600, "MENS LEAGUE", 40, 10, 5)}),
+            recordOf("07-09-12", {eventSlot(660, 720, "CLUB CUP", 40, 10),
+                                  eventSlot(480, 600, "MENS LEAGUE", 40, 10, 5)}),
+            recordOf("07-16-12", {eventSlot(480, 600, "MENS LEAGUE", 40, 10, 5)}),
+            recordOf("07-23-12", {eventSlot(780, 840, "SENIORS")})};
+        const EventRow moved = row("0900", "1030", "MENS LEAGUE", "36", "9");
+        const QString movedRun = QStringLiteral("T 09:00-10:23 MENS LEAGUE 36/9");
+        QTest::newRow("edit of a series")
+            << series5 << 5 << "07-02-12" << 1 << moved << 0 << 1 << "5" << Stop::None << "" << 0
+            << QStringList{"07-02-12: 09:00-10:30 MENS LEAGUE 36/9 #5, -, -, - Y",
+                           "07-09-12: 11:00-12:00 CLUB CUP 40/10 #0, 09:00-10:30 MENS LEAGUE 36/9 #5, -, - Y",
+                           "07-16-12: 09:00-10:30 MENS LEAGUE 36/9 #5, -, -, - Y",
+                           "07-23-12: 13:00-14:00 SENIORS 0/0 #0, -, -, - Y", "07-30-12: -, -, -, - Y"}
+            << QStringList{movedRun, movedRun + u" | T 11:00-11:53 CLUB CUP 40/10", movedRun,
+                           "T 13:00-13:53 SENIORS 0/0", ""};
+
+        QTest::newRow("an edit that meets another event stops")
+            << series5 << 5 << "07-02-12" << 1 << row("0900", "1100", "MENS LEAGUE", "40", "10") << 0 << 1
+            << "3" << Stop::Conflict << "07-09-12" << 0
+            << QStringList{"07-02-12: 09:00-11:00 MENS LEAGUE 40/10 #5, -, -, - Y",
+                           "07-09-12: 11:00-12:00 CLUB CUP 40/10 #0, 08:00-10:00 MENS LEAGUE 40/10 #5, -, -",
+                           "07-16-12: 08:00-10:00 MENS LEAGUE 40/10 #5, -, -, -",
+                           "07-23-12: 13:00-14:00 SENIORS 0/0 #0, -, -, -", "07-30-12: none"}
+            << QStringList{"T 09:00-10:53 MENS LEAGUE 40/10", leagueRun + u" | T 11:00-11:53 CLUB CUP 40/10",
+                           leagueRun, "T 13:00-13:53 SENIORS 0/0", ""};
+
+        QTest::newRow("an edit that empties the entry takes the rounds off")
+            << series5 << 5 << "07-02-12" << 1 << EventRow() << 0 << 1 << "3" << Stop::None << "" << 0
+            << QStringList{"07-02-12: -, -, -, - Y", "07-09-12: 11:00-12:00 CLUB CUP 40/10 #0, -, -, - Y",
+                           "07-16-12: -, -, -, - Y", "07-23-12: 13:00-14:00 SENIORS 0/0 #0, -, -, -",
+                           "07-30-12: none"}
+            << QStringList{"", "T 11:00-11:53 CLUB CUP 40/10", "", "T 13:00-13:53 SENIORS 0/0", ""};
+
+        QTest::newRow("no Accept, a row of no series selected")
+            << QList<RestrictionRecord>{recordOf("07-02-12", {eventSlot(480, 600, "CLUB CUP", 40, 10)})} << 0
+            << "07-02-12" << 0 << EventRow() << 0 << 1 << "3" << Stop::None << "" << 0
+            << QStringList{"07-02-12: 08:00-10:00 CLUB CUP 40/10 #0, -, -, - Y", "07-09-12: -, -, -, - Y",
+                           "07-16-12: -, -, -, - Y", "07-23-12: none", "07-30-12: none"}
+            << QStringList{"T 08:00-09:53 CLUB CUP 40/10", "", "", "", ""};
+    }
+    void posting()
+    {
+        QFETCH(QList<RestrictionRecord>, before);
+        QFETCH(int, counter);
+        QFETCH(QString, startDate);
+        QFETCH(int, acceptedRow);
+        QFETCH(EventRow, cells);
+        QFETCH(int, newEntryRow);
+        QFETCH(int, selectedRow);
+        QFETCH(QString, rounds);
+        QFETCH(LeagueSaveResult::Stop, stop);
+        QFETCH(QString, stopDate);
+        QFETCH(int, series);
+        QFETCH(QStringList, weeks);
+        QFETCH(QStringList, sheets);
+
+        ClubFixture club;
+        club.settings.leagueCounter1 = static_cast<qint16>(counter);
+        for (const RestrictionRecord& record : before)
+            club.folder.appendRestriction(1, record);
+        FileSet& files = club.open();
+
+        LeagueSave save;
+        save.startDay = dateTextToDayNumber(startDate);
+        save.grid = eventGridOf(eventOf(files, 1, save.startDay));
+        if (acceptedRow > 0) {
+            save.grid[static_cast<size_t>(acceptedRow - 1)].cells = cells;
+            save.grid[static_cast<size_t>(acceptedRow - 1)].accepted = true;
+        }
+        save.newEntryRow = newEntryRow;
+        save.selectedRow = selectedRow;
+        save.laterWeeks = laterWeeksOf(rounds).value_or(0);
+        const LeagueSaveResult result = saveLeague(files, 1, save);
+
+        QVERIFY2(!result.error, qPrintable(result.error.message()));
+        QCOMPARE(result.stop, stop);
+        QCOMPARE(result.stopDay ? dayNumberToDateText(result.stopDay) : QString(), stopDate);
+        QCOMPARE(int(result.series), series);
+        QCOMPARE(int(files.settings().leagueCounter1), series == 31001 ? 0 : series ? series : counter);
+
+        QStringList shownWeeks;
+        QStringList shownSheets;
+        for (qint32 day : weeksFrom(save.startDay, 5)) {
+            shownWeeks << describeDay(files, day);
+            shownSheets << sheetMarks(files, 1, day, kPalmer).join(u" | ");
+        }
+        QCOMPARE(shownWeeks, weeks);
+        QCOMPARE(shownSheets, sheets);
+        // One record per date, whatever was posted.
+        QSet<qint32> days;
+        for (qint32 n = 1; n <= files.restrictionCount(1); ++n) {
+            RestrictionRecord record;
+            QVERIFY(!files.readRestriction(1, n, record));
+            QVERIFY2(!days.contains(record.day), qPrintable(dayNumberToDateText(record.day)));
+            days.insert(record.day);
+        }
+        QCOMPARE(sheetMarks(files, 2, save.startDay, kPalmer), QStringList());
+    }
+
+    // A tournament another workstation saves on a later week while the
+    // league is being entered here stays beside the league's round.
+    void anotherWorkstationsEventStays()
+    {
+        ClubFixture club;
+        FileSet& desk = club.open();
+        FileSet office;
+        club.folder.open(office);
+        LeagueSave save;
+        save.startDay = dayOfText("07-02-12");
+        save.grid = eventGridOf(eventOf(desk, 1, save.startDay));
+        save.grid[0].cells = row("800", "1000", "MENS LEAGUE", "40", "10");
+        save.grid[0].accepted = true;
+        save.newEntryRow = 1;
+        save.laterWeeks = 2;
+
+        EventGrid cup = eventGridOf(std::nullopt);
+        cup[0].cells = row("1300", "1500", "CLUB CUP", "40", "10");
+        cup[0].accepted = true;
+        QVERIFY(!saveTournaments(office, 1, dayOfText("07-09-12"), cup).error);
+        QVERIFY(!saveTournaments(office, 1, dayOfText("07-02-12"), cup).error);
+
+        const LeagueSaveResult result = saveLeague(desk, 1, save);
+        QVERIFY(!result.error);
+        QCOMPARE(result.stop, LeagueSaveResult::Stop::None);
+        QCOMPARE(describeDay(office, dayOfText("07-02-12")),
+                 QStringLiteral(
+                     "07-02-12: 13:00-15:00 CLUB CUP 40/10 #0, 08:00-10:00 MENS LEAGUE 40/10 #1, -, - Y"));
+        QCOMPARE(describeDay(office, dayOfText("07-09-12")),
+                 QStringLiteral(
+                     "07-09-12: 13:00-15:00 CLUB CUP 40/10 #0, 08:00-10:00 MENS LEAGUE 40/10 #1, -, - Y"));
+        QCOMPARE(office.restrictionCount(1), 3);
+        QCOMPARE(sheetMarks(office, 1, dayOfText("07-16-12"), kPalmer),
+                 QStringList{u"T 08:00-09:53 MENS LEAGUE 40/10"_qs});
+    }
+
+    // The restricted-time file refusing its lock: the series number is drawn
+    // but nothing is written.
+    void refusedLockWritesNoRecord()
+    {
+        ClubFixture club;
+        FileSet& files = club.open();
+        RecordFile::faults().failLocks = true;
+        RecordFile::faults().failLocksOf = FileSet::restrictionFileName(1);
+        LeagueSave save;
+        save.startDay = dayOfText("07-02-12");
+        save.grid[0].cells = row("800", "1000", "MENS LEAGUE");
+        save.grid[0].accepted = true;
+        save.newEntryRow = 1;
+        save.laterWeeks = 3;
+        const LeagueSaveResult result = saveLeague(files, 1, save);
+        QCOMPARE(result.error.kind, FileError::Kind::LockFailed);
+        RecordFile::faults() = {};
+        QCOMPARE(files.restrictionCount(1), 0);
+        QCOMPARE(sheetMarks(files, 1, save.startDay, kPalmer), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLeagues)
+#include "tst_leagues.moc"
