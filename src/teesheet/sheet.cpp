@@ -86,15 +86,24 @@ public:
 
     TeeSheet build()
     {
+        m_sheet.weekday = weekdayOf(m_sheet.day);
+        if (m_sheet.weekday >= 0)
+            m_sheet.dayOrder = m_courseSettings.sortDays[static_cast<size_t>(m_sheet.weekday)];
+        // A random-order day is read and re-timed as one step under the
+        // booking file's lock: a booking another workstation adds meanwhile
+        // could otherwise be given a time this build hands out.
+        std::optional<RecordFile::Lock> lock;
+        if (m_sheet.dayOrder.isRandom() && !m_files.isReadOnly()) {
+            lock.emplace(m_files.teeFile(m_course));
+            if ((m_sheet.error = lock->error()))
+                return m_sheet;
+        }
         // What other workstations booked since the index was built belongs on
         // the sheet too.
         if ((m_sheet.error = m_files.refreshTeeIndex(m_course)))
             return m_sheet;
         if (!findEventDay())
             return m_sheet;
-        m_sheet.weekday = weekdayOf(m_sheet.day);
-        if (m_sheet.weekday >= 0)
-            m_sheet.dayOrder = m_courseSettings.sortDays[static_cast<size_t>(m_sheet.weekday)];
         const FileSet::MemberSearch member = m_files.findMemberByCode(m_view.memberCode);
         if ((m_sheet.error = member.error))
             return m_sheet;
@@ -214,20 +223,13 @@ private:
         state.activeCount = static_cast<qint16>(m_listed.size());
     }
 
-    // Random-order day: the bookings take the day's times in list order. Each
-    // record is read again under the file's lock and only its time written,
-    // and only while it is still the booking this build listed: a booking
-    // another workstation changed or cancelled meanwhile keeps what it has.
+    // Random-order day: the bookings take the day's times in list order. The
+    // build holds the file's lock; each record is still read again and only
+    // its time written, and only while it is the booking this build listed.
     bool retime()
     {
         if (!m_firstTime)
             return true;
-        std::optional<RecordFile::Lock> lock;
-        if (!m_files.isReadOnly()) {
-            lock.emplace(m_files.teeFile(m_course));
-            if ((m_sheet.error = lock->error()))
-                return false;
-        }
         for (std::size_t k = 0; k < m_listed.size(); ++k) {
             const auto time = round16(*m_firstTime + double(k) * m_interval + 0.1);
             if (!time || *time >= m_end)
