@@ -3,6 +3,7 @@
 #include "data/fileset.h"
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/mainscreen.h"
+#include "support/namedcontrol.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
 #include "support/testfiles.h"
@@ -63,10 +64,7 @@ private:
 
     template <class T = QWidget> static T* child(MainScreen& s, const QString& name)
     {
-        T* w = s.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return namedControl<T>(s, name);
     }
 
     static QAction* action(MainScreen& s, const QString& name) { return child<QAction>(s, name); }

@@ -9,6 +9,7 @@
 #include "restrictions/weekdaystab.h"
 #include "sheetmarks.h"
 #include "support/memorycredentialstore.h"
+#include "support/namedcontrol.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
 #include "support/testfiles.h"
@@ -97,10 +98,7 @@ private:
         FileSet& files() { return club.files; }
         template <class T = QLineEdit> T* control(const char* name) const
         {
-            T* found = screen->findChild<T*>(QLatin1String(name));
-            if (!found)
-                qFatal("no control %s", name);
-            return found;
+            return namedControl<T>(*screen, QLatin1String(name));
         }
         // The frame.
         QComboBox* courseList() const { return control<QComboBox>("Combo1"); }

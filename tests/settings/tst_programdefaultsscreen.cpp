@@ -6,6 +6,7 @@
 #include "settings/programdefaultsscreen.h"
 #include "settingsbytes.h"
 #include "support/memorycredentialstore.h"
+#include "support/namedcontrol.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
 #include "support/testfiles.h"
@@ -52,10 +53,7 @@ private:
         QString settingsPath() const { return club.filePath(FileSet::kSettingsFile); }
         template <class T = QLineEdit> T* control(const char* name) const
         {
-            T* found = screen->findChild<T*>(QLatin1String(name));
-            if (!found)
-                qFatal("no control %s", name);
-            return found;
+            return namedControl<T>(*screen, QLatin1String(name));
         }
         // The controls by what they hold.
         QComboBox* entryModeList() const { return control<QComboBox>("Combo1_0"); }
@@ -157,10 +155,7 @@ private:
 
     template <class T = QWidget> static T* mainControl(MainScreen& s, const QString& name)
     {
-        T* w = s.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return namedControl<T>(s, name);
     }
 
     QTemporaryDir m_home;

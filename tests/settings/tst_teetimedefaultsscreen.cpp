@@ -5,6 +5,7 @@
 #include "settings/teetimedefaultsscreen.h"
 #include "settingsbytes.h"
 #include "support/memorycredentialstore.h"
+#include "support/namedcontrol.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
 #include "support/testfiles.h"
@@ -43,10 +44,7 @@ private:
         QString settingsPath() const { return club.filePath(FileSet::kSettingsFile); }
         template <class T = QLineEdit> T* control(const char* name) const
         {
-            T* found = screen->findChild<T*>(QLatin1String(name));
-            if (!found)
-                qFatal("no control %s", name);
-            return found;
+            return namedControl<T>(*screen, QLatin1String(name));
         }
         // The controls by what they hold.
         QComboBox* courseList() const { return control<QComboBox>("Combo1"); }

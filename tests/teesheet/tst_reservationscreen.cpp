@@ -3,6 +3,7 @@
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
 #include "support/desktopprinting.h"
+#include "support/namedcontrol.h"
 #include "support/pdffile.h"
 #include "support/realprompts.h"
 #include "support/scriptedtoolkit.h"
@@ -90,10 +91,7 @@ private:
 
         template <class T = QLineEdit> T* control(const QString& name)
         {
-            T* w = sheet->findChild<T*>(name);
-            if (!w)
-                qFatal("no control %s", qPrintable(name));
-            return w;
+            return namedControl<T>(*sheet, name);
         }
         // The controls by what they are.
         QLineEdit* teeTimeBox() { return control(QStringLiteral("Text1_0")); }
