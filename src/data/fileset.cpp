@@ -500,6 +500,15 @@ FileError FileSet::rewriteRestriction(int course, qint32 recordNumber, const Res
     return m_restrictions[slot(course)].write(recordNumber, RecordCodec::encode(record));
 }
 
+FileError FileSet::writeRestrictionOfDay(int course, const std::optional<RestrictionOfDay>& found,
+                                         const RestrictionRecord& record)
+{
+    if (found)
+        return rewriteRestriction(course, found->recordNumber, record);
+    qint32 recordNumber = 0;
+    return appendRestriction(course, record, recordNumber);
+}
+
 FileError FileSet::readCarts(CartRecord& carts) const
 {
     return readRecord(m_carts, 1, carts);

@@ -154,6 +154,10 @@ public:
                                               qint32& recordNumber);
     [[nodiscard]] FileError rewriteRestriction(int course, qint32 recordNumber,
                                                const RestrictionRecord& record);
+    // Writes a date's record: in place over `found`, the date's record as the
+    // caller found it under the file's lock, or appended when it had none.
+    [[nodiscard]] FileError writeRestrictionOfDay(int course, const std::optional<RestrictionOfDay>& found,
+                                                  const RestrictionRecord& record);
     RecordFile& cartFile() { return m_carts; }
     [[nodiscard]] FileError readCarts(CartRecord& carts) const;
     [[nodiscard]] FileError writeCarts(const CartRecord& carts);

@@ -135,20 +135,6 @@ WeekPosting postRound(RestrictionRecord& week, const std::optional<LeagueEntry>&
     return WeekPosting::Written;
 }
 
-namespace {
-
-// Writes a date's record: in place when it has one, appended otherwise.
-FileError writeRecord(FileSet& files, int course, const std::optional<FileSet::RestrictionOfDay>& found,
-                      const RestrictionRecord& record)
-{
-    if (found)
-        return files.rewriteRestriction(course, found->recordNumber, record);
-    qint32 recordNumber = 0;
-    return files.appendRestriction(course, record, recordNumber);
-}
-
-} // namespace
-
 LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
 {
     LeagueSaveResult result;
@@ -186,7 +172,7 @@ LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
     }
     start.day = save.startDay;
     start.seasonMark = kSeasonMark;
-    if ((result.error = writeRecord(files, course, found, start)))
+    if ((result.error = files.writeRestrictionOfDay(course, found, start)))
         return result;
     result.startDateWritten = true;
 
@@ -214,7 +200,7 @@ LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
             return result;
         }
         record.seasonMark = kSeasonMark;
-        if ((result.error = writeRecord(files, course, found, record)))
+        if ((result.error = files.writeRestrictionOfDay(course, found, record)))
             return result;
         ++result.weeksWritten;
     }

@@ -150,11 +150,6 @@ EventsSaveResult saveTournaments(FileSet& files, int course, qint32 day, const E
         return result;
     }
     record.day = day;
-    if (found) {
-        result.error = files.rewriteRestriction(course, found->recordNumber, record);
-    } else {
-        qint32 recordNumber = 0;
-        result.error = files.appendRestriction(course, record, recordNumber);
-    }
+    result.error = files.writeRestrictionOfDay(course, found, record);
     return result;
 }
