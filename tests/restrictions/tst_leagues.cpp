@@ -1,5 +1,6 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "eventvalues.h"
 #include "restrictions/leagues.h"
 #include "sheetmarks.h"
 #include "support/testfiles.h"
@@ -10,45 +11,6 @@
 namespace {
 
 constexpr qint16 kPalmer = ClubFixture::kPalmer;
-
-qint32 dayOfText(const char* dateText)
-{
-    return dateTextToDayNumber(QString::fromLatin1(dateText));
-}
-
-EventSlot eventSlot(int start, int end, const char* name, int players = 0, int carts = 0, int series = 0)
-{
-    return {static_cast<qint16>(start),   static_cast<qint16>(end),   QString::fromLatin1(name),
-            static_cast<qint16>(players), static_cast<qint16>(carts), static_cast<qint16>(series)};
-}
-
-RestrictionRecord recordOf(const char* dateText, std::initializer_list<EventSlot> values)
-{
-    RestrictionRecord record;
-    record.day = dayOfText(dateText);
-    int slot = 0;
-    for (const EventSlot& one : values)
-        putSlot(record, slot++, one);
-    return record;
-}
-
-EventRow row(const char* start, const char* end, const char* name, const char* players = "",
-             const char* carts = "")
-{
-    return {QString::fromLatin1(start), QString::fromLatin1(end), QString::fromLatin1(name),
-            QString::fromLatin1(players), QString::fromLatin1(carts)};
-}
-
-QString describe(const EventSlot& slot)
-{
-    if (slot.isEmpty())
-        return QStringLiteral("-");
-    return QStringLiteral("%1-%2 %3 %4/%5 #%6")
-        .arg(minutesToTimeText(slot.start), minutesToTimeText(slot.end), slot.name.trimmed())
-        .arg(slot.players)
-        .arg(slot.carts)
-        .arg(slot.series);
-}
 
 // A date's record as "07-02-12: slot, slot, slot, slot Y" (Y: the season
 // mark), or "07-02-12: none".

@@ -1,6 +1,7 @@
 #include "data/clock.h"
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "eventvalues.h"
 #include "mainscreen/mainscreen.h"
 #include "restrictions/restrictedtimesscreen.h"
 #include "restrictions/seasonaltab.h"
@@ -42,27 +43,6 @@ constexpr int kSaturdayRow = 6;
 constexpr qint16 kGuest = ClubFixture::kGuest;         // class B
 constexpr qint16 kPalmer = ClubFixture::kPalmer;       // men
 constexpr qint16 kSorenstam = ClubFixture::kSorenstam; // ladies
-
-qint32 dayOfText(const char* dateText)
-{
-    return dateTextToDayNumber(QString::fromLatin1(dateText));
-}
-
-RestrictionRecord recordOf(const char* dateText, std::initializer_list<EventSlot> values)
-{
-    RestrictionRecord record;
-    record.day = dayOfText(dateText);
-    int slot = 0;
-    for (const EventSlot& one : values)
-        putSlot(record, slot++, one);
-    return record;
-}
-
-EventSlot eventSlot(int start, int end, const char* name, int players = 0, int carts = 0, int series = 0)
-{
-    return {static_cast<qint16>(start),   static_cast<qint16>(end),   QString::fromLatin1(name),
-            static_cast<qint16>(players), static_cast<qint16>(carts), static_cast<qint16>(series)};
-}
 
 QStringList gridTexts(const QTableWidget* grid)
 {

@@ -1,5 +1,6 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "eventvalues.h"
 #include "restrictions/tournaments.h"
 #include "sheetmarks.h"
 #include "support/testfiles.h"
@@ -16,47 +17,12 @@ const qint32 kDay = makeDayNumber(2012, 7, 12);
 constexpr int kThursday = 4;
 constexpr qint16 kPalmer = ClubFixture::kPalmer; // men
 
-EventSlot eventSlot(int start, int end, const char* name, int players = 0, int carts = 0, int series = 0)
-{
-    return {static_cast<qint16>(start),   static_cast<qint16>(end),   QString::fromLatin1(name),
-            static_cast<qint16>(players), static_cast<qint16>(carts), static_cast<qint16>(series)};
-}
-
-RestrictionRecord recordOf(qint32 day, std::initializer_list<EventSlot> values)
-{
-    RestrictionRecord record;
-    record.day = day;
-    int slot = 0;
-    for (const EventSlot& one : values)
-        putSlot(record, slot++, one);
-    return record;
-}
-
-// A slot as a test reads it: "start-end NAME players/carts #series", or "-" when empty.
-QString describe(const EventSlot& slot)
-{
-    if (slot.isEmpty())
-        return QStringLiteral("-");
-    return QStringLiteral("%1-%2 %3 %4/%5 #%6")
-        .arg(minutesToTimeText(slot.start), minutesToTimeText(slot.end), slot.name.trimmed())
-        .arg(slot.players)
-        .arg(slot.carts)
-        .arg(slot.series);
-}
-
 QStringList describe(const RestrictionRecord& record)
 {
     QStringList shown;
     for (int slot = 0; slot < kEventSlots; ++slot)
         shown << describe(slotOf(record, slot));
     return shown;
-}
-
-EventRow row(const char* start, const char* end, const char* name, const char* players = "",
-             const char* carts = "")
-{
-    return {QString::fromLatin1(start), QString::fromLatin1(end), QString::fromLatin1(name),
-            QString::fromLatin1(players), QString::fromLatin1(carts)};
 }
 
 // The grid the Tournaments tab shows for the record, with `row` accepted into grid row `index`.
