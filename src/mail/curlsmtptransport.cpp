@@ -80,13 +80,23 @@ private:
         // "250-..." continues a reply; "250 ..." (or "250" alone) ends it.
         if (line.size() > 3 && line[3] == '-')
             return;
-        m_lastReply = m_replyLines.join(u' ');
-        m_lastReplyCode = line.left(3).toInt();
+        const QString reply = m_replyLines.join(u' ');
+        const int code = line.left(3).toInt();
         m_replyLines.clear();
-        if (m_helloSent && !m_connected && m_lastReplyCode == 250) {
+        // The reply to QUIT says nothing about the message: a failure is
+        // reported with the reply that made the client give up.
+        if (m_quitSent)
+            return;
+        m_lastReply = reply;
+        m_lastReplyCode = code;
+        if (m_helloSent && !m_connected && code == 250) {
             m_connected = true;
             m_reach(SmtpStage::Connected);
         }
+        if (m_dataSent && code == 354)
+            m_messageUnderway = true;
+        else if (m_messageUnderway && code == 250)
+            m_messageAccepted = true;
     }
 
     void commandSent(QByteArrayView bytes)
@@ -101,8 +111,14 @@ private:
             m_reach(SmtpStage::SendingPassword);
         } else if (verb == "MAIL") {
             m_reach(SmtpStage::SendingMessage);
+        } else if (verb == "DATA") {
+            m_dataSent = true;
         } else if (verb == "QUIT") {
-            m_reach(SmtpStage::Disconnecting);
+            m_quitSent = true;
+            // The client quits after a refusal too; only a taken message
+            // ends by disconnecting.
+            if (m_messageAccepted)
+                m_reach(SmtpStage::Disconnecting);
         }
 
         // Only commands known to carry no secret are written as sent: what
@@ -135,6 +151,10 @@ private:
     bool m_helloSent = false;
     bool m_connected = false;
     bool m_passwordSent = false;
+    bool m_dataSent = false;
+    bool m_messageUnderway = false;
+    bool m_messageAccepted = false;
+    bool m_quitSent = false;
 };
 
 int progress(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -176,6 +196,14 @@ SmtpOutcome outcomeOf(CURLcode code, const Dialogue& dialogue, const char* error
     return {Failure::Other, {}, detail};
 }
 
+curl_slist* recipientList(const SmtpDelivery& delivery)
+{
+    curl_slist* list = nullptr;
+    for (const QString& recipient : delivery.recipients)
+        list = curl_slist_append(list, QByteArray('<' + recipient.toLatin1() + '>').constData());
+    return list;
+}
+
 QByteArray urlOf(const SmtpDelivery& delivery)
 {
     const SmtpServerAddress& server = delivery.server;
@@ -184,6 +212,72 @@ QByteArray urlOf(const SmtpDelivery& delivery)
     // The path is the name the client greets the server with.
     return (server.implicitTls ? "smtps://" : "smtp://") + host + ':' + QByteArray::number(server.port) +
            '/' + QUrl::toPercentEncoding(delivery.heloDomain);
+}
+
+SmtpOutcome performDelivery(const SmtpDelivery& delivery, Dialogue& dialogue, std::atomic_bool& abort)
+{
+    using Failure = SmtpOutcome::Failure;
+    const std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), &curl_easy_cleanup);
+    CURL* curl = handle.get();
+    if (!curl)
+        return {Failure::Other, {}, QStringLiteral("the mail library could not start")};
+    const std::unique_ptr<curl_slist, void (*)(curl_slist*)> recipients(recipientList(delivery),
+                                                                        &curl_slist_free_all);
+    char errorText[CURL_ERROR_SIZE] = {};
+    const QByteArray url = urlOf(delivery);
+    const QByteArray from = '<' + delivery.from.toLatin1() + '>';
+    const QByteArray userId = delivery.userId.toUtf8();
+    const QByteArray password = delivery.password.toUtf8();
+    const bool authenticate = !delivery.userId.isEmpty();
+    const long timeout = delivery.responseTimeoutSeconds;
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L); // so QUIT is sent before the send counts as done
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Dialogue::read);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(delivery.message.size()));
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Dialogue::debug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
+    // Every reply may take the response timeout; connecting takes a greeting,
+    // EHLO, STARTTLS, EHLO again and AUTH, each with its reply.
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5 * timeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    // Encrypted where the server offers it; required before a password is sent.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(authenticate ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (authenticate) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, userId.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN;AUTH=LOGIN");
+    }
+    if (!delivery.extraCaFile.isEmpty()) {
+        const std::optional<QByteArray> extra = fileBytes(delivery.extraCaFile);
+        if (!extra)
+            return {Failure::Other,
+                    {},
+                    QStringLiteral("cannot read the certificate file ") + delivery.extraCaFile};
+        // A blob takes the place of the system's bundle file, so the bundle
+        // goes into it too: the extra authority is trusted besides them.
+        QByteArray authorities;
+        char* systemBundle = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle)
+            authorities = fileBytes(QString::fromLocal8Bit(systemBundle)).value_or(QByteArray()) + '\n';
+        authorities += *extra;
+        curl_blob blob{authorities.data(), size_t(authorities.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    return outcomeOf(curl_easy_perform(curl), dialogue, errorText);
 }
 
 } // namespace
@@ -225,72 +319,12 @@ void CurlSmtpTransport::postOutcome(const SmtpOutcome& outcome)
 void CurlSmtpTransport::run(const SmtpDelivery& delivery)
 {
     postStage(SmtpStage::Connecting);
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        postOutcome({SmtpOutcome::Failure::Other, {}, QStringLiteral("the mail library could not start")});
-        return;
+    SmtpOutcome outcome;
+    {
+        // The dialogue, and with it the transcript, ends before the outcome
+        // is posted: whoever reads the transcript then finds it whole.
+        Dialogue dialogue(delivery, [this](SmtpStage stage) { postStage(stage); });
+        outcome = performDelivery(delivery, dialogue, m_abort);
     }
-    std::optional<SmtpOutcome> early;
-    Dialogue dialogue(delivery, [this](SmtpStage stage) { postStage(stage); });
-    char errorText[CURL_ERROR_SIZE] = {};
-    const QByteArray url = urlOf(delivery);
-    const QByteArray from = '<' + delivery.from.toLatin1() + '>';
-    curl_slist* recipients = nullptr;
-    for (const QString& recipient : delivery.recipients)
-        recipients = curl_slist_append(recipients, QByteArray('<' + recipient.toLatin1() + '>').constData());
-    const QByteArray userId = delivery.userId.toUtf8();
-    const QByteArray password = delivery.password.toUtf8();
-    const bool authenticate = !delivery.userId.isEmpty();
-    const long timeout = delivery.responseTimeoutSeconds;
-
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L); // so QUIT is sent before the send counts as done
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Dialogue::read);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &dialogue);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(delivery.message.size()));
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Dialogue::debug);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abort);
-    // Every reply may take the response timeout; connecting takes a greeting,
-    // EHLO, STARTTLS, EHLO again and AUTH, each with its reply.
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5 * timeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
-    // Encrypted where the server offers it; required before a password is sent.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(authenticate ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    if (authenticate) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, userId.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-        curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN;AUTH=LOGIN");
-    }
-    QByteArray authorities;
-    if (!delivery.extraCaFile.isEmpty()) {
-        // A blob replaces the default bundle file, so the bundle goes in too.
-        char* systemBundle = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle)
-            authorities = fileBytes(QString::fromLocal8Bit(systemBundle)).value_or(QByteArray()) + '\n';
-        const std::optional<QByteArray> extra = fileBytes(delivery.extraCaFile);
-        if (!extra)
-            early = SmtpOutcome{SmtpOutcome::Failure::Other,
-                                {},
-                                QStringLiteral("cannot read the certificate file ") + delivery.extraCaFile};
-        authorities += extra.value_or(QByteArray());
-        curl_blob blob{authorities.data(), size_t(authorities.size()), CURL_BLOB_COPY};
-        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
-    }
-
-    const SmtpOutcome outcome = early ? *early : outcomeOf(curl_easy_perform(curl), dialogue, errorText);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(recipients);
     postOutcome(outcome);
 }
