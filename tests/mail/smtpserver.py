@@ -7,6 +7,7 @@ One process serves several kinds of server, each on a free loopback port:
             a password in the clear can be caught doing it
   starttls  STARTTLS, AUTH only after it
   tls       TLS from the first byte (the way servers on port 465 speak), AUTH
+            LOGIN only (the STARTTLS server takes PLAIN first)
   refuse    refuses every recipient whose address holds "nobody"
   close     drops the connection when the message has been sent, before its reply
   silent    accepts connections and never says a word
@@ -180,7 +181,8 @@ async def serve(folder, certdir):
         "plain": (smtp("plain", authenticator=authenticator_for("plain", recorder), auth_require_tls=False), None),
         "starttls": (smtp("starttls", tls_context=context, authenticator=authenticator_for("starttls", recorder)),
                      None),
-        "tls": (smtp("tls", authenticator=authenticator_for("tls", recorder), auth_require_tls=False), context),
+        "tls": (smtp("tls", authenticator=authenticator_for("tls", recorder), auth_require_tls=False,
+                     auth_exclude_mechanism=["PLAIN"]), context),
         "refuse": (smtp("refuse"), None),
         "close": (smtp("close"), None),
     }

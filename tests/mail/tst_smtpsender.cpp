@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(stringsOf(messages.first()[u"defects"]), QStringList());
     }
 
-    // Port 465 style: TLS from the first byte, then AUTH.
+    // Port 465 style: TLS from the first byte, then AUTH LOGIN where a server
+    // offers no PLAIN.
     void implicitTls()
     {
         const auto sender = newSender();
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(log.last(), QStringLiteral("Mail Sent"));
         QCOMPARE(m_server.takeMessages().size(), 1);
         QCOMPARE(m_server.takeEvents()
-                     .filter(QRegularExpression(QStringLiteral("^tls AUTH \\S+ accepted")))
+                     .filter(QRegularExpression(QStringLiteral("^tls AUTH LOGIN accepted")))
                      .size(),
                  1);
     }
@@ -325,32 +326,44 @@ private slots:
         QCOMPARE(m_server.takeEvents(), QStringList());
     }
 
+    // Both ways of logging in: PLAIN after STARTTLS, LOGIN (user and password
+    // on lines of their own) over TLS from the first byte.
+    void sessionTranscriptLeavesThePasswordOut_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("mechanism");
+        QTest::newRow("PLAIN") << m_server.address(QStringLiteral("starttls")) << "PLAIN";
+        QTest::newRow("LOGIN") << "smtps://" + m_server.address(QStringLiteral("tls")) << "LOGIN";
+    }
     void sessionTranscriptLeavesThePasswordOut()
     {
-        const QString transcript = m_folder.filePath(QStringLiteral("session.txt"));
+        QFETCH(QString, server);
+        QFETCH(QString, mechanism);
+        const QString transcript = m_folder.filePath(QStringLiteral("session-") + mechanism + u".txt");
         const auto sender = newSender();
         sender->setExtraCaFile(m_server.caFile());
         sender->setAuthentication(SmtpTestServer::kUser, SmtpTestServer::kPassword);
         sender->setSessionFile(transcript);
-        QVERIFY(sendAndWait(*sender, m_server.address(QStringLiteral("starttls")),
-                            QStringLiteral("smith@club.org")));
+        QVERIFY(sendAndWait(*sender, server, QStringLiteral("smith@club.org")));
         QVERIFY(!QFile::exists(transcript));
 
         sender->setSaveSession(true);
-        QVERIFY(sendAndWait(*sender, m_server.address(QStringLiteral("starttls")),
-                            QStringLiteral("smith@club.org"), QStringLiteral("Transcript")));
+        QVERIFY(sendAndWait(*sender, server, QStringLiteral("smith@club.org"), QStringLiteral("Transcript")));
         QFile file(transcript);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY2(text.contains("MAIL FROM:<pro@club.org>"), text.constData());
         QVERIFY(text.contains("RCPT TO:<smith@club.org>"));
         QVERIFY(text.contains("Subject: Transcript\r\n"));
-        QVERIFY(text.contains("(credentials left out)"));
+        QVERIFY(text.contains(QByteArray("AUTH " + mechanism.toLatin1() + " (credentials left out)\r\n")));
+        QCOMPARE(m_server.takeEvents()
+                     .filter(QStringLiteral("AUTH ") + mechanism + QStringLiteral(" accepted"))
+                     .size(),
+                 2);
         const QByteArray user = SmtpTestServer::kUser.toUtf8();
         const QByteArray password = SmtpTestServer::kPassword.toUtf8();
-        for (const QByteArray& secret :
-             {password, password.toBase64(), QByteArray('\0' + user + '\0' + password).toBase64(),
-              QByteArray(user + '\0' + user + '\0' + password).toBase64()})
+        for (const QByteArray& secret : {password, password.toBase64(), user.toBase64(),
+                                         QByteArray('\0' + user + '\0' + password).toBase64()})
             QVERIFY2(!text.contains(secret), secret.constData());
     }
 
