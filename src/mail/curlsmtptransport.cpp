@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QUrl>
+#include <cstring>
 #include <curl/curl.h>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 namespace {
 

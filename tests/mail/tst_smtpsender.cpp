@@ -223,6 +223,11 @@ private slots:
             << "close"
             << ""
             << "smith@club.org" << true << "^Mail Not Sent: the server closed the connection$";
+        // Nothing listens on port 1 of this computer.
+        QTest::newRow("nobody listening")
+            << "127.0.0.1:1"
+            << ""
+            << "smith@club.org" << true << "^Mail Not Sent: no connection to the server \\(.+\\)$";
         QTest::newRow("certificate of an unknown authority")
             << "starttls"
             << ""
@@ -241,7 +246,7 @@ private slots:
             sender->setExtraCaFile(m_server.caFile());
         if (!password.isEmpty())
             sender->setAuthentication(SmtpTestServer::kUser, password);
-        QVERIFY(!sendAndWait(*sender, m_server.address(server), to));
+        QVERIFY(!sendAndWait(*sender, server.contains(u':') ? server : m_server.address(server), to));
         QVERIFY2(QRegularExpression(status).match(log.last()).hasMatch(), qPrintable(log.last()));
         QCOMPARE(log.types.last(), CMHTML::kError);
         QVERIFY(!log.texts.contains(QStringLiteral("Mail Sent")));
