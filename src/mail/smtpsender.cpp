@@ -149,12 +149,15 @@ CMHTML::Composed CMHTML::composeMessage(const QString& fromName, const QString& 
         return {Mime::withCrLf(emailBodyOfMessage).toUtf8() + "\r\n", {}};
 
     const Mime::EncodedBody body = Mime::encodeBody(emailBodyOfMessage);
-    QByteArray message =
-        "From: " + Mime::mailbox(fromName, fromEmailAddress) + "\r\n" +
-        "Date: " + Mime::dateText(QDateTime::currentDateTime()) + "\r\n" +
-        "To: undisclosed-recipients:;\r\n" + "Subject: " + Mime::headerText(emailSubject, 9) + "\r\n" +
-        "Message-ID: " + Mime::newMessageId(Mime::mailDomain(fromEmailAddress)) + "\r\n" +
-        getMimeHeader(Mime::kBoundary, body.charset, body.transferEncoding) + "\r\n" + body.text + "\r\n";
+    QByteArray message;
+    message += "From: " + Mime::mailbox(fromName, fromEmailAddress) + "\r\n";
+    message += "Date: " + Mime::dateText(QDateTime::currentDateTime()) + "\r\n";
+    // Every recipient gets the one message, and none of them sees the others.
+    message += "To: undisclosed-recipients:;\r\n";
+    message += "Subject: " + Mime::headerText(emailSubject, 9) + "\r\n";
+    message += "Message-ID: " + Mime::newMessageId(Mime::mailDomain(fromEmailAddress)) + "\r\n";
+    message += getMimeHeader(Mime::kBoundary, body.charset, body.transferEncoding);
+    message += "\r\n" + body.text + "\r\n";
     for (const auto& [contentId, path] : m_attachments) {
         const std::optional<QByteArray> part = attachmentPart(path, contentId, Mime::kBoundary);
         if (!part)

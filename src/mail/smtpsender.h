@@ -65,8 +65,7 @@ public:
     static QStringList splitRecipients(const QString& list);
 
     // The whole message as sendEmail() hands it on: headers, HTML part and the
-    // attachments added so far. None, with the path, when an attachment cannot
-    // be read.
+    // attachments added so far; or, when an attachment cannot be read, its path.
     struct Composed
     {
         QByteArray message;
