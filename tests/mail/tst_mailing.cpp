@@ -3,6 +3,7 @@
 #include "mail/curlsmtptransport.h"
 #include "mail/mailing.h"
 #include "mail/smtpsender.h"
+#include "mailtestfiles.h"
 #include "settings/credentials.h"
 #include "smtptestserver.h"
 #include "support/memorycredentialstore.h"
@@ -50,13 +51,6 @@ private:
         settings.smtpServer = QStringLiteral("mail.club.org");
         settings.guestNumber = FileSet::kGuestCode;
         return settings;
-    }
-
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
     }
 
     // Runs a mailing to its end; the statuses the sender reported.
@@ -239,7 +233,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const QString path = m_elsewhere.filePath(QStringLiteral("letter.htm"));
-        writeFile(path, bytes);
+        writeTestFile(path, bytes);
         QTEST(readHtmlFile(path).value_or(QStringLiteral("(unread)")), "text");
         QVERIFY(!readHtmlFile(m_elsewhere.filePath(QStringLiteral("missing.htm"))));
     }
@@ -251,10 +245,11 @@ private slots:
     {
         useServer(QStringLiteral("plain"));
         const QString letterPath = m_elsewhere.filePath(QStringLiteral("Letter.htm"));
-        writeFile(letterPath, "<html><body><p>Ladies' day: caf\xe9 and \x80 3 tees</p></body></html>\r\n");
-        writeFile(m_club.filePath(QStringLiteral("News.htm")), "<p>news</p>");
+        writeTestFile(letterPath,
+                      "<html><body><p>Ladies' day: caf\xe9 and \x80 3 tees</p></body></html>\r\n");
+        writeTestFile(m_club.filePath(QStringLiteral("News.htm")), "<p>news</p>");
         const QString flyer = m_elsewhere.filePath(QStringLiteral("Flyer.PDF"));
-        writeFile(flyer, QByteArray("%PDF-1.4\n\x00\x01\xff", 12));
+        writeTestFile(flyer, QByteArray("%PDF-1.4\n\x00\x01\xff", 12));
 
         MailingRequest request;
         request.audience = MailingAudience::MemberClass;
@@ -341,8 +336,8 @@ private slots:
         QFETCH(bool, showAddress);
         QFETCH(QStringList, attachments);
         useServer(QStringLiteral("plain"));
-        writeFile(m_club.filePath(QStringLiteral("News.htm")), "<p>news</p>");
-        writeFile(m_elsewhere.filePath(QStringLiteral("news.htm")), "<p>other news</p>");
+        writeTestFile(m_club.filePath(QStringLiteral("News.htm")), "<p>news</p>");
+        writeTestFile(m_elsewhere.filePath(QStringLiteral("news.htm")), "<p>other news</p>");
         MailingRequest request;
         request.audience = MailingAudience(audience);
         request.memberCode = qint16(memberCode);

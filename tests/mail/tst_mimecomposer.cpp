@@ -2,6 +2,7 @@
 #include "mail/mailing.h"
 #include "mail/mimecomposer.h"
 #include "mail/smtpsender.h"
+#include "mailtestfiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,11 +20,7 @@ private:
 
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeTestFile(m_folder.filePath(name), bytes);
     }
 
     static QByteArray someBytes(int count)

@@ -1,5 +1,6 @@
 #include "mail/curlsmtptransport.h"
 #include "mail/smtpsender.h"
+#include "mailtestfiles.h"
 #include "smtptestserver.h"
 
 #include <QElapsedTimer>
@@ -25,11 +26,7 @@ private:
 
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeTestFile(m_folder.filePath(name), bytes);
     }
 
     static std::unique_ptr<CMHTML> newSender()
