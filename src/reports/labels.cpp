@@ -11,7 +11,6 @@ const QString kOneSpace = QStringLiteral(" ");
 // than the listing window's columns.
 constexpr int kPrinterGap = 10;
 constexpr int kWindowGap = 5;
-constexpr int kUnitsPerPage = 60;
 
 QString withoutLeadingBlanks(const QString& text)
 {
@@ -99,8 +98,8 @@ private:
     {
         if (!m_printing)
             return;
-        const int page = position / kUnitsPerPage;
-        const int onPage = position % kUnitsPerPage;
+        const int page = position / Report::kUnitsPerPage;
+        const int onPage = position % Report::kUnitsPerPage;
         if (page > m_stripPage && forText) {
             m_report.startNewPage(onPage);
             m_stripPage = page;

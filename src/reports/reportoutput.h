@@ -55,7 +55,9 @@ struct ReportLine
 class Report
 {
 public:
-    // The printed page ends once a line reaches this position (units of 60 per page).
+    // A printed page is measured in lines of a sixtieth of its height.
+    static constexpr int kUnitsPerPage = 60;
+    // The printed page ends once a line reaches this position.
     static constexpr int kDefaultPageEnd = 58;
     // Where the first printed line of a report stands unless it says otherwise.
     static constexpr int kDefaultTopPosition = 3;

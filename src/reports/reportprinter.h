@@ -14,9 +14,9 @@ class QPrinter;
 class ReportPrinter
 {
 public:
-    static constexpr int kUnitsPerPage = 60;
-    // Where the first line of every page goes.
-    static constexpr int kTopPosition = 3;
+    static constexpr int kUnitsPerPage = Report::kUnitsPerPage;
+    // Where the first line of every page goes, unless the report says otherwise.
+    static constexpr int kTopPosition = Report::kDefaultTopPosition;
     static constexpr int kFontSize = 12;
 
     explicit ReportPrinter(QPrinter& printer);
