@@ -363,6 +363,32 @@ FileError FileSet::countReservation(qint16 code, int delta)
     return m_members.write(*recordNumber, RecordCodec::encode(member));
 }
 
+FileError FileSet::resetReservationCounts()
+{
+    // A member file another workstation replaced is opened again first, so
+    // the counts are cleared in the file everyone reads now.
+    if (const FileError error = refreshMembers())
+        return error;
+    RecordFile::Lock lock(m_members);
+    if (lock.error())
+        return lock.error();
+    qint64 count = 0;
+    if (const FileError error = m_members.recordCount(count))
+        return error;
+    FileError written;
+    const FileError read = scanRecords(m_members, 1, count, [&](qint64 n, const char* bytes) {
+        // A record already at 0 is not written again: the file comes out the same.
+        if (written || RecordCodec::getI16(bytes + MemberRecord::kReservationsOffset) == 0)
+            return;
+        QByteArray record(bytes, MemberRecord::kLength);
+        RecordCodec::putI16(record.data() + MemberRecord::kReservationsOffset, 0);
+        written = m_members.write(n, record);
+    });
+    if (read)
+        return read;
+    return written;
+}
+
 // Bookings ---------------------------------------------------------------------
 
 FileError FileSet::buildTeeIndex(int course)

@@ -104,6 +104,9 @@ public:
     // Adds `delta` to the reservations a member made, on a fresh read under the
     // member file's lock. The guest entry and codes no member has are left alone.
     [[nodiscard]] FileError countReservation(qint16 code, int delta);
+    // Sets every member's reservations made to 0, on a fresh read of each
+    // record under the member file's lock; the other bytes stay as read.
+    [[nodiscard]] FileError resetReservationCounts();
     const CodeIndex& codeIndex() const { return m_codeIndex; }
     const NameIndex& nameIndex() const { return m_nameIndex; }
 
