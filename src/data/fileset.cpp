@@ -475,6 +475,22 @@ FileError FileSet::findRestrictionOfDay(int course, qint32 day, std::optional<Re
     return {};
 }
 
+FileError FileSet::forEachRestriction(int course,
+                                      const std::function<void(qint32, const RestrictionRecord&)>& visit)
+{
+    RecordFile& file = m_restrictions[slot(course)];
+    bool reopened = false;
+    if (const FileError error = reopenIfReplaced(file, reopened))
+        return error;
+    qint64 count = 0;
+    if (const FileError error = file.recordCount(count))
+        return error;
+    return scanRecords(file, 1, count, [&visit](qint64 n, const char* bytes) {
+        visit(static_cast<qint32>(n),
+              RecordCodec::decode<RestrictionRecord>(QByteArray(bytes, RestrictionRecord::kLength)));
+    });
+}
+
 FileError FileSet::appendRestriction(int course, const RestrictionRecord& record, qint32& recordNumber)
 {
     recordNumber = 0;

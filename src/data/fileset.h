@@ -147,6 +147,10 @@ public:
     };
     [[nodiscard]] FileError findRestrictionOfDay(int course, qint32 day,
                                                  std::optional<RestrictionOfDay>& found);
+    // Calls visit(recordNumber, record) for every record of a course's
+    // restricted-time file as it stands now, read in bulk.
+    [[nodiscard]] FileError
+    forEachRestriction(int course, const std::function<void(qint32, const RestrictionRecord&)>& visit);
     // Appends the record of a new date under the file's lock (the caller may
     // hold it already); `recordNumber` is the record written. A file already
     // holding as many records as the program can count takes no more.
