@@ -3,7 +3,12 @@
 #include "data/conventions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +32,15 @@ template <class Visit> FileError scanRecords(const RecordFile& file, qint64 firs
             break;
     }
     return {};
+}
+
+// Whether anyone but the file's owner may read or write it.
+bool isOpenToOthers(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return true;
+    return (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
 }
 
 template <class Record> FileError readRecord(const RecordFile& file, qint64 number, Record& record)
@@ -169,7 +183,51 @@ FileError FileSet::reopenIfReplaced(RecordFile& file, bool& reopened)
 
 FileError FileSet::writeSettings()
 {
-    return m_settingsFile.write(1, RecordCodec::encode(m_settings));
+    const QByteArray record = RecordCodec::encode(m_settings);
+    // The record holds the mail password when no credential store could. A
+    // file others may read, or may have opened while they could, must never
+    // receive it: it goes into a new file that only its owner ever could.
+    if (!isEmptyText(m_settings.smtpPassword) && isOpenToOthers(m_settingsFile.path()))
+        return replaceSettingsFile(record);
+    return m_settingsFile.write(1, record);
+}
+
+FileError FileSet::replaceSettingsFile(const QByteArray& record)
+{
+    const QString path = m_settingsFile.path();
+    const auto failure = [&path](int error) {
+        return FileError::other(error == ENOSPC || error == EDQUOT  ? FileError::DiskFull
+                                : error == EACCES || error == EPERM ? FileError::PermissionDenied
+                                                                    : FileError::DeviceIo,
+                                path);
+    };
+    // mkostemp creates the file for its owner alone (0600), before a byte is in it.
+    QByteArray temporary = QFile::encodeName(path) + QByteArrayLiteral(".XXXXXX");
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failure(errno);
+    bool written = ::write(fd, record.constData(), static_cast<size_t>(record.size())) == record.size() &&
+                   ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.constData());
+        return failure(error);
+    }
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return m_settingsFile.reopen();
 }
 
 FileError FileSet::rereadSettings()

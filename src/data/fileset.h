@@ -169,6 +169,7 @@ public:
 private:
     static std::size_t slot(int course) { return course == 2 ? 1 : 0; }
     [[nodiscard]] FileError writeSettings();
+    [[nodiscard]] FileError replaceSettingsFile(const QByteArray& record);
     [[nodiscard]] FileError openDataFile(RecordFile& file, const QString& name, int length);
     [[nodiscard]] FileError createGuestMember();
     [[nodiscard]] FileError reopenIfReplaced(RecordFile& file, bool& reopened);

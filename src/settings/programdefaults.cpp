@@ -188,11 +188,6 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
     });
     if (result.error)
         return result;
-    if (result.passwordInSettingsFile) {
-        // The password is in the clear in this file now: its owner alone may read it.
-        QFile::setPermissions(QDir(files.programDirectory()).filePath(FileSet::kSettingsFile),
-                              QFile::ReadOwner | QFile::WriteOwner);
-    }
 
     if (memberEntry) {
         if (isCodeSet(accessCode))
