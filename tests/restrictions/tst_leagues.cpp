@@ -150,11 +150,18 @@ private slots:
 
     // Three workstations start a league on one date at once: each gets a
     // number of its own, so each one's later edit changes its own rounds
-    // and no other league's.
+    // and no other league's. Each workstation has its settings (and its
+    // series counter) in its own program folder; the data folder is shared.
     void leaguesFromThreeWorkstations()
     {
         ClubFixture club;
         FileSet& files = club.open();
+        std::array<TestClub, 3> programFolders;
+        for (TestClub& folder : programFolders) {
+            SettingsRecord own = club.settings;
+            own.hostDirectory = club.folder.path();
+            folder.writeSettings(own);
+        }
         const QString go = club.folder.filePath(QStringLiteral("go"));
         const QString edit = club.folder.filePath(QStringLiteral("edit"));
         const qint32 start = dayOfText("07-02-12");
@@ -163,9 +170,9 @@ private slots:
         std::array<QProcess, 3> desks;
         for (int k = 0; k < 3; ++k) {
             desks[static_cast<size_t>(k)].start(QStringLiteral(LEAGUEPOSTER_PATH),
-                                                {club.folder.path(), QString::number(start),
-                                                 QString::number(weeks), QString::number(7 + k), tags[k], go,
-                                                 edit});
+                                                {programFolders[static_cast<size_t>(k)].path(),
+                                                 QString::number(start), QString::number(weeks),
+                                                 QString::number(7 + k), tags[k], go, edit});
             QVERIFY(desks[static_cast<size_t>(k)].waitForStarted());
         }
         QTest::qWait(300); // all three have opened their file sets
