@@ -15,9 +15,9 @@ QString reservationLine(const SheetRow& row, qint16 guestNumber)
     QString name = trimBlanks(booking.name1);
     if (booking.memberCode != guestNumber)
         name += u' ' + printableText(booking.firstName);
-    // Padded as well as cut, so the partners' names line up under each other
-    // whatever the length of the first name.
-    name = name.left(kNameWidth).leftJustified(kNameWidth);
+    // Cut to the width of a stored name, not padded: a guest's first name
+    // is followed by the next at once, as the starter's sheet always had it.
+    name = name.left(kNameWidth);
     return kIndent + row.time + kIndent + row.players + QStringLiteral("  ") + row.carts + u' ' + name +
            u' ' + printableText(booking.name2) + u' ' + printableText(booking.name3) + u' ' +
            printableText(booking.name4);
