@@ -8,6 +8,7 @@ const std::vector<std::unique_ptr<AdminCommand>>& adminCommands()
         made.push_back(makeCheckCommand());
         made.push_back(makeSheetCommand());
         made.push_back(makeDaySheetCommand());
+        made.push_back(makeReportCommand());
         return made;
     }();
     return commands;

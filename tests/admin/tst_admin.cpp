@@ -193,6 +193,10 @@ private slots:
         QTest::newRow("daysheet")
             << "daysheet"
             << "daysheet --course 1|2 --date MM-DD-YY --pdf FILE [--dir PROGRAM_FOLDER]";
+        QTest::newRow("report")
+            << "report"
+            << "report listing|labels|statistics [--class 0-5 | --member CODE] [--size 0-5] "
+               "[--course 1|2|both] [--pdf FILE] [--dir PROGRAM_FOLDER]";
     }
     void helpListsTheCommands()
     {
