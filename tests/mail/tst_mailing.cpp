@@ -3,9 +3,9 @@
 #include "mail/curlsmtptransport.h"
 #include "mail/mailing.h"
 #include "mail/smtpsender.h"
-#include "mailtestfiles.h"
+#include "support/mailtestfiles.h"
 #include "settings/credentials.h"
-#include "smtptestserver.h"
+#include "support/smtptestserver.h"
 #include "support/memorycredentialstore.h"
 #include "support/testfiles.h"
 

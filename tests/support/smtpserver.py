@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The real SMTP server the mail tests send to.
+"""The real SMTP server the tests that send mail talk to.
 
 One process serves several kinds of server, each on a free loopback port:
 
