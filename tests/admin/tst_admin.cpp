@@ -197,6 +197,9 @@ private slots:
             << "report"
             << "report listing|labels|statistics [--class 0-5 | --member CODE] [--size 0-5] "
                "[--course 1|2|both] [--pdf FILE] [--dir PROGRAM_FOLDER]";
+        QTest::newRow("mail") << "mail"
+                              << "mail --html FILE --subject TEXT (--member CODE | --class 0-5 | --all) "
+                                 "[--attach FILE]... [--ca-file PEM] [--dir PROGRAM_FOLDER]";
     }
     void helpListsTheCommands()
     {
