@@ -1,6 +1,7 @@
 #include "adminrun.h"
 #include "data/fileset.h"
 #include "data/records.h"
+#include "support/mailingclub.h"
 #include "support/mailtestfiles.h"
 #include "support/smtptestserver.h"
 #include "support/testfiles.h"
@@ -16,35 +17,15 @@ class TestAdminMail : public QObject
     Q_OBJECT
 
 private:
-    static constexpr qint16 kSmith = 250;  // ladies
-    static constexpr qint16 kCox = 260;    // ladies, address behind a blank
-    static constexpr qint16 kDavis = 270;  // ladies, no address
-    static constexpr qint16 kJones = 280;  // men
-    static constexpr qint16 kBrown = 290;  // ladies
-    static constexpr qint16 kKid = 300;    // juniors
-    static constexpr qint16 kNobody = 310; // juniors, an address the refusing server refuses
+    // Two juniors besides the mailing club's members: the refusing server
+    // takes the one and refuses the other.
+    static constexpr qint16 kKid = 310;
+    static constexpr qint16 kNobody = 320;
 
     SmtpTestServer m_server;
     TestClub m_club;
     // Where the script runs, with its letters and attachments.
     QTemporaryDir m_desk;
-
-    static MemberRecord member(qint16 code, const QString& lastName, qint16 memberClass, const QString& email)
-    {
-        MemberRecord record = TestClub::member(code, lastName, QStringLiteral("PAT"), memberClass);
-        record.email = email;
-        return record;
-    }
-
-    static SettingsRecord clubSettings(const QString& smtpServer)
-    {
-        SettingsRecord settings;
-        settings.clubName = QStringLiteral("Brindlee Golf Club");
-        settings.senderAddress = QStringLiteral("pro@club.org");
-        settings.smtpServer = smtpServer;
-        settings.guestNumber = FileSet::kGuestCode;
-        return settings;
-    }
 
     static void createDataFiles(const TestClub& club)
     {
@@ -52,7 +33,10 @@ private:
         club.open(files);
     }
 
-    void useServer(const QString& kind) { m_club.writeSettings(clubSettings(m_server.address(kind))); }
+    void useServer(const QString& kind)
+    {
+        m_club.writeSettings(MailingClub::settings(m_server.address(kind)));
+    }
 
     // The command run from the desk folder on the test club.
     AdminRun mail(const QStringList& args, const QString& club = QString())
@@ -71,15 +55,11 @@ private slots:
     {
         QVERIFY(m_desk.isValid());
         m_server.start();
-        useServer(QStringLiteral("plain"));
-        m_club.appendMember(member(FileSet::kGuestCode, QStringLiteral("GUESTS"), 5, QString()));
-        m_club.appendMember(member(kSmith, QStringLiteral("SMITH"), 1, QStringLiteral("SMITH@CLUB.ORG")));
-        m_club.appendMember(member(kCox, QStringLiteral("COX"), 1, QStringLiteral(" cox@club.org")));
-        m_club.appendMember(member(kDavis, QStringLiteral("DAVIS"), 1, QString()));
-        m_club.appendMember(member(kJones, QStringLiteral("JONES"), 0, QStringLiteral("jones@club.org")));
-        m_club.appendMember(member(kBrown, QStringLiteral("BROWN"), 1, QStringLiteral("brown@club.org")));
-        m_club.appendMember(member(kKid, QStringLiteral("KIDD"), 2, QStringLiteral("kid@club.org")));
-        m_club.appendMember(member(kNobody, QStringLiteral("NOBODY"), 2, QStringLiteral("nobody@club.org")));
+        MailingClub::write(m_club, m_server.address(QStringLiteral("plain")));
+        m_club.appendMember(
+            MailingClub::member(kKid, QStringLiteral("KIDD"), 2, QStringLiteral("kid@club.org")));
+        m_club.appendMember(
+            MailingClub::member(kNobody, QStringLiteral("NOBODY"), 2, QStringLiteral("nobody@club.org")));
         createDataFiles(m_club);
         deskFile(QStringLiteral("letter.htm"),
                  "<html><body><p>Ladies' day: caf\xe9 and \x80 3 tees</p></body></html>\r\n");
@@ -102,9 +82,9 @@ private slots:
         QTemporaryDir elsewhere;
         const QString rules =
             writeTestFile(elsewhere.filePath(QStringLiteral("Rules.txt")), "Replace divots.\n");
-        const AdminRun r =
-            mail({u"--html"_qs, u"letter.htm"_qs, u"--subject"_qs, u"Ladies' day"_qs, u"--member"_qs,
-                  QString::number(kJones), u"--attach"_qs, u"Flyer.PDF"_qs, u"--attach"_qs, rules});
+        const AdminRun r = mail({u"--html"_qs, u"letter.htm"_qs, u"--subject"_qs, u"Ladies' day"_qs,
+                                 u"--member"_qs, QString::number(MailingClub::kJones), u"--attach"_qs,
+                                 u"Flyer.PDF"_qs, u"--attach"_qs, rules});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral(
                             "Connecting...\nConnected\nSending message...\nDisconnecting...\nMail Sent\n"));
@@ -141,7 +121,7 @@ private slots:
                                     << QJsonArray({"SMITH@CLUB.ORG", "brown@club.org"});
         QTest::newRow("every member") << QStringList{"--all"}
                                       << QJsonArray({"SMITH@CLUB.ORG", "jones@club.org", "brown@club.org",
-                                                     "kid@club.org", "nobody@club.org"});
+                                                     "green@club.org", "kid@club.org", "nobody@club.org"});
     }
     void group()
     {
@@ -214,7 +194,7 @@ private slots:
         QFETCH(QStringList, events);
         for (const QString& kind : {u"starttls"_qs, u"tls"_qs, u"plain"_qs})
             setting.replace(u'{' + kind + u'}', m_server.address(kind));
-        SettingsRecord settings = clubSettings(setting);
+        SettingsRecord settings = MailingClub::settings(setting);
         settings.mailUserId = SmtpTestServer::kUser;
         // No credential store is asked: the password is where a club without
         // one keeps it.
@@ -222,7 +202,7 @@ private slots:
         m_club.writeSettings(settings);
 
         QStringList args = {u"--html"_qs,    u"letter.htm"_qs, u"--subject"_qs,
-                            u"Tee times"_qs, u"--member"_qs,   QString::number(kSmith)};
+                            u"Tee times"_qs, u"--member"_qs,   QString::number(MailingClub::kSmith)};
         if (caFile)
             args << u"--ca-file"_qs << m_server.caFile();
         const AdminRun r = mail(args);
@@ -247,12 +227,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a member without an address") << QStringList{"--member", QString::number(kDavis)}
-                                                     << "brindlee-admin: Enter Member's Email Address";
+        QTest::newRow("a member without an address")
+            << QStringList{"--member", QString::number(MailingClub::kDavis)}
+            << "brindlee-admin: Enter Member's Email Address";
         QTest::newRow("a member no one has")
             << QStringList{"--member", "555"} << "brindlee-admin: Member Not Found!";
         QTest::newRow("an attachment that is not there")
-            << QStringList{"--member", QString::number(kJones), "--attach", "gone.pdf"}
+            << QStringList{"--member", QString::number(MailingClub::kJones), "--attach", "gone.pdf"}
             << "brindlee-admin: Attachment Not Found: {desk}/gone.pdf";
         QTest::newRow("a class nobody with an address is in")
             << QStringList{"--class", "4"} << "Missing Email Address";
@@ -327,14 +308,15 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, shown);
         TestClub club;
-        club.writeSettings(clubSettings(smtpServer.replace(u"{plain}"_qs, m_server.address(u"plain"_qs))));
-        club.appendMember(member(kSmith, QStringLiteral("SMITH"), 1, email));
+        club.writeSettings(
+            MailingClub::settings(smtpServer.replace(u"{plain}"_qs, m_server.address(u"plain"_qs))));
+        club.appendMember(MailingClub::member(MailingClub::kSmith, QStringLiteral("SMITH"), 1, email));
         createDataFiles(club);
         if (!args.contains(u"--html"_qs))
             args << u"--html"_qs << u"letter.htm"_qs;
-        const AdminRun r =
-            mail(args + QStringList{u"--subject"_qs, u"S"_qs, u"--member"_qs, QString::number(kSmith)},
-                 club.path());
+        const AdminRun r = mail(args + QStringList{u"--subject"_qs, u"S"_qs, u"--member"_qs,
+                                                   QString::number(MailingClub::kSmith)},
+                                club.path());
         QCOMPARE(r.exitCode, 1);
         const QString said = r.out + r.err;
         QVERIFY2(!said.contains(QChar(0x1b)) && !said.contains(QChar(0x07)), qPrintable(said));

@@ -20,6 +20,17 @@ private:
     // byte at the documented offsets (make-reportclub.py says what is in it).
     static const inline QString kClub = QStringLiteral("reportclub");
 
+    // A club of these settings and members, with every data file there.
+    static void writeClub(TestClub& club, SettingsRecord settings, const QList<MemberRecord>& members)
+    {
+        settings.guestNumber = FileSet::kGuestCode;
+        club.writeSettings(settings);
+        for (const MemberRecord& member : members)
+            club.appendMember(member);
+        FileSet files;
+        club.open(files);
+    }
+
     static QStringList reportArgs(const QStringList& args, const QString& club)
     {
         return QStringList{u"report"_qs} + args + QStringList{u"--dir"_qs, club};
@@ -189,14 +200,9 @@ private slots:
     {
         TestClub club;
         SettingsRecord settings;
-        settings.guestNumber = FileSet::kGuestCode;
         settings.statistics(1).classRounds[0][2] = 20000;
         settings.statistics(1).classRounds[1][2] = 20000;
-        club.writeSettings(settings);
-        {
-            FileSet files;
-            club.open(files);
-        }
+        writeClub(club, settings, {});
         const QStringList args = {u"statistics"_qs, u"--course"_qs, u"1"_qs};
         AdminRun r = runAdmin(reportArgs(args, club.path()));
         QCOMPARE(r.exitCode, 1);
@@ -222,16 +228,9 @@ private slots:
     void namesAreEscaped()
     {
         TestClub club;
-        SettingsRecord settings;
-        settings.guestNumber = FileSet::kGuestCode;
-        club.writeSettings(settings);
         MemberRecord member = TestClub::member(250, u"BELL\u001b]0;x\u0007"_qs, u"\"AL\""_qs);
         member.street = u"1 MAIN ST"_qs;
-        club.appendMember(member);
-        {
-            FileSet files;
-            club.open(files);
-        }
+        writeClub(club, SettingsRecord(), {member});
         for (const QString& report : {u"listing"_qs, u"labels"_qs}) {
             const AdminRun r = runAdmin(reportArgs({report}, club.path()));
             QCOMPARE(r.exitCode, 0);
