@@ -92,9 +92,9 @@ AdminCommand::AdminCommand(QString name, QString summary)
 }
 
 void AdminCommand::declare(const QString& name, const QString& valueName, const QString& description,
-                           Need need)
+                           Need need, Times times)
 {
-    m_options.push_back({QCommandLineOption(name, description, valueName), need});
+    m_options.push_back({QCommandLineOption(name, description, valueName), need, times});
 }
 
 void AdminCommand::takeClubFolder(ClubAccess access)
@@ -128,9 +128,19 @@ void AdminCommand::takePdf(Need need)
 }
 
 void AdminCommand::takeOption(const QString& name, const QString& valueName, const QString& description,
-                              Need need)
+                              Need need, Times times)
 {
-    declare(name, valueName, description, need);
+    declare(name, valueName, description, need, times);
+}
+
+void AdminCommand::takeFlag(const QString& name, const QString& description)
+{
+    declare(name, QString(), description, Need::Optional);
+}
+
+void AdminCommand::takeOneOf(const QStringList& names, Need need)
+{
+    m_choices.push_back({names, need});
 }
 
 void AdminCommand::takePositional(const QString& name, const QString& description)
@@ -139,17 +149,51 @@ void AdminCommand::takePositional(const QString& name, const QString& descriptio
     m_positionalHelp << description;
 }
 
+QString AdminCommand::usageWord(const Declared& declared) const
+{
+    const QString valueName = declared.option.valueName();
+    return u"--" + declared.option.names().constFirst() +
+           (valueName.isEmpty() ? QString() : u' ' + valueName);
+}
+
+const AdminCommand::Choice* AdminCommand::choiceOf(const QString& name) const
+{
+    for (const Choice& choice : m_choices) {
+        if (choice.names.contains(name))
+            return &choice;
+    }
+    return nullptr;
+}
+
 QString AdminCommand::usage() const
 {
     QStringList words{m_name};
     words << m_positionals;
     for (const Need need : {Need::Required, Need::Optional}) {
         for (const Declared& declared : m_options) {
+            const QString name = declared.option.names().constFirst();
+            if (const Choice* choice = choiceOf(name)) {
+                // The choice stands where its first option was taken.
+                if (choice->need != need || choice->names.constFirst() != name)
+                    continue;
+                QStringList alternatives;
+                for (const QString& alternative : choice->names) {
+                    for (const Declared& other : m_options) {
+                        if (other.option.names().constFirst() == alternative)
+                            alternatives << usageWord(other);
+                    }
+                }
+                const QString joined = alternatives.join(u" | "_qs);
+                words << (need == Need::Required ? u'(' + joined + u')' : u'[' + joined + u']');
+                continue;
+            }
             if (declared.need != need)
                 continue;
-            const QString word =
-                u"--" + declared.option.names().constFirst() + u' ' + declared.option.valueName();
-            words << (need == Need::Required ? word : u'[' + word + u']');
+            const QString word = usageWord(declared);
+            if (need == Need::Required)
+                words << word;
+            else
+                words << u'[' + word + u']' + (declared.times == Times::Repeatable ? u"..."_qs : QString());
         }
     }
     return words.join(u' ');
@@ -164,7 +208,7 @@ QString AdminCommand::help() const
         texts << m_positionalHelp.at(i);
     }
     for (const Declared& declared : m_options) {
-        rows << u"--" + declared.option.names().constFirst() + u' ' + declared.option.valueName();
+        rows << usageWord(declared);
         texts << declared.option.description();
     }
     rows << QStringLiteral("--help");
@@ -191,9 +235,45 @@ QString AdminCommand::value(const QString& option) const
     return m_parser.value(option);
 }
 
+QStringList AdminCommand::values(const QString& option) const
+{
+    return m_parser.values(option);
+}
+
 bool AdminCommand::isSet(const QString& option) const
 {
     return m_parser.isSet(option);
+}
+
+int AdminCommand::memberCodeOption(const QString& option, std::optional<qint16>& code, QTextStream& err) const
+{
+    code.reset();
+    if (!m_parser.isSet(option))
+        return 0;
+    const QString text = m_parser.value(option);
+    static const QRegularExpression codePattern(QStringLiteral("^\\d{1,5}$"));
+    code = codePattern.match(text).hasMatch() ? numericValue16(text) : std::nullopt;
+    if (!code) {
+        err << "brindlee-admin: '" << escapedText(text) << "' is not a member code\n";
+        return 2;
+    }
+    return 0;
+}
+
+int AdminCommand::memberClassOption(const QString& option, std::optional<int>& memberClass,
+                                    QTextStream& err) const
+{
+    memberClass.reset();
+    if (!m_parser.isSet(option))
+        return 0;
+    const QString text = m_parser.value(option);
+    static const QRegularExpression classPattern(QStringLiteral("^\\d$"));
+    if (!classPattern.match(text).hasMatch() || !isMemberClass(text.toInt()))
+        return wrongUse(err, QStringLiteral("the member class is 0 to %1, not '%2'")
+                                 .arg(kMemberClasses - 1)
+                                 .arg(escapedText(text)));
+    memberClass = text.toInt();
+    return 0;
 }
 
 int AdminCommand::checkOwnValues(QTextStream&)
@@ -215,11 +295,13 @@ int AdminCommand::execute(const QStringList& arguments, QTextStream& out, QTextS
         return wrongUse(err, escapedText(m_parser.errorText()));
     for (const Declared& declared : m_options) {
         const QString name = declared.option.names().constFirst();
-        if (m_parser.values(name).size() > 1)
+        if (declared.times == Times::Once && m_parser.optionNames().count(name) > 1)
             return wrongUse(err, QStringLiteral("--%1 is given more than once").arg(name));
-        if (declared.need == Need::Required && !m_parser.isSet(name))
+        if (declared.need == Need::Required && !choiceOf(name) && !m_parser.isSet(name))
             return wrongUse(err, QStringLiteral("--%1 is missing").arg(name));
     }
+    if (const int failed = checkChoices(err))
+        return failed;
     if (m_parser.positionalArguments().size() != m_positionals.size())
         return wrongUse(err);
 
@@ -236,6 +318,25 @@ int AdminCommand::execute(const QStringList& arguments, QTextStream& out, QTextS
             return failed;
     }
     return run(out, err);
+}
+
+int AdminCommand::checkChoices(QTextStream& err) const
+{
+    for (const Choice& choice : m_choices) {
+        QStringList given;
+        QStringList all;
+        for (const QString& name : choice.names) {
+            all << u"--" + name;
+            if (m_parser.isSet(name))
+                given << u"--" + name;
+        }
+        if (given.size() > 1)
+            return wrongUse(err, given.join(u" and "_qs) + u" exclude one another"_qs);
+        if (given.isEmpty() && choice.need == Need::Required)
+            return wrongUse(err, u"one of "_qs + all.mid(0, all.size() - 1).join(u", "_qs) + u" or "_qs +
+                                     all.constLast() + u" is needed"_qs);
+    }
+    return 0;
 }
 
 int AdminCommand::checkSharedValues(QTextStream& err)

@@ -54,8 +54,17 @@ protected:
     // An output file; it never resolves into the club's folders, and it is
     // written whole or not at all (writePdf()).
     void takePdf(Need need = Need::Required);
+    // An option with a value; a repeatable one may be given any number of
+    // times (values()).
+    enum class Times { Once, Repeatable };
     void takeOption(const QString& name, const QString& valueName, const QString& description,
-                    Need need = Need::Optional);
+                    Need need = Need::Optional, Times times = Times::Once);
+    // An option without a value: given or not.
+    void takeFlag(const QString& name, const QString& description);
+    // Options taken before that exclude one another: at most one of them is
+    // given, and exactly one when the group is required. The usage shows them
+    // as one choice: "(--member CODE | --all)" or "[--class 0-5 | --member CODE]".
+    void takeOneOf(const QStringList& names, Need need);
     void takePositional(const QString& name, const QString& description);
     void takeFonts() { m_needsFonts = true; }
 
@@ -69,6 +78,7 @@ protected:
 
     // The values; valid from checkOwnValues() on.
     QString value(const QString& option) const;
+    QStringList values(const QString& option) const;
     bool isSet(const QString& option) const;
     QStringList positionals() const { return m_parser.positionalArguments(); }
     QString clubFolder() const { return m_clubFolder; }
@@ -77,6 +87,12 @@ protected:
     QString pdfPath() const { return m_pdfPath; }
     // The club's files, open for a command that takes its folder with ClubAccess::Open.
     FileSet& files() { return m_files; }
+
+    // The member code an option gives ("250"); none when the option is not
+    // given. Another text is wrong use: the exit code 2, with the reason.
+    int memberCodeOption(const QString& option, std::optional<qint16>& code, QTextStream& err) const;
+    // The member class 0 to 5 an option gives; as memberCodeOption().
+    int memberClassOption(const QString& option, std::optional<int>& memberClass, QTextStream& err) const;
 
     // Prints the report into the --pdf file in the default fixed-pitch font
     // and says so ("FILE: 2 pages in FONT 12 pt"): 0, or 1 with the reason
@@ -88,8 +104,19 @@ private:
     {
         QCommandLineOption option;
         Need need;
+        Times times = Times::Once;
     };
-    void declare(const QString& name, const QString& valueName, const QString& description, Need need);
+    struct Choice
+    {
+        QStringList names;
+        Need need;
+    };
+    void declare(const QString& name, const QString& valueName, const QString& description, Need need,
+                 Times times = Times::Once);
+    // How the usage shows an option: "--pdf FILE", "--all", "[--attach FILE]...".
+    QString usageWord(const Declared& declared) const;
+    const Choice* choiceOf(const QString& name) const;
+    int checkChoices(QTextStream& err) const;
     int checkSharedValues(QTextStream& err);
     int openClub(QTextStream& err);
     int checkPdfTarget(QTextStream& err);
@@ -102,6 +129,7 @@ private:
     bool m_takesDate = false;
     std::optional<Need> m_takesPdf;
     std::vector<Declared> m_options;
+    std::vector<Choice> m_choices;
     QStringList m_positionals; // "NAME", in order
     QStringList m_positionalHelp;
 

@@ -8,6 +8,8 @@ const std::vector<std::unique_ptr<AdminCommand>>& adminCommands()
         made.push_back(makeCheckCommand());
         made.push_back(makeSheetCommand());
         made.push_back(makeDaySheetCommand());
+        made.push_back(makeReportCommand());
+        made.push_back(makeMailCommand());
         return made;
     }();
     return commands;

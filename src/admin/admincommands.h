@@ -10,6 +10,8 @@ std::unique_ptr<AdminCommand> makeDumpCommand();
 std::unique_ptr<AdminCommand> makeCheckCommand();
 std::unique_ptr<AdminCommand> makeSheetCommand();
 std::unique_ptr<AdminCommand> makeDaySheetCommand();
+std::unique_ptr<AdminCommand> makeReportCommand();
+std::unique_ptr<AdminCommand> makeMailCommand();
 
 // Every command, in the order the help lists them.
 const std::vector<std::unique_ptr<AdminCommand>>& adminCommands();

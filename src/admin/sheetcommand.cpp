@@ -4,8 +4,6 @@
 #include "data/showntext.h"
 #include "teesheet/sheet.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 QString rowLine(const SheetRow& row)
@@ -85,14 +83,7 @@ protected:
         const QString mode = value(kEntryMode);
         if (!mode.isEmpty() && mode != u"M" && mode != u"C")
             return wrongUse(err, QStringLiteral("the entry mode is M or C, not '%1'").arg(escapedText(mode)));
-        const QString member = value(kMember);
-        static const QRegularExpression codePattern(QStringLiteral("^\\d{1,5}$"));
-        m_member = codePattern.match(member).hasMatch() ? numericValue16(member) : std::nullopt;
-        if (!member.isEmpty() && !m_member) {
-            err << "brindlee-admin: '" << escapedText(member) << "' is not a member code\n";
-            return 2;
-        }
-        return 0;
+        return memberCodeOption(kMember, m_member, err);
     }
 
     int run(QTextStream& out, QTextStream& err) override

@@ -1,3 +1,4 @@
+#include "adminrun.h"
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "support/pdffile.h"
@@ -22,26 +23,9 @@ class TestAdmin : public QObject
     Q_OBJECT
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = AdminRun;
 
-    static Run admin(const QStringList& args)
-    {
-        QProcess p;
-        // As a script on a server runs it: no display, no platform chosen.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QLatin1String(name));
-        p.setProcessEnvironment(environment);
-        p.start(QStringLiteral(BRINDLEE_ADMIN_PATH), args);
-        p.waitForFinished(30000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    static Run admin(const QStringList& args) { return runAdmin(args); }
 
     // Runs the admin tool as a user without rights to the club's files: as
     // root every file can be read and written, so the tool runs as "nobody".
@@ -65,15 +49,7 @@ private:
     // A copy of the golden club in a fresh folder.
     static void copyFixtureClub(const QString& folder)
     {
-        const QDir fixture(QStringLiteral(BRINDLEE_FIXTURES_DIR "/sheetclub"));
-        for (const QString& name : fixture.entryList(QDir::Files))
-            QVERIFY(QFile::copy(fixture.filePath(name), QDir(folder).filePath(name)));
-    }
-
-    static QByteArray contentsOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        ::copyFixtureClub(QStringLiteral("sheetclub"), folder);
     }
 
     static QStringList daySheetArgs(const QString& club, const QString& pdf)
@@ -217,6 +193,13 @@ private slots:
         QTest::newRow("daysheet")
             << "daysheet"
             << "daysheet --course 1|2 --date MM-DD-YY --pdf FILE [--dir PROGRAM_FOLDER]";
+        QTest::newRow("report")
+            << "report"
+            << "report listing|labels|statistics [--class 0-5 | --member CODE] [--size 0-5] "
+               "[--course 1|2|both] [--pdf FILE] [--dir PROGRAM_FOLDER]";
+        QTest::newRow("mail") << "mail"
+                              << "mail --html FILE --subject TEXT (--member CODE | --class 0-5 | --all) "
+                                 "[--attach FILE]... [--ca-file PEM] [--dir PROGRAM_FOLDER]";
     }
     void helpListsTheCommands()
     {
@@ -229,9 +212,11 @@ private slots:
         QCOMPARE(own.exitCode, 0);
         QVERIFY2(own.out.startsWith(u"Usage: brindlee-admin "_qs + usage + u'\n'), qPrintable(own.out));
         // Each option it takes is described.
+        static const QRegularExpression optionWord(QStringLiteral("^[\\[(]?(--[a-z-]+)[\\])]*(\\.\\.\\.)?$"));
         for (const QString& word : usage.split(u' ')) {
-            if (word.startsWith(u"--") || word.startsWith(u"[--"))
-                QVERIFY2(own.out.contains(u"\n  "_qs + word.mid(word.indexOf(u'-'))), qPrintable(word));
+            const QRegularExpressionMatch option = optionWord.match(word);
+            if (option.hasMatch())
+                QVERIFY2(own.out.contains(u"\n  "_qs + option.captured(1) + u' '), qPrintable(word));
         }
         // Wrong use ends with the same usage.
         const Run wrong = admin({command, QStringLiteral("--frobnicate")});

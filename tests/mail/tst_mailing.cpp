@@ -3,10 +3,11 @@
 #include "mail/curlsmtptransport.h"
 #include "mail/mailing.h"
 #include "mail/smtpsender.h"
-#include "mailtestfiles.h"
 #include "settings/credentials.h"
-#include "smtptestserver.h"
+#include "support/mailingclub.h"
+#include "support/mailtestfiles.h"
 #include "support/memorycredentialstore.h"
+#include "support/smtptestserver.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -24,34 +25,12 @@ class TestMailing : public QObject
     Q_OBJECT
 
 private:
-    static constexpr qint16 kSmith = 250; // ladies
-    static constexpr qint16 kCox = 260;   // ladies, address behind a blank
-    static constexpr qint16 kDavis = 270; // ladies, no address
-    static constexpr qint16 kJones = 280; // men
-    static constexpr qint16 kBrown = 290; // ladies
-    static constexpr qint16 kGreen = 300; // seniors
+    static inline const QString kServer = QStringLiteral("mail.club.org");
 
     SmtpTestServer m_server;
     TestClub m_club;
     FileSet m_files;
     QTemporaryDir m_elsewhere;
-
-    static MemberRecord member(qint16 code, const QString& lastName, qint16 memberClass, const QString& email)
-    {
-        MemberRecord record = TestClub::member(code, lastName, QStringLiteral("PAT"), memberClass);
-        record.email = email;
-        return record;
-    }
-
-    static SettingsRecord clubSettings()
-    {
-        SettingsRecord settings;
-        settings.clubName = QStringLiteral("Brindlee Golf Club");
-        settings.senderAddress = QStringLiteral("pro@club.org");
-        settings.smtpServer = QStringLiteral("mail.club.org");
-        settings.guestNumber = FileSet::kGuestCode;
-        return settings;
-    }
 
     // Runs a mailing to its end; the statuses the sender reported.
     QStringList mail(const MailingRequest& request, MailingStart* started = nullptr,
@@ -77,20 +56,13 @@ private slots:
     {
         QVERIFY(m_elsewhere.isValid());
         m_server.start();
-        m_club.writeSettings(clubSettings());
-        m_club.appendMember(member(FileSet::kGuestCode, QStringLiteral("GUESTS"), 5, QString()));
-        m_club.appendMember(member(kSmith, QStringLiteral("SMITH"), 1, QStringLiteral("SMITH@CLUB.ORG")));
-        m_club.appendMember(member(kCox, QStringLiteral("COX"), 1, QStringLiteral(" cox@club.org")));
-        m_club.appendMember(member(kDavis, QStringLiteral("DAVIS"), 1, QString()));
-        m_club.appendMember(member(kJones, QStringLiteral("JONES"), 0, QStringLiteral("jones@club.org")));
-        m_club.appendMember(member(kBrown, QStringLiteral("BROWN"), 1, QStringLiteral("brown@club.org")));
-        m_club.appendMember(member(kGreen, QStringLiteral("GREEN"), 3, QStringLiteral("green@club.org")));
+        MailingClub::write(m_club, kServer);
         m_club.open(m_files);
     }
 
     void init()
     {
-        m_files.settings() = clubSettings();
+        m_files.settings() = MailingClub::settings(kServer);
         m_server.takeMessages();
         m_server.takeEvents();
     }
@@ -295,7 +267,7 @@ private slots:
                              SmtpTestServer::kPassword),
                  CredentialStore::Outcome::Done);
         MailingRequest request;
-        request.memberCode = kJones;
+        request.memberCode = MailingClub::kJones;
         request.shownAddress = QStringLiteral("edited@elsewhere.org");
         request.subject = QStringLiteral("Your tee time");
         request.body = QStringLiteral("<p>Saturday 08:00</p>");
@@ -322,11 +294,12 @@ private slots:
         const int single = int(MailingAudience::SingleMember);
         QTest::newRow("unknown member") << single << 555 << true << QStringList() << "Member Not Found!";
         QTest::newRow("stored address blank, no box to show it")
-            << single << int(kDavis) << false << QStringList() << "Enter Member's Email Address";
-        QTest::newRow("listed file gone") << single << int(kJones) << true << QStringList{"Missing.htm"}
-                                          << "Attachment Not Found: Missing.htm";
+            << single << int(MailingClub::kDavis) << false << QStringList() << "Enter Member's Email Address";
+        QTest::newRow("listed file gone")
+            << single << int(MailingClub::kJones) << true << QStringList{"Missing.htm"}
+            << "Attachment Not Found: Missing.htm";
         QTest::newRow("two files of one name")
-            << single << int(kJones) << true << QStringList{"News.htm", "{elsewhere}/news.htm"}
+            << single << int(MailingClub::kJones) << true << QStringList{"News.htm", "{elsewhere}/news.htm"}
             << "Two Attachments Are Named news.htm";
     }
     void refusedBeforeAnythingIsSent()

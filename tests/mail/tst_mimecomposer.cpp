@@ -2,7 +2,7 @@
 #include "mail/mailing.h"
 #include "mail/mimecomposer.h"
 #include "mail/smtpsender.h"
-#include "mailtestfiles.h"
+#include "support/mailtestfiles.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "mail/curlsmtptransport.h"
 #include "mail/smtpsender.h"
-#include "mailtestfiles.h"
-#include "smtptestserver.h"
+#include "support/mailtestfiles.h"
+#include "support/smtptestserver.h"
 
 #include <QElapsedTimer>
 #include <QFile>

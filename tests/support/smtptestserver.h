@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// The real SMTP server of the mail tests (smtpserver.py under Debian's
+// The real SMTP server of the tests that send mail (smtpserver.py under Debian's
 // Python with aiosmtpd), listening on free loopback ports, one per kind of
 // server, with a throwaway certificate authority.
 class SmtpTestServer

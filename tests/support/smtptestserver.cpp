@@ -1,4 +1,4 @@
-#include "smtptestserver.h"
+#include "support/smtptestserver.h"
 
 #include "mail/smtpsender.h"
 

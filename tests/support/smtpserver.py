@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The real SMTP server the mail tests send to.
+"""The real SMTP server the tests that send mail talk to.
 
 One process serves several kinds of server, each on a free loopback port:
 
@@ -104,6 +104,13 @@ def describe(content):
     }
 
 
+def is_encrypted(server):
+    """Whether the client's connection is encrypted: after STARTTLS, or TLS
+    from the first byte, of which aiosmtpd's session knows nothing."""
+    transport = server.transport
+    return transport is not None and transport.get_extra_info("ssl_object") is not None
+
+
 class Recorder:
     def __init__(self, folder):
         self.folder = folder
@@ -113,7 +120,7 @@ class Recorder:
         with open(os.path.join(self.folder, "events.log"), "a") as f:
             f.write(" ".join([mode, *words]) + "\n")
 
-    def message(self, mode, session, envelope):
+    def message(self, mode, server, session, envelope):
         self.count += 1
         record = describe(envelope.original_content)
         record.update({
@@ -121,7 +128,7 @@ class Recorder:
             "mailFrom": envelope.mail_from,
             "rcptTos": envelope.rcpt_tos,
             "authenticatedAs": session.auth_data.login.decode() if session.authenticated else None,
-            "encrypted": session.ssl is not None,
+            "encrypted": is_encrypted(server),
         })
         path = os.path.join(self.folder, "message-%04d.json" % self.count)
         with open(path + ".part", "w") as f:
@@ -152,7 +159,7 @@ class Handler:
             self.recorder.event(self.mode, "DATA-DROPPED")
             server.transport.abort()
             return "421 never seen"
-        self.recorder.message(self.mode, session, envelope)
+        self.recorder.message(self.mode, server, session, envelope)
         return "250 2.0.0 Queued as %d" % self.recorder.count
 
 
@@ -160,7 +167,7 @@ def authenticator_for(mode, recorder):
     def authenticate(server, session, envelope, mechanism, auth_data):
         ok = isinstance(auth_data, LoginPassword) and auth_data.login == USER and auth_data.password == PASSWORD
         recorder.event(mode, "AUTH", mechanism, "accepted" if ok else "refused",
-                       "encrypted" if session.ssl is not None else "unencrypted")
+                       "encrypted" if is_encrypted(server) else "unencrypted")
         # Not "handled": the server itself answers 235 or 535.
         return AuthResult(success=ok, handled=False, auth_data=auth_data)
     return authenticate
