@@ -1,5 +1,6 @@
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
+#include "services/systemcredentialstore.h"
 #include "ui/application.h"
 #include "ui/toolkit.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    useDesktopCredentialStore();
     FileSet files;
     MainScreen mainScreen(files);
     mainScreen.load();
