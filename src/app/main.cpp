@@ -24,7 +24,8 @@ int main(int argc, char* argv[])
     useDesktopCredentialStore();
     FileSet files;
     MainScreen mainScreen(files);
-    mainScreen.load();
+    // The program starts in its folder, which holds this workstation's settings.
+    mainScreen.load(QDir::currentPath());
     mainScreen.show();
     return QApplication::exec();
 }

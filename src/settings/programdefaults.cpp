@@ -17,7 +17,7 @@ namespace {
 // The width of `hostDirectory` in the settings record.
 constexpr int kHostDirectoryLength = 40;
 
-using Refusal = ProgramDefaultsSave::Refusal;
+using Refusal = SaveRefusal<ProgramDefaultsBox>;
 
 // A data folder the files can live in; the first reason it cannot, if any.
 std::optional<Refusal> checkDataFolder(const QString& stored, const QString& programDirectory)
@@ -95,6 +95,12 @@ LoadedProgramDefaults loadProgramDefaults(const SettingsRecord& settings, Creden
     return loaded;
 }
 
+QString passwordKeptInSettingsFileMessage()
+{
+    return QStringLiteral("No credential store is reachable on this computer, so the mail password is kept "
+                          "in the settings file Ttset.txt. Only the file's owner can read it.");
+}
+
 bool isAccessCodeTooLong(const QString& typed)
 {
     return trimBlanks(typed).size() > kAccessCodeLength;
@@ -111,35 +117,31 @@ QString storedHostDirectory(const QString& typed)
 ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
                                         const ProgramDefaultsForm& form, const ProgramDefaultsForm& atLoad)
 {
-    ProgramDefaultsSave result;
     const bool memberEntry = form.entryMode != EntryMode::Operator;
     const QString accessCode = trimBlanks(form.accessCode).toUpper();
-    if (memberEntry && accessCode.isEmpty()) {
-        result.refusal = Refusal{QStringLiteral("Enter an Access Code!"), ProgramDefaultsBox::AccessCode};
-        return result;
-    }
-    if (isAccessCodeTooLong(accessCode)) {
-        result.refusal = Refusal{QStringLiteral("Maximum 8 Characters"), ProgramDefaultsBox::AccessCode};
-        return result;
-    }
+    if (memberEntry && accessCode.isEmpty())
+        return ProgramDefaultsSave::refused(QStringLiteral("Enter an Access Code!"),
+                                            ProgramDefaultsBox::AccessCode);
+    if (isAccessCodeTooLong(accessCode))
+        return ProgramDefaultsSave::refused(QStringLiteral("Maximum 8 Characters"),
+                                            ProgramDefaultsBox::AccessCode);
 
     // Values the screen only keeps are written when the user changed them.
     const QString hostDirectory = storedHostDirectory(form.hostDirectory);
     const bool folderChanged = hostDirectory != storedHostDirectory(atLoad.hostDirectory);
     if (folderChanged) {
-        if (auto refusal = checkDataFolder(hostDirectory, files.programDirectory())) {
-            result.refusal = refusal;
-            return result;
-        }
+        if (auto refusal = checkDataFolder(hostDirectory, files.programDirectory()))
+            return ProgramDefaultsSave::refused(refusal->message, refusal->box);
     }
     const bool stationChanged = trimBlanks(form.station) != trimBlanks(atLoad.station);
     const std::optional<qint16> station = wholeNumberEntry(form.station);
-    if (stationChanged && !station) {
-        result.refusal = Refusal{
+    if (stationChanged && !station)
+        return ProgramDefaultsSave::refused(
             QStringLiteral("Enter a Workstation Number From 0 to %1 (0 = the server).").arg(kLargestEntry),
-            ProgramDefaultsBox::Station};
-        return result;
-    }
+            ProgramDefaultsBox::Station);
+
+    ProgramDefaultsSave result;
+    ProgramDefaultsEffects& effects = result.effects;
 
     // The password goes to the credential store; the settings record keeps it
     // only when no store is reachable.
@@ -148,19 +150,17 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
     const QString key = mailPasswordKey(userId, server);
     const QString password = form.password;
     if (!password.isEmpty()) {
-        result.passwordInSettingsFile = store.write(key, password) != CredentialStore::Outcome::Done;
+        effects.passwordInSettingsFile = store.write(key, password) != CredentialStore::Outcome::Done;
         // The record's field cuts a longer password and cannot hold letters
         // outside its code page: either would store a password that fails.
         const bool fitsTheRecord =
             password.size() <= kPasswordFieldLength && Cp1252::decode(Cp1252::encode(password)) == password;
-        if (result.passwordInSettingsFile && !fitsTheRecord) {
-            result.refusal =
-                Refusal{QStringLiteral("No credential store is reachable, and the settings file holds at "
-                                       "most %1 plain characters of a password. Enter a shorter password.")
-                            .arg(kPasswordFieldLength),
-                        ProgramDefaultsBox::Password};
-            return result;
-        }
+        if (effects.passwordInSettingsFile && !fitsTheRecord)
+            return ProgramDefaultsSave::refused(
+                QStringLiteral("No credential store is reachable, and the settings file holds at most %1 "
+                               "plain characters of a password. Enter a shorter password.")
+                    .arg(kPasswordFieldLength),
+                ProgramDefaultsBox::Password);
     } else {
         store.remove(key);
     }
@@ -178,7 +178,7 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
         s.senderAddress = trimBlanks(form.senderAddress);
         s.smtpServer = server;
         s.mailUserId = userId;
-        s.smtpPassword = result.passwordInSettingsFile ? password : QString();
+        s.smtpPassword = effects.passwordInSettingsFile ? password : QString();
         s.hideDesktop.set(form.hideDesktop);
         s.helpPrompts.set(form.helpPrompts);
         if (folderChanged)
@@ -188,7 +188,7 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
     });
     if (result.error)
         return result;
-    if (result.passwordInSettingsFile) {
+    if (effects.passwordInSettingsFile) {
         // The password is in the clear in this file now: its owner alone may read it.
         QFile::setPermissions(QDir(files.programDirectory()).filePath(FileSet::kSettingsFile),
                               QFile::ReadOwner | QFile::WriteOwner);
@@ -196,15 +196,15 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
 
     if (memberEntry) {
         if (isCodeSet(accessCode))
-            result.lock = true;
+            effects.lock = true;
     } else {
-        result.lock = false;
+        effects.lock = false;
     }
 
     if (folderChanged) {
         files.closeAll();
         result.error = files.openFileSet(files.programDirectory());
-        result.filesReopened = true;
+        effects.filesReopened = true;
     }
     return result;
 }

@@ -52,9 +52,8 @@ private:
         f->club.writeSettings(s);
         f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
         f->club.appendMember(TestClub::member(250, QStringLiteral("PALMER"), QStringLiteral("ARNOLD")));
-        QDir::setCurrent(f->club.path());
         f->screen = std::make_unique<MainScreen>(f->files);
-        f->screen->load();
+        f->screen->load(f->club.path());
         f->screen->show();
         f->screen->activateWindow();
         if (!QTest::qWaitForWindowActive(f->screen.get()))
@@ -323,11 +322,10 @@ private slots:
         s.hostDirectory = QStringLiteral("no-such-folder\\");
         s.courseName1 = QStringLiteral("North");
         club.writeSettings(s);
-        QDir::setCurrent(club.path());
         ScriptedToolkit person;
         FileSet files;
         MainScreen screen(files);
-        screen.load();
+        screen.load(club.path());
         QCOMPARE(person.promptTexts(),
                  QStringList{QStringLiteral("Wrong Path! Enter New Path in Default Settings")});
         QCOMPARE(person.lastPrompt().icon, Toolkit::Icon::Warning);
@@ -342,9 +340,8 @@ private slots:
         s.entryMode.set(EntryMode::Member);
         s.hideDesktop.set(true);
         f->club.writeSettings(s);
-        QDir::setCurrent(f->club.path());
         f->screen = std::make_unique<MainScreen>(f->files);
-        f->screen->load();
+        f->screen->load(f->club.path());
         MainScreen& screen = *f->screen;
         QVERIFY(screen.isKiosk());
         QVERIFY(screen.windowState() & Qt::WindowFullScreen);

@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(f->tabs()->tabText(1), QStringLiteral("Tournaments"));
         QCOMPARE(f->tabs()->tabText(2), QStringLiteral("Seasonal"));
         QCOMPARE(f->tabs()->currentIndex(), 0);
-        QVERIFY(!f->screen->changedFlag());
+        QVERIFY(!f->screen->isModified());
 
         QTableWidget* grid = f->weekdayGrid();
         QCOMPARE(grid->rowCount(), 7);
@@ -307,7 +307,7 @@ private slots:
         f->clickCell(grid, 0, 2);
         QCOMPARE(grid->item(0, 1)->text(), QString());
         QCOMPARE(grid->item(0, 2)->text(), QString());
-        QVERIFY(f->screen->changedFlag());
+        QVERIFY(f->screen->isModified());
 
         f->click(f->weekdaySave());
         QVERIFY(f->person.prompts().isEmpty());
@@ -892,12 +892,11 @@ private slots:
         s.accessCode = QStringLiteral("4711");
         s.courseName1 = QStringLiteral("NORTH");
         club.writeSettings(s);
-        QDir::setCurrent(club.path());
         ScriptedToolkit person;
         MemoryCredentialStore store;
         FileSet files;
         MainScreen main(files);
-        main.load();
+        main.load(club.path());
         main.show();
         auto* button = main.findChild<QPushButton*>(QStringLiteral("cmd8"));
         auto* item = main.findChild<QAction*>(QStringLiteral("mnuRestrict"));

@@ -140,9 +140,8 @@ private:
             f->scripted.reset();
         f->club.writeSettings(settings);
         f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
-        QDir::setCurrent(f->club.path());
         f->main = std::make_unique<MainScreen>(f->files);
-        f->main->load();
+        f->main->load(f->club.path());
         f->main->show();
         QApplication::setActiveWindow(f->main.get());
         f->main->findChild<QAction*>(QStringLiteral("mnuProgramDefaults"))->trigger();
@@ -576,13 +575,12 @@ private slots:
     void newClubIsAskedItsNameOnce()
     {
         TestClub club;
-        QDir::setCurrent(club.path());
         ScriptedToolkit person;
         MemoryCredentialStore store;
         {
             FileSet files;
             MainScreen main(files);
-            main.load();
+            main.load(club.path());
             main.show();
             QPointer<ClubNameDialog> dialog;
             QTRY_VERIFY((dialog = main.findChild<ClubNameDialog*>(QStringLiteral("cnm"))));
@@ -603,7 +601,7 @@ private slots:
         // The second start asks nothing; the name is changed from the program defaults.
         FileSet files;
         MainScreen main(files);
-        main.load();
+        main.load(club.path());
         main.show();
         QTest::qWait(20);
         QVERIFY(!main.findChild<ClubNameDialog*>());

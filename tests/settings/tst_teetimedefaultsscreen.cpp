@@ -485,12 +485,11 @@ private slots:
         s.entryMode.set(EntryMode::Operator);
         s.courseName1 = QStringLiteral("NORTH");
         club.writeSettings(s);
-        QDir::setCurrent(club.path());
         ScriptedToolkit person;
         MemoryCredentialStore store;
         FileSet files;
         MainScreen main(files);
-        main.load();
+        main.load(club.path());
         main.show();
         QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("cmd6")), Qt::LeftButton);
         QPointer<TeeTimeDefaultsScreen> screen =

@@ -73,9 +73,8 @@ private:
         void openDay(int dayOfMonth, qint16 member = 0)
         {
             write();
-            QDir::setCurrent(folder.path());
             calendar = std::make_unique<MainScreen>(files);
-            calendar->load();
+            calendar->load(folder.path());
             calendar->show();
             if (member)
                 QTest::keyClicks(calendar->findChild<QLineEdit*>(QStringLiteral("Text2")),
