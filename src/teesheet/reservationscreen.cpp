@@ -474,7 +474,7 @@ void ReservationScreen::printCommand()
                                FileError::errorNumberText(daySheet.sheet.error.code), Toolkit::Buttons::Ok);
         return;
     }
-    ReportRun(this, u"P").run(daySheet.report);
+    ReportRun(this, ReportDestination::Printer).run(daySheet.report);
 }
 
 // Keys and closing ------------------------------------------------------------------------
