@@ -6,30 +6,22 @@
 #include "members/membercodes.h"
 #include "members/memberlistbox.h"
 #include "members/memberlookup.h"
-#include "ui/controls.h"
 #include "ui/help.h"
-#include "ui/keyfilter.h"
 #include "ui/placement.h"
-#include "ui/scaling.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
 // Names and addresses are typed in capitals; every change of them, typed or
 // not, is an entry the leave question asks about.
-ScreenWindow::BoxOptions kNameBox(int maxLength)
+ScreenWindow::BoxOptions nameBoxOptions(int maxLength)
 {
     return {maxLength, KeyMode::Capitals, ScreenWindow::Tracking::AnyChange};
 }
@@ -64,7 +56,7 @@ void MembershipScreen::buildLookupRow()
     m_codeBox->setToolTip(QStringLiteral("Member code"));
     m_memberLabel =
         label(this, QStringLiteral("lblMember"), QStringLiteral("Member"), twips(1560, 210, 720, 255));
-    m_lookupBox = box(this, QStringLiteral("Text1_15"), twips(2280, 165, 1200, 315), kNameBox(15));
+    m_lookupBox = box(this, QStringLiteral("Text1_15"), twips(2280, 165, 1200, 315), nameBoxOptions(15));
     m_memberList = list(this, QStringLiteral("Combo1_3"), twips(3600, 165, 3600, 315));
 }
 
@@ -79,7 +71,7 @@ void MembershipScreen::buildForm()
         label(m_frame, name, text, twips(labelLeft, top, width, 255));
     };
     const auto nameBox = [this](const QString& name, int left, int top, int width, int maxLength) {
-        return box(m_frame, name, twips(left, top, width, 315), kNameBox(maxLength));
+        return box(m_frame, name, twips(left, top, width, 315), nameBoxOptions(maxLength));
     };
     rowLabel(QStringLiteral("lblName"), QStringLiteral("Last/First Name"), 225, 1620);
     m_lastNameBox = nameBox(QStringLiteral("Text1_0"), boxLeft, 180, 2520, 15);

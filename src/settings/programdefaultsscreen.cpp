@@ -4,24 +4,18 @@
 #include "data/fileset.h"
 #include "settings/clubnamedialog.h"
 #include "settings/credentials.h"
-#include "ui/controls.h"
 #include "ui/help.h"
-#include "ui/keyfilter.h"
 #include "ui/placement.h"
-#include "ui/scaling.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
