@@ -5,6 +5,7 @@
 #include "restrictions/seasonaltab.h"
 #include "restrictions/tournamentstab.h"
 #include "restrictions/weekdaystab.h"
+#include "ui/courselist.h"
 #include "ui/placement.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
@@ -25,7 +26,7 @@ RestrictedTimesScreen::RestrictedTimesScreen(FileSet& files, QWidget* parent)
                    parent),
       m_files(files)
 {
-    m_courseList = list(this, QStringLiteral("Combo1"), twips(120, 120, 3000, 315), {QString(), QString()});
+    m_courseList = new CourseList(this, QStringLiteral("Combo1"), twips(120, 120, 3000, 315));
     showCourseNames();
     // The selector's own list takes the focus while it is open; the
     // selector is left when the focus moves on to another control here.
@@ -82,7 +83,7 @@ bool RestrictedTimesScreen::isOnCourseList(const QWidget* widget) const
 
 int RestrictedTimesScreen::course() const
 {
-    return m_courseList->currentIndex() == 1 ? 2 : 1;
+    return m_courseList->course();
 }
 
 void RestrictedTimesScreen::settingsChanged()
@@ -92,13 +93,7 @@ void RestrictedTimesScreen::settingsChanged()
 
 void RestrictedTimesScreen::showCourseNames()
 {
-    for (int course : {1, 2}) {
-        // A course without a name yet still needs a line the user can tell apart.
-        QString name = trimBlanks(m_files.settings().courseName(course));
-        if (name.isEmpty())
-            name = QStringLiteral("Course %1").arg(course);
-        m_courseList->setItemText(course - 1, name + u' ');
-    }
+    m_courseList->showNames(m_files.settings());
 }
 
 void RestrictedTimesScreen::setUpTips(StatusTips* tips)

@@ -3,7 +3,7 @@
 #include "ui/screenwindow.h"
 
 class FileSet;
-class QComboBox;
+class CourseList;
 class QLabel;
 class QTabWidget;
 class RestrictionTab;
@@ -48,7 +48,7 @@ private:
 
     FileSet& m_files;
     bool m_onCourseList = false;
-    QComboBox* m_courseList = nullptr;
+    CourseList* m_courseList = nullptr;
     QTabWidget* m_tabs = nullptr;
     WeekdaysTab* m_weekdays = nullptr;
     TournamentsTab* m_tournaments = nullptr;

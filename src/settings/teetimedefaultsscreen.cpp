@@ -3,6 +3,7 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "settings/entries.h"
+#include "ui/courselist.h"
 #include "ui/help.h"
 #include "ui/placement.h"
 #include "ui/statustips.h"
@@ -55,7 +56,7 @@ TeeTimeDefaultsScreen::TeeTimeDefaultsScreen(FileSet& files, QWidget* parent)
     joinControls();
     setUpTips(finishScreen(m_statusLine));
 
-    m_courseList = list(this, QStringLiteral("Combo1"), twips(120, 120, 3120, 315), {QString(), QString()});
+    m_courseList = new CourseList(this, QStringLiteral("Combo1"), twips(120, 120, 3120, 315));
     showCourseNames();
     connect(m_courseList, &QComboBox::activated, this, [this](int index) { showCourse(index + 1); });
     setTabOrder(m_courseList, m_minLeadBox);
@@ -198,12 +199,12 @@ void TeeTimeDefaultsScreen::setUpTips(StatusTips* tips)
 
 int TeeTimeDefaultsScreen::course() const
 {
-    return m_courseList->currentIndex() == 1 ? 2 : 1;
+    return m_courseList->course();
 }
 
 void TeeTimeDefaultsScreen::chooseCourse(int course)
 {
-    m_courseList->setCurrentIndex(course == 2 ? 1 : 0);
+    m_courseList->setCourse(course);
     showCourse(course);
 }
 
@@ -214,13 +215,7 @@ void TeeTimeDefaultsScreen::settingsChanged()
 
 void TeeTimeDefaultsScreen::showCourseNames()
 {
-    for (int course : {1, 2}) {
-        // A course without a name yet still needs a line the user can tell apart.
-        QString name = trimBlanks(m_files.settings().courseName(course));
-        if (name.isEmpty())
-            name = QStringLiteral("Course %1").arg(course);
-        m_courseList->setItemText(course - 1, name + u' ');
-    }
+    m_courseList->showNames(m_files.settings());
 }
 
 void TeeTimeDefaultsScreen::clearForm()

@@ -7,7 +7,7 @@
 
 class FileSet;
 class QCheckBox;
-class QComboBox;
+class CourseList;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -57,7 +57,7 @@ private:
 
     FileSet& m_files;
 
-    QComboBox* m_courseList = nullptr;
+    CourseList* m_courseList = nullptr;
     QLineEdit* m_minLeadBox = nullptr;
     QLineEdit* m_maxLeadBox = nullptr;
     QLineEdit* m_intervalBox = nullptr;
