@@ -285,10 +285,7 @@ bool ProgramDefaultsScreen::save()
     }
     const ProgramDefaultsEffects& effects = result.effects;
     if (result.isRefused()) {
-        toolkit().showRefusal(this, *result.refusal);
-        QLineEdit* box = boxOf(result.refusal->box);
-        box->setFocus();
-        box->selectAll();
+        showRefusal(*result.refusal, boxOf(result.refusal->box));
         return false;
     }
     if (result.error && !effects.filesReopened) {

@@ -325,15 +325,13 @@ bool TeeTimeDefaultsScreen::save()
     const int selected = course();
     const CourseDefaultsSave result = saveCourseDefaults(m_files, selected, currentForm());
     if (result.isRefused()) {
-        toolkit().showRefusal(this, *result.refusal);
         QLineEdit* box = boxOf(result.refusal->box);
         // A box hidden with its check box is shown, so the user can put it right.
         if (!box->isVisible()) {
             (box == m_cartsBox ? m_cartsCheck : m_twosomesCheck)->setChecked(true);
             showGroupingBoxes();
         }
-        box->setFocus();
-        box->selectAll();
+        showRefusal(*result.refusal, box);
         return false;
     }
     if (result.error) {

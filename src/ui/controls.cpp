@@ -6,12 +6,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace {
+
+template <class Control> Control* placed(Control* control, const QString& name, const QRect& geometry)
+{
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+} // namespace
+
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
+    return placed(new QLabel(text, parent), name, geometry);
 }
 
 QLabel* makePanel(QWidget* parent, const QString& name, const QRect& geometry)
@@ -23,18 +31,13 @@ QLabel* makePanel(QWidget* parent, const QString& name, const QRect& geometry)
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
+    return placed(new QPushButton(caption, parent), name, geometry);
 }
 
 QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int maxLength,
                    std::optional<KeyMode> keys)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
+    QLineEdit* box = placed(new QLineEdit(parent), name, geometry);
     if (maxLength > 0)
         box->setMaxLength(maxLength);
     if (keys)
@@ -44,17 +47,12 @@ QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, 
 
 QComboBox* makeList(QWidget* parent, const QString& name, const QRect& geometry, const QStringList& items)
 {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setGeometry(geometry);
+    QComboBox* list = placed(new QComboBox(parent), name, geometry);
     list->addItems(items);
     return list;
 }
 
 QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
 {
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    check->setGeometry(geometry);
-    return check;
+    return placed(new QCheckBox(caption, parent), name, geometry);
 }

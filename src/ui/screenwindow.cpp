@@ -61,23 +61,24 @@ void ScreenWindow::fillForm(const std::function<void()>& fill)
 
 // Building ----------------------------------------------------------------------
 
-void ScreenWindow::track(QLineEdit* box, Tracking tracking)
+template <class Control, class Edited, class Changed>
+void ScreenWindow::track(Control* control, Tracking tracking, Edited edited, Changed changed)
 {
-    const auto changed = [this] {
+    const auto mark = [this] {
         if (!m_filling)
             markChanged();
     };
     if (tracking == Tracking::UserEdits)
-        connect(box, &QLineEdit::textEdited, this, changed);
+        connect(control, edited, this, mark);
     else if (tracking == Tracking::AnyChange)
-        connect(box, &QLineEdit::textChanged, this, changed);
+        connect(control, changed, this, mark);
 }
 
 QLineEdit* ScreenWindow::box(QWidget* parent, const QString& name, const QRect& geometry,
                              const BoxOptions& options)
 {
     QLineEdit* made = makeBox(parent, name, geometry, options.maxLength, options.keys);
-    track(made, options.tracking);
+    track(made, options.tracking, &QLineEdit::textEdited, &QLineEdit::textChanged);
     return made;
 }
 
@@ -96,15 +97,14 @@ QCheckBox* ScreenWindow::check(QWidget* parent, const QString& name, const QStri
                                const QRect& geometry, Tracking tracking)
 {
     QCheckBox* made = makeCheck(parent, name, caption, geometry);
-    const auto changed = [this] {
-        if (!m_filling)
-            markChanged();
-    };
-    if (tracking == Tracking::UserEdits)
-        connect(made, &QCheckBox::clicked, this, changed);
-    else if (tracking == Tracking::AnyChange)
-        connect(made, &QCheckBox::toggled, this, changed);
+    track(made, tracking, &QCheckBox::clicked, &QCheckBox::toggled);
     return made;
+}
+
+void ScreenWindow::returnTo(QLineEdit* box)
+{
+    box->setFocus();
+    box->selectAll();
 }
 
 // Leaving ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "ui/controls.h"
 #include "ui/help.h"
+#include "ui/toolkit.h"
 
 #include <QWidget>
 #include <functional>
@@ -118,6 +119,15 @@ public:
         return makeButton(parent, name, caption, geometry);
     }
 
+    // A save's refusal: its message, then the user back in the box it names,
+    // its text selected to be typed over.
+    template <typename Box> void showRefusal(const SaveRefusal<Box>& refusal, QLineEdit* box)
+    {
+        toolkit().showRefusal(this, refusal);
+        returnTo(box);
+    }
+    void returnTo(QLineEdit* box);
+
     // Leaving by the screen's Exit: asks `question` when there are entries to
     // ask about, then closes; a Yes whose save a message refused keeps the
     // screen open for the entries to be put right.
@@ -146,7 +156,10 @@ private:
     bool asks(const LeaveQuestion& question) const;
     // Asks; true when the screen may close.
     bool askToSave(const LeaveQuestion& question);
-    void track(QLineEdit* box, Tracking tracking);
+    // Joins `control` to the change tracking: its `edited` signal counts the
+    // user's edits, its `changed` signal every change.
+    template <class Control, class Edited, class Changed>
+    void track(Control* control, Tracking tracking, Edited edited, Changed changed);
     bool isOnControl(const QWidget* widget) const;
 
     ScreenDesign m_design;
