@@ -320,6 +320,34 @@ private slots:
         QVERIFY(f->person.beeps() >= 4);
     }
 
+    // The rules typed from the keyboard as a person types them, Tab from box
+    // to box: every box is left by its Tab, the interval's too, and saved.
+    void rulesTypedWithTab()
+    {
+        auto f = open();
+        f->minLeadBox()->setFocus();
+        QTRY_VERIFY(f->minLeadBox()->hasFocus());
+        const QStringList typed = {"1", "14", "8", "999", "0630", "1800"};
+        for (const QString& text : typed) {
+            QWidget* box = QApplication::focusWidget();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+            QTest::qWait(1);
+            QVERIFY2(QApplication::focusWidget() != box, qPrintable(box->objectName()));
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->alternateCheck()));
+        QCOMPARE(f->person.beeps(), 0);
+        // Tab selects what a box holds: what is typed replaces it.
+        QCOMPARE(f->intervalBox()->text(), QStringLiteral("8"));
+        f->click(f->saveButton());
+        QVERIFY(f->person.prompts().isEmpty());
+        const QByteArray bytes = read(f->settingsPath());
+        QCOMPARE(i16At(bytes, 87), qint16(14));
+        QCOMPARE(f32At(bytes, 93), 8.0f);
+        QCOMPARE(i16At(bytes, 74), qint16(390));
+        QCOMPARE(i16At(bytes, 76), qint16(1080));
+    }
+
     // Numbers the record cannot hold are refused with a message, on their
     // box, and nothing is written.
     void badEntriesAreRefused_data()
