@@ -47,6 +47,34 @@ std::optional<Refusal> checkDataFolder(const QString& stored, const QString& pro
     return std::nullopt;
 }
 
+// The password goes to the credential store; the settings record keeps it
+// (`inSettingsFile`) only when no store is reachable. Another account's
+// password is not left behind.
+std::optional<Refusal> keepPassword(CredentialStore& store, const ProgramDefaultsForm& form,
+                                    const ProgramDefaultsForm& atLoad, bool& inSettingsFile)
+{
+    const QString key = mailPasswordKey(form.mailUserId, form.smtpServer);
+    const QString& password = form.password;
+    if (!password.isEmpty()) {
+        inSettingsFile = store.write(key, password) != CredentialStore::Outcome::Done;
+        // The record's field cuts a longer password and cannot hold letters
+        // outside its code page: either would store a password that fails.
+        const bool fitsTheRecord =
+            password.size() <= kPasswordFieldLength && Cp1252::decode(Cp1252::encode(password)) == password;
+        if (inSettingsFile && !fitsTheRecord)
+            return Refusal{QStringLiteral("No credential store is reachable, and the settings file holds at "
+                                          "most %1 plain characters of a password. Enter a shorter password.")
+                               .arg(kPasswordFieldLength),
+                           ProgramDefaultsBox::Password};
+    } else {
+        store.remove(key);
+    }
+    const QString keyAtLoad = mailPasswordKey(atLoad.mailUserId, atLoad.smtpServer);
+    if (keyAtLoad != key)
+        store.remove(keyAtLoad);
+    return std::nullopt;
+}
+
 } // namespace
 
 LoadedProgramDefaults loadProgramDefaults(const SettingsRecord& settings, CredentialStore& store,
@@ -143,30 +171,11 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
     ProgramDefaultsSave result;
     ProgramDefaultsEffects& effects = result.effects;
 
-    // The password goes to the credential store; the settings record keeps it
-    // only when no store is reachable.
+    if (auto refusal = keepPassword(store, form, atLoad, effects.passwordInSettingsFile))
+        return ProgramDefaultsSave::refused(refusal->message, refusal->box);
     const QString userId = trimBlanks(form.mailUserId);
     const QString server = trimBlanks(form.smtpServer);
-    const QString key = mailPasswordKey(userId, server);
     const QString password = form.password;
-    if (!password.isEmpty()) {
-        effects.passwordInSettingsFile = store.write(key, password) != CredentialStore::Outcome::Done;
-        // The record's field cuts a longer password and cannot hold letters
-        // outside its code page: either would store a password that fails.
-        const bool fitsTheRecord =
-            password.size() <= kPasswordFieldLength && Cp1252::decode(Cp1252::encode(password)) == password;
-        if (effects.passwordInSettingsFile && !fitsTheRecord)
-            return ProgramDefaultsSave::refused(
-                QStringLiteral("No credential store is reachable, and the settings file holds at most %1 "
-                               "plain characters of a password. Enter a shorter password.")
-                    .arg(kPasswordFieldLength),
-                ProgramDefaultsBox::Password);
-    } else {
-        store.remove(key);
-    }
-    const QString keyAtLoad = mailPasswordKey(atLoad.mailUserId, atLoad.smtpServer);
-    if (keyAtLoad != key)
-        store.remove(keyAtLoad); // another account's password is not left behind
 
     result.error = files.updateSettings([&](SettingsRecord& s) {
         s.entryMode.set(memberEntry ? EntryMode::Member : EntryMode::Operator);
