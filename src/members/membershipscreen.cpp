@@ -122,8 +122,7 @@ void MembershipScreen::joinControls()
                                       m_firstNameBox,  m_streetBox,  m_cityStateBox, m_postalCodeBox,
                                       m_cardNumberBox, m_phone1Box,  m_phone2Box,    m_emailBox,
                                       m_classList,     m_saveButton, m_exitButton};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabChain(tabOrder);
     m_codeBox->installEventFilter(this);
     m_lookupBox->installEventFilter(this);
     connect(m_memberList, &QComboBox::activated, this, &MembershipScreen::chooseListLine);

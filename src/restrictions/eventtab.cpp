@@ -97,8 +97,7 @@ EventTab::EventTab(ScreenWindow& screen, FileSet& files, const Names& names, QWi
     connect(m_exitButton, &QPushButton::clicked, this, &RestrictionTab::exitRequested);
     const QList<QWidget*> order = {m_dateBox,  m_startBox,     m_endBox,     m_nameBox,   m_playersBox,
                                    m_cartsBox, m_acceptButton, m_saveButton, m_exitButton};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setTabChain(order);
 }
 
 void EventTab::showRows()

@@ -37,8 +37,7 @@ SeasonalTab::SeasonalTab(ScreenWindow& screen, FileSet& files, QWidget* parent)
                    twips(120, 3285, 2280, 255));
     m_roundsBox = m_screen.box(m_frame, QStringLiteral("Text3_5"), twips(2400, 3240, 600, 315),
                                {.maxLength = 3, .tracking = ScreenWindow::Tracking::None});
-    setTabOrder(m_cartsBox, m_roundsBox);
-    setTabOrder(m_roundsBox, m_acceptButton);
+    setTabChain({m_cartsBox, m_roundsBox, m_acceptButton});
 }
 
 void SeasonalTab::forgetEdits()

@@ -49,9 +49,7 @@ WeekdaysTab::WeekdaysTab(ScreenWindow& screen, FileSet& files, QWidget* parent)
         box->installEventFilter(this);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_exitButton, &QPushButton::clicked, this, &RestrictionTab::exitRequested);
-    setTabOrder(m_startBox, m_endBox);
-    setTabOrder(m_endBox, m_saveButton);
-    setTabOrder(m_saveButton, m_exitButton);
+    setTabChain({m_startBox, m_endBox, m_saveButton, m_exitButton});
     showTable();
 }
 

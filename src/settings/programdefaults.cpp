@@ -129,6 +129,11 @@ QString passwordKeptInSettingsFileMessage()
                           "in the settings file Ttset.txt. Only the file's owner can read it.");
 }
 
+QString accessCodeTooLongMessage()
+{
+    return QStringLiteral("Maximum 8 Characters");
+}
+
 bool isAccessCodeTooLong(const QString& typed)
 {
     return trimBlanks(typed).size() > kAccessCodeLength;
@@ -151,8 +156,7 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
         return ProgramDefaultsSave::refused(QStringLiteral("Enter an Access Code!"),
                                             ProgramDefaultsBox::AccessCode);
     if (isAccessCodeTooLong(accessCode))
-        return ProgramDefaultsSave::refused(QStringLiteral("Maximum 8 Characters"),
-                                            ProgramDefaultsBox::AccessCode);
+        return ProgramDefaultsSave::refused(accessCodeTooLongMessage(), ProgramDefaultsBox::AccessCode);
 
     // Values the screen only keeps are written when the user changed them.
     const QString hostDirectory = storedHostDirectory(form.hostDirectory);

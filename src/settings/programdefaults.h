@@ -56,8 +56,9 @@ inline constexpr int kAccessCodeLength = 8;
 // The password the settings record can hold when no credential store can.
 inline constexpr int kPasswordFieldLength = 20;
 
-// The access code box is left with more than it can hold.
+// The access code box is left with more than it can hold, and what is said then.
 bool isAccessCodeTooLong(const QString& typed);
+QString accessCodeTooLongMessage();
 
 // The stored form of a data folder as typed: trimmed, separators as typed, and
 // ending in a separator unless empty.

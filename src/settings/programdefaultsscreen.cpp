@@ -171,8 +171,7 @@ void ProgramDefaultsScreen::joinControls()
         m_course1Box,       m_course2Box,       m_senderBox,      m_userIdBox,         m_serverBox,
         m_passwordBox,      m_hostDirectoryBox, m_browseButton,   m_stationBox,        m_helpPromptsCheck,
         m_hideDesktopCheck, m_saveButton,       m_exitButton};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabChain(tabOrder);
     m_accessCodeBox->installEventFilter(this);
     connect(m_passwordBox, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -338,7 +337,7 @@ void ProgramDefaultsScreen::accessCodeLeft()
         if (!isVisible() || QApplication::activeModalWidget() ||
             !isAccessCodeTooLong(m_accessCodeBox->text()))
             return;
-        toolkit().warn(this, QStringLiteral("Maximum 8 Characters"));
+        toolkit().warn(this, accessCodeTooLongMessage());
         m_accessCodeBox->clear();
         m_accessCodeBox->setFocus();
     });

@@ -141,8 +141,7 @@ void TeeTimeDefaultsScreen::joinControls()
     for (QCheckBox* day : m_randomDayChecks)
         tabOrder << day;
     tabOrder << m_saveButton << m_exitButton;
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabChain(tabOrder);
 
     connect(m_twosomesCheck, &QCheckBox::clicked, this, &TeeTimeDefaultsScreen::showGroupingBoxes);
     connect(m_cartsCheck, &QCheckBox::clicked, this, &TeeTimeDefaultsScreen::showGroupingBoxes);

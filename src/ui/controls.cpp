@@ -52,6 +52,12 @@ QComboBox* makeList(QWidget* parent, const QString& name, const QRect& geometry,
     return list;
 }
 
+void setTabChain(const QList<QWidget*>& controls)
+{
+    for (qsizetype i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
 QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
 {
     return placed(new QCheckBox(caption, parent), name, geometry);

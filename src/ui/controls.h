@@ -25,3 +25,5 @@ QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, 
                    std::optional<KeyMode> keys);
 QComboBox* makeList(QWidget* parent, const QString& name, const QRect& geometry, const QStringList& items);
 QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry);
+// Tab goes from each control to the next in `controls`, in the order a person fills them.
+void setTabChain(const QList<QWidget*>& controls);
