@@ -51,13 +51,6 @@ constexpr ScreenWindow::BoxOptions kPlainBox = {0, std::nullopt, ScreenWindow::T
 const QString kCredentialNote =
     QStringLiteral("No credential store found: password kept in Ttset.txt (owner only)");
 
-// Secrets show one "*" for each character, whatever the desktop's style draws.
-void hideTyping(QLineEdit* box)
-{
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-}
-
 } // namespace
 
 ProgramDefaultsScreen::ProgramDefaultsScreen(FileSet& files, CredentialStore& store, QWidget* parent,
@@ -98,10 +91,9 @@ void ProgramDefaultsScreen::buildLists()
         list(this, QStringLiteral("Combo1_2"), twips(3780, 540, 3510, 315),
              {QStringLiteral("Random Code Selection"), QStringLiteral("Manual Code Selection")});
     label(this, QStringLiteral("lblAccessCode"), QStringLiteral("Access Code"), twips(3780, 165, 1200, 255));
-    m_accessCodeBox =
-        box(this, QStringLiteral("Text1_0"), twips(5040, 120, 2250, 315), {.keys = KeyMode::Digits});
     // A code is a secret like a password: it is typed, not shown.
-    hideTyping(m_accessCodeBox);
+    m_accessCodeBox = box(this, QStringLiteral("Text1_0"), twips(5040, 120, 2250, 315),
+                          {.keys = KeyMode::Digits, .secret = true});
 }
 
 void ProgramDefaultsScreen::buildNameBoxes()
@@ -128,8 +120,8 @@ void ProgramDefaultsScreen::buildMailBoxes()
                       {.maxLength = kUserIdLength, .tracking = Tracking::None});
     label(this, QStringLiteral("lblSmtp"), QStringLiteral("SMTP Address/PWD"), twips(120, 2745, 1620, 255));
     m_serverBox = box(this, QStringLiteral("Text7"), twips(1800, 2700, 3300, 315), kAddressBox);
-    m_passwordBox = box(this, QStringLiteral("Text9"), twips(5160, 2700, 2130, 315), kPlainBox);
-    hideTyping(m_passwordBox);
+    m_passwordBox = box(this, QStringLiteral("Text9"), twips(5160, 2700, 2130, 315),
+                        {.tracking = Tracking::None, .secret = true});
     m_credentialNote =
         label(this, QStringLiteral("lblCredentials"), kCredentialNote, twips(1800, 3045, 5490, 255));
     m_credentialNote->setWordWrap(false);

@@ -78,6 +78,11 @@ QLineEdit* ScreenWindow::box(QWidget* parent, const QString& name, const QRect& 
                              const BoxOptions& options)
 {
     QLineEdit* made = makeBox(parent, name, geometry, options.maxLength, options.keys);
+    if (options.secret) {
+        // The same "*" whatever the desktop's style would draw.
+        made->setEchoMode(QLineEdit::Password);
+        made->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    }
     track(made, options.tracking, &QLineEdit::textEdited, &QLineEdit::textChanged);
     return made;
 }

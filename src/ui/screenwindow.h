@@ -63,6 +63,8 @@ public:
         int maxLength = 0; // 0: no limit beyond the box's own
         std::optional<KeyMode> keys = std::nullopt;
         Tracking tracking = Tracking::UserEdits;
+        // Typed, not shown (a password, a code): one "*" for each character.
+        bool secret = false;
     };
 
     // The question before the screen closes with entries not saved.
