@@ -343,9 +343,8 @@ void MailingScreen::pasteBody()
 
 // Sending ---------------------------------------------------------------------------------------
 
-void MailingScreen::send()
+MailingRequest MailingScreen::currentRequest() const
 {
-    BusyPointer busy;
     MailingRequest request;
     const int mode = m_recipientModeList->currentIndex();
     if (mode == kSingleMember) {
@@ -366,21 +365,27 @@ void MailingScreen::send()
     for (int row = 0; row < m_attachmentList->count(); ++row)
         request.attachments << m_attachmentList->item(row)->text();
     request.authenticate = m_authenticationCheck->isChecked();
+    return request;
+}
 
-    const MailingStart start = startMailing(m_sender, m_files, m_store, request);
+void MailingScreen::send()
+{
+    MailingStart start;
+    {
+        BusyPointer busy;
+        start = startMailing(m_sender, m_files, m_store, currentRequest());
+        // The pointer stays busy until the server has had its say; a second
+        // Email while one runs is the sender's to refuse.
+        if (start.started && !m_sendingPointer)
+            m_sendingPointer.emplace();
+    }
+    // The normal pointer is back before a box says why nothing was sent.
     if (start.refusal) {
         toolkit().ask({Toolkit::Icon::None, QCoreApplication::applicationName(), *start.refusal,
                        Toolkit::Buttons::Ok, this});
-        return;
-    }
-    if (start.error) {
+    } else if (start.error) {
         toolkit().warn(this, start.error.message());
-        return;
     }
-    // The pointer stays busy until the server has had its say; a second
-    // Email while one runs is the sender's to refuse.
-    if (start.started && !m_sendingPointer)
-        m_sendingPointer.emplace();
 }
 
 void MailingScreen::showStatus(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/mailing.h"
 #include "mail/smtpsender.h"
 #include "ui/screenwindow.h"
 
@@ -79,6 +80,7 @@ private:
     void addListedFile(QListWidgetItem* item);
     void addDroppedFiles(const QStringList& paths);
     void pasteBody();
+    MailingRequest currentRequest() const;
     void showStatus(const QString& text);
     void sendFinished();
 

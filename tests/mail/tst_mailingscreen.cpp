@@ -383,7 +383,10 @@ private slots:
         }
         f->authenticationCheck()->setChecked(authenticate);
         f->type(f->subjectBox(), QStringLiteral("Tee times"));
+        int busyAtBox = -1;
+        f->person.onPrompt([&](const Toolkit::Prompt&) { busyAtBox = f->person.busyDepth(); });
         QVERIFY(!f->sendAndWait());
+        QCOMPARE(busyAtBox, 0);
         QCOMPARE(f->person.promptTexts(), QStringList{message});
         const Toolkit::Prompt box = f->person.lastPrompt();
         QCOMPARE(box.icon, Toolkit::Icon::None);
@@ -550,6 +553,30 @@ private slots:
         QVERIFY(!f->shown.contains(QStringLiteral("Mail Sent")));
         QVERIFY(f->person.prompts().isEmpty());
         QCOMPARE(m_server.takeMessages().size(), 0);
+    }
+
+    // A second Email while the first waits for its server is refused by the
+    // sender; the first goes on to its own end, the pointer busy until then.
+    void secondEmailWhileSending()
+    {
+        auto f = open(QStringLiteral("silent"));
+        f->screen->sender().setResponseTimeout(2);
+        f->type(f->memberBox(), QStringLiteral("250"));
+        f->leave(f->memberBox());
+        f->type(f->subjectBox(), QStringLiteral("Draw"));
+        QSignalSpy finished(&f->screen->sender(), &CMHTML::finished);
+        f->click(f->emailButton());
+        QVERIFY(f->screen->isSending());
+        QTRY_COMPARE(f->statusLabel()->text(), QStringLiteral("Connecting..."));
+        f->click(f->emailButton());
+        QCOMPARE(f->statusLabel()->text(), QStringLiteral("Internal Error "));
+        QCOMPARE(f->person.busyDepth(), 1);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(f->shown,
+                 QStringList({"Connecting...", "Internal Error ", "Mail Not Sent: SMTP Timed Out"}));
+        QCOMPARE(f->person.busyDepth(), 0);
+        QVERIFY(f->person.prompts().isEmpty());
     }
 
     void tipsFollowTheMouseAndTheFocus_data()
