@@ -321,6 +321,20 @@ private slots:
         QVERIFY(f->person.prompts().isEmpty());
     }
 
+    // Files opened again (another data folder, a restore): the member chosen
+    // from the files before is chosen again before anything is sent.
+    void memberChosenAgainAfterTheFilesReopen()
+    {
+        auto f = open();
+        f->type(f->memberBox(), QStringLiteral("250"));
+        f->leave(f->memberBox());
+        QCOMPARE(f->memberList()->currentText(), QStringLiteral("250 SMITH PAT"));
+        emit f->files.notices().filesReopened();
+        QCOMPARE(f->memberList()->count(), 0);
+        QVERIFY(!f->sendAndWait());
+        QCOMPARE(f->person.promptTexts(), QStringList{"No Member Name Entered"});
+    }
+
     // The checks before sending, in their order, each in a plain box under
     // the program's name; nothing reaches the server.
     void checksBeforeSending_data()
