@@ -101,6 +101,9 @@ done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)"
     "$root/usr/share/metainfo/$app_id.metainfo.xml")
 pass "desktop entry and metainfo validate"
 
+# The package says what it is without markup, in lines a terminal shows whole.
+description=$(dpkg-deb -f "$deb" Description)
+grep -q '&[a-z]*;' <<<"$description" && fail "the description holds markup: $description"
 # The changelog's latest entry is this version.
 version=$(dpkg-deb -f "$deb" Version)
 changelog_version=$(zcat "$root/usr/share/doc/brindlee/changelog.Debian.gz" | sed -n '1s/^brindlee (\([^)]*\)).*/\1/p')
@@ -130,7 +133,7 @@ done
 pass "dependencies"
 
 # Lintian: errors fail; warnings are shown.
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 if grep -q '^E: ' "$work/lintian.log"; then
     fail "lintian reports errors"
