@@ -104,11 +104,25 @@ pass "desktop entry and metainfo validate"
 # The package says what it is without markup, in lines a terminal shows whole.
 description=$(dpkg-deb -f "$deb" Description)
 grep -q '&[a-z]*;' <<<"$description" && fail "the description holds markup: $description"
-# The changelog's latest entry is this version.
+# Every file that names the version names this one: the changelog's latest
+# entry, the metainfo's latest release and the manual pages.
 version=$(dpkg-deb -f "$deb" Version)
+upstream=${version%-*}
 changelog_version=$(zcat "$root/usr/share/doc/brindlee/changelog.Debian.gz" | sed -n '1s/^brindlee (\([^)]*\)).*/\1/p')
 [ "$version" = "$changelog_version" ] ||
     fail "the package is $version, but the changelog's latest entry is $changelog_version"
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/usr/share/metainfo/$app_id.metainfo.xml" | head -1)
+[ "$release" = "$upstream" ] || fail "the package is $upstream, but the metainfo's latest release is $release"
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+    header=$(zcat "$page" | grep '^\.TH ' || true)
+    [ -z "$header" ] || grep -qF "\"Brindlee $upstream\"" <<<"$header" ||
+        fail "$(basename "$page") is not the manual of Brindlee $upstream: $header"
+done
+# The metainfo names every program the package installs.
+for program in "$root"/usr/bin/*; do
+    grep -qF "<binary>$(basename "$program")</binary>" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+        fail "the metainfo does not name $(basename "$program") among the programs it provides"
+done
 
 # Dependencies: every library a program loads is held by a package the
 # package depends on (computed by dpkg-shlibdeps, not written by hand).
