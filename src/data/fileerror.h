@@ -17,6 +17,7 @@ struct [[nodiscard]] FileError
         Overflow = 6,
         DeviceIo = 57,
         DiskFull = 61,
+        BadRecordNumber = 63, // a record the index names and the file no longer holds
         PermissionDenied = 70,
         PathNotFound = 76,
     };

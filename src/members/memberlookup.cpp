@@ -3,6 +3,8 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 
+#include <algorithm>
+
 QString memberLookupLine(const MemberRecord& member)
 {
     QString first = member.firstName.left(12);
@@ -34,6 +36,24 @@ QByteArrayView trimmedKey(const QByteArray& key)
     return QByteArrayView(key).sliced(first, last - first);
 }
 
+// Keys whose first byte sorts at or below a blank stand before all others in
+// the index. Only they can trim to something other than their own beginning.
+bool startsLow(const QByteArray& key)
+{
+    return key.isEmpty() || static_cast<unsigned char>(key.front()) <= ' ';
+}
+
+// The lookup line of a member from the names the index keeps: the same text
+// memberLookupLine makes from the record.
+QString lookupLine(const MemberNames& names)
+{
+    MemberRecord member;
+    member.lastName = Cp1252::decode(QByteArrayView(names.lastName.data(), names.lastName.size()));
+    member.firstName = Cp1252::decode(QByteArrayView(names.firstName.data(), names.firstName.size()));
+    member.memberCode = names.code;
+    return memberLookupLine(member);
+}
+
 } // namespace
 
 MemberLookupResult memberLookup(FileSet& files, const QString& searchText)
@@ -62,17 +82,48 @@ MemberLookupResult memberLookup(FileSet& files, const QString& searchText)
     }
     if (value != 0 || files.memberCount() == 0)
         return result;
-    const bool all = typed == u"XX";
-    const QByteArray typedBytes = Cp1252::encode(typed);
-    for (const NameEntry& entry : files.nameIndex()) {
+
+    const NameIndex& index = files.nameIndex();
+    const auto list = [&](const NameEntry& entry) {
         if (entry.recordNumber <= 0)
-            continue;
-        if (!all && !trimmedKey(entry.key).startsWith(typedBytes))
-            continue;
+            return true;
+        if (const MemberNames* names = files.memberNames(entry.recordNumber)) {
+            result.lines.append(lookupLine(*names));
+            return true;
+        }
         MemberRecord member;
         if ((result.error = files.readMember(entry.recordNumber, member)))
-            return result;
+            return false;
         result.lines.append(memberLookupLine(member));
+        return true;
+    };
+    if (typed == u"XX") {
+        for (const NameEntry& entry : index) {
+            if (!list(entry))
+                return result;
+        }
+        return result;
+    }
+    // The index is in key order, so the keys that begin with the typed text
+    // stand together and are found by binary search. Keys beginning with a
+    // blank or a zero byte trim to something else and are checked one by one;
+    // they all stand before the others.
+    const QByteArray typedBytes = Cp1252::encode(typed);
+    const auto low = std::partition_point(index.begin(), index.end(),
+                                          [](const NameEntry& entry) { return startsLow(entry.key); });
+    for (auto it = index.begin(); it != low; ++it) {
+        if (trimmedKey(it->key).startsWith(typedBytes) && !list(*it))
+            return result;
+    }
+    if (typedBytes.isEmpty() || startsLow(typedBytes))
+        return result;
+    const auto first =
+        std::lower_bound(low, index.end(), typedBytes,
+                         [](const NameEntry& entry, const QByteArray& t) { return entry.key < t; });
+    const QByteArrayView prefix(typedBytes);
+    for (auto it = first; it != index.end() && QByteArrayView(it->key).startsWith(prefix); ++it) {
+        if (!list(*it))
+            return result;
     }
     return result;
 }

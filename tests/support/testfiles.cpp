@@ -162,7 +162,7 @@ MemberRecord readMemberOf(const FileSet& files, qint32 recordNumber)
     return member;
 }
 
-CartRecord readCartsOf(const FileSet& files)
+CartRecord readCartsOf(FileSet& files)
 {
     CartRecord carts;
     failOn(files.readCarts(carts));
