@@ -10,7 +10,7 @@
 #include "data/fileset.h"
 #include "data/indexes.h"
 #include "data/recordcodec.h"
-#include "datagen.h"
+#include "democlub/democlub.h"
 #include "members/memberlookup.h"
 #include "sqlitepeer.h"
 #include "summaryreporter.h"

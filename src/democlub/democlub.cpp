@@ -1,4 +1,4 @@
-#include "datagen.h"
+#include "democlub/democlub.h"
 
 #include "data/conventions.h"
 #include "data/fileset.h"

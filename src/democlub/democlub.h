@@ -4,7 +4,8 @@
 #include <array>
 #include <vector>
 
-// A club's program folder with years of data, made for measuring. The records
+// A club's program folder with years of data: what the benchmark measures on,
+// and what a new user can try the program on (brindlee-admin demo). The records
 // are encoded by the program's own codec from the same fields a booking, a
 // member, a tournament or a league series would fill, and the files are opened
 // and created by FileSet; only the write path differs: records go to disk in
