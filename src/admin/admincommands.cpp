@@ -35,6 +35,10 @@ const std::vector<AdminCommand>& adminCommands()
                         "into a PDF file, in a fixed-pitch font at 12 points without asking anything. Like "
                         "sheet it runs the screen's own build, re-timing a random-order day"),
          &runDaySheet, true},
+        {QStringLiteral("demo"), QStringLiteral("demo DIR [--years N] [--members N] [--seed S]"),
+         QStringLiteral("write a realistic demo club into the new or empty folder DIR to try the program on: "
+                        "N years of bookings up to the weeks ahead (10), N members (1500), from the seed S"),
+         &runDemo},
     };
     return commands;
 }

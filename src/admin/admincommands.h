@@ -26,6 +26,7 @@ int runDump(const QStringList& args, QTextStream& out, QTextStream& err);
 int runCheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int runSheet(const QStringList& args, QTextStream& out, QTextStream& err);
 int runDaySheet(const QStringList& args, QTextStream& out, QTextStream& err);
+int runDemo(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // Shared option handling: removes "--dir DIR" from args and returns DIR
 // (the current folder when absent). Sets `ok` false on a dangling option.

@@ -18,6 +18,9 @@ struct ClubDataOptions
     quint32 seed = 20170318;
     int firstYear = 2017;
     int years = 10;
+    // Each season opens on this day of its year and lasts `playingDays`.
+    int openingMonth = 3;
+    int openingDay = 20;
     int members = 1500;    // besides the guest member
     int playingDays = 250; // per season, consecutive days from the opening day
     int minBookings = 40;  // active bookings per course and day, before event times are taken out
