@@ -6,6 +6,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,20 +23,58 @@
 // once instead of once per pass, and moving only the entries out of place.
 namespace IndexSortDetail {
 
+// Moves entries[i] left along its chain to where a stable sort puts it.
+template <class Entry, class KeyOf> void insert(Entry* entries, std::size_t i, std::size_t gap, KeyOf& keyOf)
+{
+    Entry moving = std::move(entries[i]);
+    const auto& key = keyOf(moving);
+    std::size_t j = i;
+    do {
+        entries[j] = std::move(entries[j - gap]);
+        j -= gap;
+    } while (j >= gap && key < keyOf(entries[j - gap]));
+    entries[j] = std::move(moving);
+}
+
 template <class Entry, class KeyOf>
 void sortChains(Entry* entries, std::size_t n, std::size_t gap, KeyOf keyOf)
 {
     for (std::size_t i = gap; i < n; ++i) {
-        if (!(keyOf(entries[i]) < keyOf(entries[i - gap])))
-            continue;
-        Entry moving = std::move(entries[i]);
-        const auto& key = keyOf(moving);
-        std::size_t j = i;
-        do {
-            entries[j] = std::move(entries[j - gap]);
-            j -= gap;
-        } while (j >= gap && key < keyOf(entries[j - gap]));
-        entries[j] = std::move(moving);
+        if (keyOf(entries[i]) < keyOf(entries[i - gap]))
+            insert(entries, i, gap, keyOf);
+    }
+}
+
+// With numbers for keys, which entries a gap moves at all is known
+// beforehand: those smaller than the largest key before them in their chain,
+// which no insertion changes. A pass over a block of keys finds them without
+// a branch to mispredict; in a nearly sorted index most entries stay put.
+template <class Key> struct NumberScratch
+{
+    static constexpr std::size_t kBlock = 2048;
+    std::array<Key, kBlock> largest;     // of the chain up to each entry of the block
+    std::array<std::size_t, kBlock> out; // entries of the block out of place
+};
+
+template <class Entry, class KeyOf, class Key>
+void sortChainsByNumber(Entry* entries, std::size_t n, std::size_t gap, KeyOf keyOf,
+                        NumberScratch<Key>& scratch)
+{
+    constexpr std::size_t kBlock = NumberScratch<Key>::kBlock;
+    for (std::size_t block = gap; block < n; block += kBlock) {
+        const std::size_t end = std::min(n, block + kBlock);
+        std::size_t count = 0;
+        for (std::size_t i = block; i < end; ++i) {
+            const Key key = keyOf(entries[i]);
+            // Before the block every entry is in place, so the one a gap back
+            // from the block holds the largest key of its chain so far.
+            const Key before = i - gap < block ? keyOf(entries[i - gap]) : scratch.largest[i - gap - block];
+            scratch.largest[i - block] = key < before ? before : key;
+            scratch.out[count] = i;
+            count += key < before ? 1 : 0;
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            insert(entries, scratch.out[k], gap, keyOf);
     }
 }
 
@@ -68,9 +107,18 @@ void indexSort(std::vector<Entry>& entries, KeyOf keyOf, std::size_t sortedPrefi
     // Positions are counted from the start of the whole index: the chains of
     // a gap are the same, whichever entries the pass leaves out.
     const std::size_t length = n - start;
-    for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
-        if (gap < length)
-            IndexSortDetail::sortChains(entries.data() + start, length, gap, keyOf);
+    using Key = std::decay_t<decltype(keyOf(entries.front()))>;
+    if constexpr (std::is_arithmetic_v<Key>) {
+        IndexSortDetail::NumberScratch<Key> scratch;
+        for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
+            if (gap < length)
+                IndexSortDetail::sortChainsByNumber(entries.data() + start, length, gap, keyOf, scratch);
+        }
+    } else {
+        for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
+            if (gap < length)
+                IndexSortDetail::sortChains(entries.data() + start, length, gap, keyOf);
+        }
     }
 }
 
