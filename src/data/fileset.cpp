@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -121,15 +123,31 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
             return FileError::other(FileError::Overflow, file->path());
     }
 
-    // 8-9. Indexes.
+    // 8-9. Indexes. The booking indexes are most of the open's work; the
+    // first course's is built on a second thread meanwhile. The two touch
+    // nothing in common, and the open returns only once both are done.
     m_seenGenerations = {};
-    if (const FileError error = buildMemberIndexes())
-        return error;
-    for (int course : {1, 2}) {
-        m_teeIndex[slot(course)].clear();
-        if (const FileError error = loadTeeIndex(course, 1, m_tee[slot(course)].openedCount()))
-            return error;
+    for (TeeIndex& index : m_teeIndex)
+        index.clear();
+    FileError course1Error;
+    const auto buildCourse1 = [this, &course1Error] {
+        course1Error = loadTeeIndex(1, 1, m_tee[0].openedCount());
+    };
+    std::optional<std::thread> worker;
+    try {
+        worker.emplace(buildCourse1);
+    } catch (const std::system_error&) {
+        buildCourse1(); // no thread to be had: one after the other
     }
+    FileError error = buildMemberIndexes();
+    if (!error)
+        error = loadTeeIndex(2, 1, m_tee[1].openedCount());
+    if (worker)
+        worker->join();
+    if (course1Error)
+        return course1Error;
+    if (error)
+        return error;
     for (const RecordFile* file : {&m_settingsFile, &m_members, &m_tee[0], &m_tee[1], &m_restrictions[0],
                                    &m_restrictions[1], &m_carts})
         seenGeneration(*file) = file->generation();
