@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #ifdef BRINDLEE_COUNT_SYSTEM_CALLS
-#define COUNT_CALL(kind) ++counts().kind
+#include <atomic>
+#define COUNT_CALL(kind) ++counters().kind
 #else
 #define COUNT_CALL(kind)
 #endif
@@ -26,10 +27,25 @@ template <class Call> auto retried(Call call)
 } // namespace
 
 #ifdef BRINDLEE_COUNT_SYSTEM_CALLS
-Counts& counts()
+namespace {
+
+struct Counters
 {
-    static Counts calls;
+    std::atomic<long long> opens{0}, reads{0}, writes{0}, flushes{0}, locks{0}, stats{0}, names{0};
+};
+
+Counters& counters()
+{
+    static Counters calls;
     return calls;
+}
+
+} // namespace
+
+Counts counts()
+{
+    const Counters& c = counters();
+    return {c.opens, c.reads, c.writes, c.flushes, c.locks, c.stats, c.names};
 }
 #endif
 

@@ -33,7 +33,8 @@ int linkFile(const char* existing, const char* newPath);
 int unlinkFile(const char* path);
 
 #ifdef BRINDLEE_COUNT_SYSTEM_CALLS
-// Calls made since the last reset, by kind.
+// Calls made so far, by kind (the file set opens its two booking files at
+// once, so the counters behind this are atomic).
 struct Counts
 {
     long long opens = 0; // open and close
@@ -45,7 +46,7 @@ struct Counts
     long long names = 0; // rename, link, unlink
     long long total() const { return opens + reads + writes + flushes + locks + stats + names; }
 };
-Counts& counts();
+Counts counts();
 #endif
 
 } // namespace SystemCalls

@@ -80,7 +80,8 @@ MemberLookupResult memberLookup(FileSet& files, const QString& searchText)
         }
         return result;
     }
-    if (value != 0 || files.memberCount() == 0)
+    // The refresh has just counted the member file: an empty one has an empty index.
+    if (value != 0 || files.nameIndex().empty())
         return result;
 
     const NameIndex& index = files.nameIndex();
