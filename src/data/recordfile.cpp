@@ -17,26 +17,6 @@ constexpr int kFollowSteps = 16;
 
 constexpr unsigned int kIdentityMask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME;
 
-FileError errorFromErrno(int err, const QString& path)
-{
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EROFS:
-        return FileError::wrongPath(path);
-    case ENOSPC:
-    case EDQUOT:
-        return FileError::other(FileError::DiskFull, path);
-    default:
-        return FileError::other(FileError::DeviceIo, path);
-    }
-}
-
 RecordFile::Identity identityOf(const struct statx& st)
 {
     RecordFile::Identity identity;
@@ -81,32 +61,6 @@ bool setLock(int fd, short type)
     return SystemCalls::lockFile(fd, type == F_UNLCK ? F_SETLK : F_SETLKW, &fl) == 0;
 }
 
-// Writes all of `size` bytes at `offset`; false with errno set when the disk
-// refuses part of it.
-bool writeAll(int fd, const char* data, qint64 size, qint64 offset)
-{
-    qint64& room = RecordFile::faults().writeRoom;
-    while (size > 0) {
-        qint64 chunk = size;
-        if (room >= 0) {
-            if (room == 0) {
-                errno = ENOSPC;
-                return false;
-            }
-            chunk = std::min(chunk, room);
-        }
-        const ssize_t written = SystemCalls::writeAt(fd, data, static_cast<size_t>(chunk), offset);
-        if (written < 0)
-            return false;
-        if (room >= 0)
-            room -= written;
-        data += written;
-        size -= written;
-        offset += written;
-    }
-    return true;
-}
-
 // Reads up to `size` bytes at `offset`; returns the bytes read (short at the
 // end of the file), or -1 with errno set.
 qint64 readAll(int fd, char* data, qint64 size, qint64 offset)
@@ -139,6 +93,30 @@ bool RecordFile::Identity::sameFileAs(const Identity& other) const
     return true;
 }
 
+bool RecordFile::writeAllAt(int fd, const char* data, qint64 size, qint64 offset)
+{
+    qint64& room = RecordFile::faults().writeRoom;
+    while (size > 0) {
+        qint64 chunk = size;
+        if (room >= 0) {
+            if (room == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, room);
+        }
+        const ssize_t written = SystemCalls::writeAt(fd, data, static_cast<size_t>(chunk), offset);
+        if (written < 0)
+            return false;
+        if (room >= 0)
+            room -= written;
+        data += written;
+        size -= written;
+        offset += written;
+    }
+    return true;
+}
+
 RecordFile::Faults& RecordFile::faults()
 {
     static Faults faults;
@@ -163,13 +141,13 @@ FileError RecordFile::open(const QString& path, int recordLength, Mode mode)
                        ? SystemCalls::openFile(m_nativePath.constData(), O_RDONLY | O_CLOEXEC)
                        : SystemCalls::openFile(m_nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
     if (fd < 0)
-        return errorFromErrno(errno, path);
+        return FileError::fromErrno(errno, path);
     Identity identity;
     qint64 size = 0;
     if (!statDescriptor(fd, identity, size)) {
         const int err = errno;
         SystemCalls::closeFile(fd);
-        return err == EISDIR ? FileError::wrongPath(path) : errorFromErrno(err, path);
+        return err == EISDIR ? FileError::wrongPath(path) : FileError::fromErrno(err, path);
     }
     switchTo(fd, identity, size);
     return {};
@@ -212,7 +190,7 @@ FileError RecordFile::recordCount(qint64& count) const
     Identity identity;
     qint64 size = 0;
     if (!statDescriptor(m_fd, identity, size))
-        return errorFromErrno(errno, m_path);
+        return FileError::fromErrno(errno, m_path);
     count = size / m_length;
     return {};
 }
@@ -232,7 +210,7 @@ FileError RecordFile::read(qint64 number, QByteArray& bytes) const
         return FileError::other(FileError::DeviceIo, m_path);
     // Bytes past the end stay zero, as the record format promises.
     if (readAll(m_fd, bytes.data(), m_length, (number - 1) * m_length) < 0)
-        return errorFromErrno(errno, m_path);
+        return FileError::fromErrno(errno, m_path);
     return {};
 }
 
@@ -247,7 +225,7 @@ FileError RecordFile::readRange(qint64 first, qint64 n, QByteArray& bytes) const
     const qint64 done = readAll(m_fd, bytes.data(), bytes.size(), (first - 1) * m_length);
     if (done < 0) {
         bytes.clear();
-        return errorFromErrno(errno, m_path);
+        return FileError::fromErrno(errno, m_path);
     }
     bytes.truncate(done - done % m_length);
     return {};
@@ -308,7 +286,7 @@ FileError RecordFile::readRuns(const std::vector<qint64>& numbers, Runs& runs) c
         const qint64 got = readAll(m_fd, runs.m_bytes.data() + run.offset, size, (run.first - 1) * m_length);
         if (got < 0) {
             runs.m_runs.clear();
-            return errorFromErrno(errno, m_path);
+            return FileError::fromErrno(errno, m_path);
         }
         // Every run ends with a record asked for: a short read means the
         // file no longer holds it.
@@ -337,13 +315,13 @@ FileError RecordFile::writeRuns(const Runs& runs)
             continue;
         const qint64 offset = (run.first - 1) * m_length;
         const qint64 size = run.count * m_length;
-        if (!writeAll(m_fd, runs.m_bytes.constData() + run.offset, size, offset))
-            return errorFromErrno(errno, m_path);
+        if (!writeAllAt(m_fd, runs.m_bytes.constData() + run.offset, size, offset))
+            return FileError::fromErrno(errno, m_path);
         m_lockedSize = std::max(m_lockedSize, offset + size);
         written = true;
     }
     if (written && SystemCalls::flushData(m_fd) != 0 && errno != EINVAL)
-        return errorFromErrno(errno, m_path);
+        return FileError::fromErrno(errno, m_path);
     return {};
 }
 
@@ -376,11 +354,11 @@ FileError RecordFile::openReplacement(int& fd, Identity& identity, qint64& size)
     fd = SystemCalls::openFile(m_nativePath.constData(),
                                (m_mode == Mode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? FileError::replaced(m_path) : errorFromErrno(errno, m_path);
+        return errno == ENOENT ? FileError::replaced(m_path) : FileError::fromErrno(errno, m_path);
     if (!statDescriptor(fd, identity, size)) {
         const int err = errno;
         SystemCalls::closeFile(fd);
-        return errorFromErrno(err, m_path);
+        return FileError::fromErrno(err, m_path);
     }
     return {};
 }
@@ -400,7 +378,7 @@ FileError RecordFile::followReplacement(qint64* count)
         // the last one there was.
         if (errno == ENOENT)
             return count ? recordCount(*count) : FileError{};
-        return errorFromErrno(errno, m_path);
+        return FileError::fromErrno(errno, m_path);
     }
     if (named.sameFileAs(m_identity)) {
         if (count)
@@ -432,11 +410,11 @@ FileError RecordFile::write(qint64 number, const QByteArray& bytes)
     if (m_generation != generation)
         return FileError::replaced(m_path);
     const qint64 offset = (number - 1) * m_length;
-    if (!writeAll(m_fd, bytes.constData(), bytes.size(), offset))
-        return errorFromErrno(errno, m_path);
+    if (!writeAllAt(m_fd, bytes.constData(), bytes.size(), offset))
+        return FileError::fromErrno(errno, m_path);
     m_lockedSize = std::max(m_lockedSize, offset + m_length);
     if (SystemCalls::flushData(m_fd) != 0 && errno != EINVAL)
-        return errorFromErrno(errno, m_path);
+        return FileError::fromErrno(errno, m_path);
     return {};
 }
 
@@ -456,9 +434,9 @@ FileError RecordFile::append(const QByteArray& bytes, qint64& number)
     if (const FileError error = recordCount(count))
         return error;
     const qint64 offset = count * m_length;
-    if (!writeAll(m_fd, bytes.constData(), bytes.size(), offset) ||
+    if (!writeAllAt(m_fd, bytes.constData(), bytes.size(), offset) ||
         (SystemCalls::flushData(m_fd) != 0 && errno != EINVAL)) {
-        const FileError error = errorFromErrno(errno, m_path);
+        const FileError error = FileError::fromErrno(errno, m_path);
         // Half a record at the end would shift every later append; the file
         // goes back to its whole records.
         m_lockedSize = SystemCalls::truncateFile(m_fd, offset) == 0 ? offset : -1;
@@ -491,7 +469,7 @@ FileError RecordFile::lock()
         if (!statPath(named, size)) {
             const int err = errno;
             setLock(m_fd, F_UNLCK);
-            return err == ENOENT ? FileError::replaced(m_path) : errorFromErrno(err, m_path);
+            return err == ENOENT ? FileError::replaced(m_path) : FileError::fromErrno(err, m_path);
         }
         if (named.sameFileAs(m_identity)) {
             m_lockDepth = 1;

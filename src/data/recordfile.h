@@ -140,6 +140,9 @@ public:
         bool noHardLinks = false;
     };
     static Faults& faults();
+    // Writes all of `size` bytes at `offset` of a descriptor, as the faults
+    // above allow; false with errno set when the disk refuses part of it.
+    static bool writeAllAt(int fd, const char* data, qint64 size, qint64 offset);
 
     // Which file a descriptor or a path leads to. Device and inode number
     // alone are not enough where a server frees a file's number while this
