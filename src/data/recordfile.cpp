@@ -295,6 +295,8 @@ FileError RecordFile::readRuns(const std::vector<qint64>& numbers, Runs& runs) c
             return FileError::other(FileError::BadRecordNumber, m_path);
         }
     }
+    if (faults().stallAfterRunsRead)
+        faults().stallAfterRunsRead();
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // One headerless file of fixed-length records, numbered from 1. Files stay open
@@ -138,6 +139,9 @@ public:
         bool failReads = false;
         qint64 writeRoom = -1; // bytes that still fit; -1 = no limit
         bool noHardLinks = false;
+        // A read of scattered records that stalls (a slow disk or server):
+        // called once the bytes are in, before they are handed on.
+        std::function<void()> stallAfterRunsRead;
     };
     static Faults& faults();
     // Writes all of `size` bytes at `offset` of a descriptor, as the faults
