@@ -47,12 +47,16 @@ QString Cp1252::decode(QByteArrayView bytes)
     if (latin1)
         return QString::fromLatin1(bytes);
     QString out(bytes.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
+    decodeInto(bytes, out.data());
+    return out;
+}
+
+void Cp1252::decodeInto(QByteArrayView bytes, QChar* out)
+{
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        *dst++ = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(char16_t(b));
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(char16_t(b));
     }
-    return out;
 }
 
 QByteArray Cp1252::encode(QStringView text)

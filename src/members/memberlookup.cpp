@@ -4,6 +4,8 @@
 #include "data/fileset.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 
 QString memberLookupLine(const MemberRecord& member)
 {
@@ -43,15 +45,33 @@ bool startsLow(const QByteArray& key)
     return key.isEmpty() || static_cast<unsigned char>(key.front()) <= ' ';
 }
 
-// The lookup line of a member from the names the index keeps: the same text
-// memberLookupLine makes from the record.
+// The lookup line of a member from the names the index keeps, written into
+// one string: the same text memberLookupLine makes from the record.
 QString lookupLine(const MemberNames& names)
 {
-    MemberRecord member;
-    member.lastName = Cp1252::decode(QByteArrayView(names.lastName.data(), names.lastName.size()));
-    member.firstName = Cp1252::decode(QByteArrayView(names.firstName.data(), names.firstName.size()));
-    member.memberCode = names.code;
-    return memberLookupLine(member);
+    qsizetype last = static_cast<qsizetype>(names.lastName.size());
+    while (last > 0 &&
+           (names.lastName[std::size_t(last - 1)] == ' ' || names.lastName[std::size_t(last - 1)] == '\0'))
+        --last;
+    char digits[8];
+    const int codeLength = std::snprintf(digits, sizeof digits, "%d", int(names.code));
+    constexpr qsizetype kFirst = std::tuple_size_v<decltype(names.firstName)>;
+    constexpr qsizetype kGap = 50;
+    QString line(last + 1 + kFirst + kGap + 1 + codeLength, Qt::Uninitialized);
+    QChar* out = line.data();
+    Cp1252::decodeInto(QByteArrayView(names.lastName.data(), last), out);
+    out += last;
+    *out++ = u' ';
+    Cp1252::decodeInto(QByteArrayView(names.firstName.data(), kFirst), out);
+    for (qsizetype i = 0; i < kFirst; ++i, ++out) {
+        if (*out == QChar(u'\0'))
+            *out = u' ';
+    }
+    std::fill_n(out, kGap + 1, QChar(u' '));
+    out += kGap + 1;
+    for (int i = 0; i < codeLength; ++i)
+        *out++ = QChar(char16_t(digits[i]));
+    return line;
 }
 
 } // namespace
@@ -99,6 +119,7 @@ MemberLookupResult memberLookup(FileSet& files, const QString& searchText)
         return true;
     };
     if (typed == u"XX") {
+        result.lines.reserve(static_cast<qsizetype>(index.size()));
         for (const NameEntry& entry : index) {
             if (!list(entry))
                 return result;
