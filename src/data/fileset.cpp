@@ -123,29 +123,29 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
             return FileError::other(FileError::Overflow, file->path());
     }
 
-    // 8-9. Indexes. The booking indexes are most of the open's work; the
-    // first course's is built on a second thread meanwhile. The two touch
-    // nothing in common, and the open returns only once both are done.
+    // 8-9. Indexes. Sorting the booking indexes is most of the open's work:
+    // once both are read (one after the other, so one read buffer is in use
+    // at a time), the first course's is sorted on a second thread meanwhile.
+    // The two share nothing, and the open returns once both are done.
     m_seenGenerations = {};
-    for (TeeIndex& index : m_teeIndex)
-        index.clear();
-    FileError course1Error;
-    const auto buildCourse1 = [this, &course1Error] {
-        course1Error = loadTeeIndex(1, 1, m_tee[0].openedCount());
+    for (int course : {1, 2}) {
+        m_teeIndex[slot(course)].clear();
+        if (const FileError error = readTeeEntries(course, 1, m_tee[slot(course)].openedCount()))
+            return error;
+    }
+    const auto sortCourse1 = [this] {
+        sortTeeIndex(m_teeIndex[0]);
     };
     std::optional<std::thread> worker;
     try {
-        worker.emplace(buildCourse1);
+        worker.emplace(sortCourse1);
     } catch (const std::system_error&) {
-        buildCourse1(); // no thread to be had: one after the other
+        sortCourse1(); // no thread to be had: one after the other
     }
-    FileError error = buildMemberIndexes();
-    if (!error)
-        error = loadTeeIndex(2, 1, m_tee[1].openedCount());
+    const FileError error = buildMemberIndexes();
+    sortTeeIndex(m_teeIndex[1]);
     if (worker)
         worker->join();
-    if (course1Error)
-        return course1Error;
     if (error)
         return error;
     for (const RecordFile* file : {&m_settingsFile, &m_members, &m_tee[0], &m_tee[1], &m_restrictions[0],
@@ -438,7 +438,7 @@ FileError FileSet::buildTeeIndex(int course)
     return refreshTeeIndex(course);
 }
 
-FileError FileSet::loadTeeIndex(int course, qint64 from, qint64 count)
+FileError FileSet::readTeeEntries(int course, qint64 from, qint64 count)
 {
     TeeIndex& index = m_teeIndex[slot(course)];
     if (count < from)
@@ -449,10 +449,17 @@ FileError FileSet::loadTeeIndex(int course, qint64 from, qint64 count)
         scanRecords(m_tee[slot(course)], from, count, [&index](qint64 n, const char* bytes) {
             index.push_back({static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)});
         });
-    if (error) {
+    if (error)
         index.resize(known);
+    return error;
+}
+
+FileError FileSet::loadTeeIndex(int course, qint64 from, qint64 count)
+{
+    TeeIndex& index = m_teeIndex[slot(course)];
+    const std::size_t known = index.size();
+    if (const FileError error = readTeeEntries(course, from, count))
         return error;
-    }
     // The entries known before are in order; only the new ones and those of
     // later days move.
     sortTeeIndex(index, known);

@@ -202,6 +202,9 @@ private:
     [[nodiscard]] FileError reopenIfReplaced(RecordFile& file, bool& reopened, qint64* count = nullptr);
     quint64& seenGeneration(const RecordFile& file);
     void noteMemberNames(qint32 recordNumber, const char* recordBytes);
+    // Adds records from..count of a course's booking file to its index;
+    // loadTeeIndex sorts them in as well.
+    [[nodiscard]] FileError readTeeEntries(int course, qint64 from, qint64 count);
     [[nodiscard]] FileError loadTeeIndex(int course, qint64 from, qint64 count);
     [[nodiscard]] FileError takeInMembers(qint64 fromRecord);
     std::optional<qint32> recordOfCode(qint16 code) const;
