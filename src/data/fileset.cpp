@@ -124,15 +124,15 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
     }
 
     // 8-9. Indexes. Sorting the booking indexes is most of the open's work:
-    // once both are read (one after the other, so one read buffer is in use
-    // at a time), the first course's is sorted on a second thread meanwhile.
-    // The two share nothing, and the open returns once both are done.
+    // the first course's is sorted on a second thread while this one reads
+    // the second course's file and the members (one read buffer in use at a
+    // time) and sorts the second. The two share nothing, and the open
+    // returns once both are done.
     m_seenGenerations = {};
-    for (int course : {1, 2}) {
-        m_teeIndex[slot(course)].clear();
-        if (const FileError error = readTeeEntries(course, 1, m_tee[slot(course)].openedCount()))
-            return error;
-    }
+    for (TeeIndex& index : m_teeIndex)
+        index.clear();
+    if (const FileError error = readTeeEntries(1, 1, m_tee[0].openedCount()))
+        return error;
     const auto sortCourse1 = [this] {
         sortTeeIndex(m_teeIndex[0]);
     };
@@ -142,8 +142,11 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
     } catch (const std::system_error&) {
         sortCourse1(); // no thread to be had: one after the other
     }
-    const FileError error = buildMemberIndexes();
-    sortTeeIndex(m_teeIndex[1]);
+    FileError error = readTeeEntries(2, 1, m_tee[1].openedCount());
+    if (!error)
+        error = buildMemberIndexes();
+    if (!error)
+        sortTeeIndex(m_teeIndex[1]);
     if (worker)
         worker->join();
     if (error)
