@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format git
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
     libxkbcommon-dev libvulkan-dev libgl-dev
-    qtkeychain-qt6-dev libcurl4-openssl-dev
+    qtkeychain-qt6-dev libcurl4-openssl-dev ca-certificates
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth python3-aiosmtpd openssl poppler-utils
     libbenchmark-dev libsqlite3-dev

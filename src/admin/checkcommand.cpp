@@ -3,37 +3,60 @@
 #include "data/fileset.h"
 #include "data/recordfile.h"
 #include "data/records.h"
+#include "data/showntext.h"
+#include "teesheet/sheet.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <cmath>
 
 namespace {
 
+// A damaged file can hold a problem in every record (a sparse file of
+// zeros); past this many the rest of a file's problems are only counted.
+constexpr int kShownPerFile = 100;
+// Records read per system call.
+constexpr qint64 kChunkRecords = 4096;
+constexpr int kMostPlayers = 4;
+
 class Checker
 {
 public:
-    Checker(QTextStream& out) : m_out(out) {}
+    explicit Checker(QTextStream& out) : m_out(out) {}
 
     void problem(const QString& file, const QString& text)
     {
-        m_out << file << ": " << text << "\n";
         ++m_problems;
+        if (!m_perFile.contains(file))
+            m_files << file;
+        if (++m_perFile[file] <= kShownPerFile)
+            m_out << file << ": " << text << "\n";
     }
     int problems() const { return m_problems; }
+    // How many problems of each file went unshown.
+    void sayWhatWasLeftOut()
+    {
+        for (const QString& file : std::as_const(m_files)) {
+            const int hidden = m_perFile.value(file) - kShownPerFile;
+            if (hidden > 0)
+                m_out << "\u2026 and " << hidden << " more " << (hidden == 1 ? "problem" : "problems")
+                      << " in " << file << "\n";
+        }
+    }
 
     // Opens a file read-only and reports its length; false when it cannot be read.
     bool open(RecordFile& file, const QString& path, int length)
     {
         const QString name = QFileInfo(path).fileName();
         if (!QFileInfo::exists(path)) {
-            problem(name, QStringLiteral("missing (%1)").arg(path));
+            problem(name, QStringLiteral("missing (%1)").arg(escapedText(path)));
             return false;
         }
         if (const FileError error = file.open(path, length, RecordFile::Mode::ReadOnly)) {
-            problem(name, QStringLiteral("cannot be read (%1)").arg(path));
+            problem(name, QStringLiteral("cannot be read (%1)").arg(escapedText(path)));
             return false;
         }
         const qint64 size = QFileInfo(path).size();
@@ -49,46 +72,62 @@ public:
 private:
     QTextStream& m_out;
     int m_problems = 0;
+    QHash<QString, int> m_perFile;
+    QStringList m_files; // in the order their first problem was found
 };
 
-// Calls visit(recordNumber, record) for every record of an open file; a read
-// error is a problem of its own and ends the walk.
+// Calls visit(recordNumber, record) for every record of an open file, read in
+// chunks; a read error is a problem of its own and ends the walk.
 template <class Record, class Visit>
 void forEachRecord(Checker& checker, const RecordFile& file, const QString& name, Visit visit)
 {
     const qint64 count = file.count();
-    for (qint64 n = 1; n <= count; ++n) {
-        QByteArray bytes;
-        if (const FileError error = file.read(n, bytes)) {
+    const int length = file.recordLength();
+    for (qint64 first = 1; first <= count; first += kChunkRecords) {
+        QByteArray chunk;
+        if (const FileError error =
+                file.readRange(first, std::min(kChunkRecords, count - first + 1), chunk)) {
             checker.problem(
-                name, QStringLiteral("record %1 cannot be read: %2").arg(n).arg(error.message().trimmed()));
+                name,
+                QStringLiteral("record %1 cannot be read: %2").arg(first).arg(error.message().trimmed()));
             return;
         }
-        visit(n, RecordCodec::decode<Record>(bytes));
+        const qint64 got = chunk.size() / length;
+        for (qint64 i = 0; i < got; ++i)
+            visit(first + i, RecordCodec::decode<Record>(chunk.mid(i * length, length)));
+        if (got == 0)
+            return;
     }
 }
 
-void checkMembers(Checker& checker, const QString& path)
+QString shownName(const QString& stored)
+{
+    return escapedText(trimBlanks(stored));
+}
+
+// Checks the member file; the codes its members hold, for the checks of the
+// bookings and the settings, or none when the file could not be read.
+std::optional<QSet<qint16>> checkMembers(Checker& checker, const QString& path)
 {
     RecordFile file;
     if (!checker.open(file, path, MemberRecord::kLength))
-        return;
+        return std::nullopt;
     const QString name = QFileInfo(path).fileName();
     if (file.count() > FileSet::kMaxInt16Count)
         checker.problem(name,
                         QStringLiteral("%1 records, more than the program can count").arg(file.count()));
     QHash<qint16, qint64> firstWithCode;
     forEachRecord<MemberRecord>(checker, file, name, [&](qint64 n, const MemberRecord& member) {
-        if (member.memberCode <= 0) {
+        if (member.memberCode <= 0)
             checker.problem(name, QStringLiteral("record %1 (%2) has member code %3")
                                       .arg(n)
-                                      .arg(escapedText(trimBlanks(member.lastName)))
+                                      .arg(shownName(member.lastName))
                                       .arg(member.memberCode));
-            return;
-        }
         if (!isMemberClass(member.memberClass))
             checker.problem(name,
                             QStringLiteral("record %1 has member class %2").arg(n).arg(member.memberClass));
+        if (member.memberCode <= 0)
+            return;
         const auto it = firstWithCode.constFind(member.memberCode);
         if (it != firstWithCode.constEnd())
             checker.problem(name, QStringLiteral("records %1 and %2 share member code %3")
@@ -98,9 +137,12 @@ void checkMembers(Checker& checker, const QString& path)
         else
             firstWithCode.insert(member.memberCode, n);
     });
+    const QList<qint16> codes = firstWithCode.keys();
+    return QSet<qint16>(codes.begin(), codes.end());
 }
 
-void checkBookings(Checker& checker, const QString& path)
+void checkBookings(Checker& checker, const QString& path, const std::optional<QSet<qint16>>& memberCodes,
+                   qint16 guestNumber)
 {
     RecordFile file;
     if (!checker.open(file, path, TeeTimeRecord::kLength))
@@ -114,8 +156,21 @@ void checkBookings(Checker& checker, const QString& path)
                             QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(booking.day));
         if (booking.teeTime < 0 || booking.teeTime >= kMinutesPerDay)
             checker.problem(name, QStringLiteral("record %1 has tee time %2").arg(n).arg(booking.teeTime));
-        if (booking.players < 1 || booking.players > 4)
+        if (booking.players < 1 || booking.players > kMostPlayers)
             checker.problem(name, QStringLiteral("record %1 has %2 players").arg(n).arg(booking.players));
+        if (booking.carts < 0 || booking.carts > kMostPlayers)
+            checker.problem(name, QStringLiteral("record %1 has %2 carts").arg(n).arg(booking.carts));
+        if (!booking.status.isKnown())
+            checker.problem(name, QStringLiteral("record %1 has status \"%2\", which is neither active nor "
+                                                 "cancelled")
+                                      .arg(n)
+                                      .arg(escapedText(booking.status.text)));
+        // Bookings under the guest entry are the settings' concern (below).
+        if (memberCodes && booking.memberCode != guestNumber && !memberCodes->contains(booking.memberCode))
+            checker.problem(name,
+                            QStringLiteral("record %1 is booked under member code %2, which no member has")
+                                .arg(n)
+                                .arg(booking.memberCode));
         if (booking.isCancelled())
             return;
         const auto key = qMakePair(booking.day, booking.teeTime);
@@ -148,14 +203,34 @@ void checkRestrictions(Checker& checker, const QString& path)
             checker.problem(name,
                             QStringLiteral("record %1 has day %2, which is no date").arg(n).arg(record.day));
         for (int slot = 0; slot < RestrictionRecord::kSlots; ++slot) {
-            const qint16 from = record.slotStart[static_cast<size_t>(slot)];
-            const qint16 to = record.slotEnd[static_cast<size_t>(slot)];
+            const auto at = static_cast<size_t>(slot);
+            const qint16 from = record.slotStart[at];
+            const qint16 to = record.slotEnd[at];
             if (from < 0 || from > kMinutesPerDay || to < 0 || to > kMinutesPerDay)
                 checker.problem(name, QStringLiteral("record %1, event %2 runs from %3 to %4 minutes")
                                           .arg(n)
                                           .arg(slot + 1)
                                           .arg(from)
                                           .arg(to));
+            // A slot without a start time is empty, whatever else it holds.
+            if (from <= 0)
+                continue;
+            if (to < from)
+                checker.problem(name, QStringLiteral("record %1, event %2 ends at %3, before it starts at %4")
+                                          .arg(n)
+                                          .arg(slot + 1)
+                                          .arg(minutesToTimeText(to))
+                                          .arg(minutesToTimeText(from)));
+            if (record.slotPlayers[at] < 0)
+                checker.problem(name, QStringLiteral("record %1, event %2 has %3 players")
+                                          .arg(n)
+                                          .arg(slot + 1)
+                                          .arg(record.slotPlayers[at]));
+            if (record.slotCarts[at] < 0)
+                checker.problem(name, QStringLiteral("record %1, event %2 has %3 carts")
+                                          .arg(n)
+                                          .arg(slot + 1)
+                                          .arg(record.slotCarts[at]));
         }
         const auto it = firstWithDay.constFind(record.day);
         if (it != firstWithDay.constEnd())
@@ -176,77 +251,119 @@ void checkSettings(Checker& checker, const SettingsRecord& settings)
         const auto badTime = [](qint16 minutes) {
             return minutes < 0 || minutes >= kMinutesPerDay;
         };
+        // A start of 0 is a course never set; its end does not count.
         if (badTime(block.startTime) || badTime(block.endTime))
             checker.problem(name, QStringLiteral("course %1 runs from %2 to %3 minutes")
                                       .arg(course)
                                       .arg(block.startTime)
                                       .arg(block.endTime));
+        else if (block.startTime != 0 && !hasUsableDay(block))
+            checker.problem(name, QStringLiteral("course %1 starts at %2, not before its end at %3")
+                                      .arg(course)
+                                      .arg(minutesToTimeText(block.startTime))
+                                      .arg(minutesToTimeText(block.endTime)));
         if (!std::isfinite(block.teeInterval) || block.teeInterval > kMinutesPerDay)
             checker.problem(name,
                             QStringLiteral("course %1 has a tee interval of %2, which is not a number of "
                                            "minutes (it is read as 7.5)")
                                 .arg(course)
                                 .arg(static_cast<double>(block.teeInterval)));
+        else if (block.teeInterval < 0)
+            checker.problem(name,
+                            QStringLiteral("course %1 has a negative tee interval of %2 (it is read as 7.5)")
+                                .arg(course)
+                                .arg(static_cast<double>(block.teeInterval)));
     }
+    // 0 is a club that never chose; drawn codes have 3 or 4 digits.
+    if (settings.codeDigits != 0 && settings.codeDigits != 3 && settings.codeDigits != 4)
+        checker.problem(
+            name, QStringLiteral("member codes have %1 digits; they have 3 or 4").arg(settings.codeDigits));
 }
+
+void checkGuestNumber(Checker& checker, const SettingsRecord& settings, const QSet<qint16>& memberCodes)
+{
+    if (!memberCodes.contains(settings.guestNumber))
+        checker.problem(FileSet::kSettingsFile,
+                        QStringLiteral("guest number %1 is the code of no member").arg(settings.guestNumber));
+}
+
+class CheckCommand : public AdminCommand
+{
+public:
+    CheckCommand()
+        : AdminCommand(QStringLiteral("check"),
+                       QStringLiteral("check the data files of a program folder without changing them; exits "
+                                      "1 when problems are found"))
+    {
+        // The files are read one by one, so a damaged club is checked too.
+        takeClubFolder(ClubAccess::FolderOnly);
+    }
+
+protected:
+    int run(QTextStream& out, QTextStream& err) override
+    {
+        const QString dir = clubFolder();
+        const QFileInfo dirInfo(dir);
+        if (!dirInfo.isDir() || !dirInfo.isReadable()) {
+            err << "brindlee-admin: " << escapedText(dir) << " is not a readable folder\n";
+            return 2;
+        }
+
+        Checker checker(out);
+        const QString settingsPath = QDir(dir).filePath(FileSet::kSettingsFile);
+        SettingsRecord settings;
+        RecordFile settingsFile;
+        const bool settingsRead = checker.open(settingsFile, settingsPath, SettingsRecord::kLength);
+        if (settingsRead) {
+            if (settingsFile.count() != 1)
+                checker.problem(
+                    FileSet::kSettingsFile,
+                    QStringLiteral("holds %1 records; it should hold exactly one").arg(settingsFile.count()));
+            QByteArray bytes;
+            if (const FileError error = settingsFile.read(1, bytes))
+                checker.problem(FileSet::kSettingsFile,
+                                QStringLiteral("cannot be read: %1").arg(error.message().trimmed()));
+            settings = RecordCodec::decode<SettingsRecord>(bytes);
+            checkSettings(checker, settings);
+        }
+
+        // The data files sit where the host directory setting points.
+        QString dataDir = FileSet::dataDirectoryOf(settings.hostDirectory);
+        if (!QDir::isAbsolutePath(dataDir))
+            dataDir = QDir(dir).filePath(dataDir);
+        if (!QFileInfo(dataDir).isDir()) {
+            checker.problem(FileSet::kSettingsFile,
+                            QStringLiteral("host directory %1 does not exist").arg(escapedText(dataDir)));
+        } else {
+            const QDir data(dataDir);
+            const std::optional<QSet<qint16>> memberCodes =
+                checkMembers(checker, data.filePath(FileSet::kMembersFile));
+            if (settingsRead && memberCodes)
+                checkGuestNumber(checker, settings, *memberCodes);
+            checkBookings(checker, data.filePath(FileSet::teeFileName(1)), memberCodes, settings.guestNumber);
+            checkBookings(checker, data.filePath(FileSet::teeFileName(2)), memberCodes, settings.guestNumber);
+            checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(1)));
+            checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(2)));
+            RecordFile carts;
+            if (checker.open(carts, data.filePath(FileSet::kCartsFile), CartRecord::kLength) &&
+                carts.count() > 1)
+                checker.problem(
+                    FileSet::kCartsFile,
+                    QStringLiteral("holds %1 records; only the first is used").arg(carts.count()));
+        }
+
+        checker.sayWhatWasLeftOut();
+        if (checker.problems() == 0)
+            out << "No problems found in " << escapedText(QDir(dir).absolutePath()) << "\n";
+        else
+            out << checker.problems() << (checker.problems() == 1 ? " problem" : " problems") << " found\n";
+        return checker.problems() == 0 ? 0 : 1;
+    }
+};
 
 } // namespace
 
-int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err)
+std::unique_ptr<AdminCommand> makeCheckCommand()
 {
-    QStringList args = arguments;
-    bool ok = true;
-    const QString dir = takeDirOption(args, ok);
-    if (!ok || !args.isEmpty()) {
-        err << "Usage: brindlee-admin check [--dir PROGRAM_FOLDER]\n";
-        return 2;
-    }
-    const QFileInfo dirInfo(dir);
-    if (!dirInfo.isDir() || !dirInfo.isReadable()) {
-        err << "brindlee-admin: " << dir << " is not a readable folder\n";
-        return 2;
-    }
-
-    Checker checker(out);
-    const QString settingsPath = QDir(dir).filePath(FileSet::kSettingsFile);
-    SettingsRecord settings;
-    RecordFile settingsFile;
-    if (checker.open(settingsFile, settingsPath, SettingsRecord::kLength)) {
-        if (settingsFile.count() != 1)
-            checker.problem(
-                FileSet::kSettingsFile,
-                QStringLiteral("holds %1 records; it should hold exactly one").arg(settingsFile.count()));
-        QByteArray bytes;
-        if (const FileError error = settingsFile.read(1, bytes))
-            checker.problem(FileSet::kSettingsFile,
-                            QStringLiteral("cannot be read: %1").arg(error.message().trimmed()));
-        settings = RecordCodec::decode<SettingsRecord>(bytes);
-        checkSettings(checker, settings);
-    }
-
-    // The data files sit where the host directory setting points.
-    QString dataDir = FileSet::dataDirectoryOf(settings.hostDirectory);
-    if (!QDir::isAbsolutePath(dataDir))
-        dataDir = QDir(dir).filePath(dataDir);
-    if (!QFileInfo(dataDir).isDir()) {
-        checker.problem(FileSet::kSettingsFile,
-                        QStringLiteral("host directory %1 does not exist").arg(dataDir));
-    } else {
-        const QDir data(dataDir);
-        checkMembers(checker, data.filePath(FileSet::kMembersFile));
-        checkBookings(checker, data.filePath(FileSet::teeFileName(1)));
-        checkBookings(checker, data.filePath(FileSet::teeFileName(2)));
-        checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(1)));
-        checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(2)));
-        RecordFile carts;
-        if (checker.open(carts, data.filePath(FileSet::kCartsFile), CartRecord::kLength) && carts.count() > 1)
-            checker.problem(FileSet::kCartsFile,
-                            QStringLiteral("holds %1 records; only the first is used").arg(carts.count()));
-    }
-
-    if (checker.problems() == 0)
-        out << "No problems found in " << QDir(dir).absolutePath() << "\n";
-    else
-        out << checker.problems() << (checker.problems() == 1 ? " problem" : " problems") << " found\n";
-    return checker.problems() == 0 ? 0 : 1;
+    return std::make_unique<CheckCommand>();
 }

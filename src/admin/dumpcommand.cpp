@@ -3,6 +3,7 @@
 #include "data/fileset.h"
 #include "data/recordfile.h"
 #include "data/records.h"
+#include "data/showntext.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -128,18 +129,21 @@ template <class Record> int dumpRecords(const QString& path, QTextStream& out, Q
 {
     RecordFile file;
     if (const FileError error = file.open(path, Record::kLength, RecordFile::Mode::ReadOnly)) {
-        err << "brindlee-admin: cannot read " << path << ": " << readFailure(path, error) << "\n";
+        err << "brindlee-admin: cannot read " << escapedText(path) << ": " << readFailure(path, error)
+            << "\n";
         return 1;
     }
     qint64 count = 0;
     if (const FileError error = file.recordCount(count)) {
-        err << "brindlee-admin: cannot read " << path << ": " << error.message().trimmed() << "\n";
+        err << "brindlee-admin: cannot read " << escapedText(path) << ": " << error.message().trimmed()
+            << "\n";
         return 1;
     }
     for (qint64 n = 1; n <= count; ++n) {
         QByteArray bytes;
         if (const FileError error = file.read(n, bytes)) {
-            err << "brindlee-admin: cannot read " << path << ": " << error.message().trimmed() << "\n";
+            err << "brindlee-admin: cannot read " << escapedText(path) << ": " << error.message().trimmed()
+                << "\n";
             return 1;
         }
         const Record record = RecordCodec::decode<Record>(bytes);
@@ -150,36 +154,52 @@ template <class Record> int dumpRecords(const QString& path, QTextStream& out, Q
     return 0;
 }
 
-} // namespace
-
-int runDump(const QStringList& args, QTextStream& out, QTextStream& err)
+class DumpCommand : public AdminCommand
 {
-    if (args.size() != 1) {
-        err << "Usage: brindlee-admin dump FILE\n";
+public:
+    DumpCommand()
+        : AdminCommand(QStringLiteral("dump"),
+                       QStringLiteral("print every record of a data file as one JSON object per line; the "
+                                      "record type follows from the file name (Ttset.txt, Players.txt, "
+                                      "Ttime1.txt, Ttime2.txt, Rtime1.txt, Rtime2.txt, carts.txt and their "
+                                      ".bak copies)"))
+    {
+        takePositional(QStringLiteral("FILE"), QStringLiteral("the data file to print"));
+    }
+
+protected:
+    int run(QTextStream& out, QTextStream& err) override
+    {
+        const QString path = positionals().constFirst();
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            err << "brindlee-admin: " << escapedText(path) << " is a folder\n";
+            return 1;
+        }
+        if (!info.exists()) {
+            err << "brindlee-admin: no such file: " << escapedText(path) << "\n";
+            return 1;
+        }
+        const QString base = info.completeBaseName().toLower();
+        if (base == u"ttset")
+            return dumpRecords<SettingsRecord>(path, out, err);
+        if (base == u"players")
+            return dumpRecords<MemberRecord>(path, out, err);
+        if (base == u"ttime1" || base == u"ttime2")
+            return dumpRecords<TeeTimeRecord>(path, out, err);
+        if (base == u"rtime1" || base == u"rtime2")
+            return dumpRecords<RestrictionRecord>(path, out, err);
+        if (base == u"carts")
+            return dumpRecords<CartRecord>(path, out, err);
+        err << "brindlee-admin: cannot tell the record type of " << escapedText(info.fileName())
+            << " (expected one of Ttset, Players, Ttime1, Ttime2, Rtime1, Rtime2, carts with .txt or .bak)\n";
         return 2;
     }
-    const QString path = args.first();
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        err << "brindlee-admin: " << path << " is a folder\n";
-        return 1;
-    }
-    if (!info.exists()) {
-        err << "brindlee-admin: no such file: " << path << "\n";
-        return 1;
-    }
-    const QString base = info.completeBaseName().toLower();
-    if (base == u"ttset")
-        return dumpRecords<SettingsRecord>(path, out, err);
-    if (base == u"players")
-        return dumpRecords<MemberRecord>(path, out, err);
-    if (base == u"ttime1" || base == u"ttime2")
-        return dumpRecords<TeeTimeRecord>(path, out, err);
-    if (base == u"rtime1" || base == u"rtime2")
-        return dumpRecords<RestrictionRecord>(path, out, err);
-    if (base == u"carts")
-        return dumpRecords<CartRecord>(path, out, err);
-    err << "brindlee-admin: cannot tell the record type of " << info.fileName()
-        << " (expected one of Ttset, Players, Ttime1, Ttime2, Rtime1, Rtime2, carts with .txt or .bak)\n";
-    return 2;
+};
+
+} // namespace
+
+std::unique_ptr<AdminCommand> makeDumpCommand()
+{
+    return std::make_unique<DumpCommand>();
 }

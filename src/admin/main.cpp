@@ -1,4 +1,5 @@
 #include "admin/admincommands.h"
+#include "data/showntext.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,28 +12,21 @@ void printHelp(QTextStream& out)
     out << "brindlee-admin: the administrator's companion of Brindlee.\n\n"
         << "Usage: brindlee-admin COMMAND [OPTIONS]\n\n"
         << "Commands:\n";
-    for (const AdminCommand& c : adminCommands())
-        out << "  " << c.usage << "\n      " << c.summary << "\n";
+    for (const auto& command : adminCommands())
+        out << "  " << command->usage() << "\n      " << command->summary() << "\n";
     out << "  help\n      show this text\n\n"
         << "The program folder is the folder Brindlee runs in (it holds Ttset.txt);\n"
-        << "the data files are found through its host directory setting.\n";
-}
-
-bool needsFonts(const char* commandName)
-{
-    for (const AdminCommand& c : adminCommands()) {
-        if (c.needsFonts && c.name == QLatin1String(commandName))
-            return true;
-    }
-    return false;
+        << "the data files are found through its host directory setting.\n"
+        << "'brindlee-admin COMMAND --help' describes the options of a command.\n";
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    AdminCommand* command = argc > 1 ? findAdminCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
     std::unique_ptr<QCoreApplication> app;
-    if (argc > 1 && needsFonts(argv[1])) {
+    if (command && command->needsFonts()) {
         // Fonts come with a GUI application; it never shows a window here, so
         // it runs without a display, as a script on a server would.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -49,15 +43,10 @@ int main(int argc, char* argv[])
         return args.isEmpty() ? 2 : 0;
     }
     const QString name = args.takeFirst();
-    for (const AdminCommand& c : adminCommands()) {
-        if (c.name == name) {
-            if (args.contains(QStringLiteral("--help"))) {
-                out << "Usage: brindlee-admin " << c.usage << "\n" << c.summary << "\n";
-                return 0;
-            }
-            return c.run(args, out, err);
-        }
+    if (!command) {
+        err << "brindlee-admin: unknown command '" << escapedText(name)
+            << "'. Try 'brindlee-admin --help'.\n";
+        return 2;
     }
-    err << "brindlee-admin: unknown command '" << name << "'. Try 'brindlee-admin --help'.\n";
-    return 2;
+    return command->execute(args, out, err);
 }

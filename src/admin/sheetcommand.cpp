@@ -1,15 +1,10 @@
 #include "admin/admincommands.h"
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "data/showntext.h"
 #include "teesheet/sheet.h"
 
-#include <QRegularExpression>
-
 namespace {
-
-const char* const kUsage =
-    "Usage: brindlee-admin sheet --course 1|2 --date MM-DD-YY [--entry-mode M|C] [--member CODE] "
-    "[--dir PROGRAM_FOLDER]\n";
 
 QString rowLine(const SheetRow& row)
 {
@@ -57,59 +52,68 @@ void printSheet(const TeeSheet& sheet, const FileSet& files, const SheetView& vi
         out << "skipped: " << step << "\n";
 }
 
+const QString kEntryMode = QStringLiteral("entry-mode");
+const QString kMember = QStringLiteral("member");
+
+class SheetCommand : public AdminCommand
+{
+public:
+    SheetCommand()
+        : AdminCommand(
+              QStringLiteral("sheet"),
+              QStringLiteral(
+                  "print the tee sheet of a course and day as the reservation screen shows it (time, mark, "
+                  "players, carts, name), then its counters; entry mode defaults to the club's setting, "
+                  "member to the guest entry. It runs the screen's own build: on a weekday set for random "
+                  "order the day's tee times are re-timed and written back to the booking file, just as "
+                  "the screen does"))
+    {
+        takeCourse();
+        takeDate();
+        takeOption(kEntryMode, QStringLiteral("M|C"),
+                   QStringLiteral("member entry (M) or operator entry (C); default: the club's setting"));
+        takeOption(kMember, QStringLiteral("CODE"),
+                   QStringLiteral("the member whose sheet it is; default: the guest entry"));
+        takeClubFolder();
+    }
+
+protected:
+    int checkOwnValues(QTextStream& err) override
+    {
+        const QString mode = value(kEntryMode);
+        if (!mode.isEmpty() && mode != u"M" && mode != u"C")
+            return wrongUse(err, QStringLiteral("the entry mode is M or C, not '%1'").arg(escapedText(mode)));
+        return memberCodeOption(kMember, m_member, err);
+    }
+
+    int run(QTextStream& out, QTextStream& err) override
+    {
+        SheetView view;
+        // Without an entry mode the club's own setting decides; a club that
+        // never chose one is treated as operator entry.
+        const QString mode = value(kEntryMode);
+        const bool memberEntry = mode.isEmpty() ? files().settings().entryMode.isMember() : mode == u"M";
+        view.entryMode = memberEntry ? EntryMode::Member : EntryMode::Operator;
+        // As the reservation screen opens in operator entry: the guest entry.
+        view.memberCode = m_member ? *m_member : files().settings().guestNumber;
+
+        const TeeSheet sheet = buildTeeSheet(files(), course(), day(), view);
+        printSheet(sheet, files(), view, out);
+        if (sheet.error) {
+            err << "brindlee-admin: the sheet stopped early:" << FileError::errorNumberText(sheet.error.code)
+                << " (" << escapedText(sheet.error.path) << ")\n";
+            return 1;
+        }
+        return 0;
+    }
+
+private:
+    std::optional<qint16> m_member;
+};
+
 } // namespace
 
-int runSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
+std::unique_ptr<AdminCommand> makeSheetCommand()
 {
-    QStringList args = arguments;
-    bool ok = true;
-    const QString dir = takeDirOption(args, ok);
-    const QString courseText = takeOption(args, QStringLiteral("--course"), QString(), ok);
-    const QString dateText = takeOption(args, QStringLiteral("--date"), QString(), ok);
-    const QString modeText = takeOption(args, QStringLiteral("--entry-mode"), QString(), ok);
-    const QString memberText = takeOption(args, QStringLiteral("--member"), QString(), ok);
-    if (!ok || !args.isEmpty() || courseText.isEmpty() || dateText.isEmpty()) {
-        err << kUsage;
-        return 2;
-    }
-    if (courseText != u"1" && courseText != u"2") {
-        err << "brindlee-admin: the course is 1 or 2, not '" << courseText << "'\n" << kUsage;
-        return 2;
-    }
-    const std::optional<qint32> date = parseDateOption(dateText, err);
-    if (!date)
-        return 2;
-    const qint32 day = *date;
-    if (!modeText.isEmpty() && modeText != u"M" && modeText != u"C") {
-        err << "brindlee-admin: the entry mode is M or C, not '" << modeText << "'\n" << kUsage;
-        return 2;
-    }
-    static const QRegularExpression codePattern(QStringLiteral("^\\d{1,5}$"));
-    const std::optional<qint16> member =
-        codePattern.match(memberText).hasMatch() ? numericValue16(memberText) : std::nullopt;
-    if (!memberText.isEmpty() && !member) {
-        err << "brindlee-admin: '" << memberText << "' is not a member code\n";
-        return 2;
-    }
-
-    FileSet files;
-    if (const int failed = openProgramFolder(dir, files, err))
-        return failed;
-
-    SheetView view;
-    // Without an entry mode the club's own setting decides; a club that never
-    // chose one is treated as operator entry.
-    const bool memberEntry = modeText.isEmpty() ? files.settings().entryMode.isMember() : modeText == u"M";
-    view.entryMode = memberEntry ? EntryMode::Member : EntryMode::Operator;
-    // As the reservation screen opens in operator entry: the guest entry.
-    view.memberCode = member ? *member : files.settings().guestNumber;
-
-    const TeeSheet sheet = buildTeeSheet(files, courseText.toInt(), day, view);
-    printSheet(sheet, files, view, out);
-    if (sheet.error) {
-        err << "brindlee-admin: the sheet stopped early:" << FileError::errorNumberText(sheet.error.code)
-            << " (" << sheet.error.path << ")\n";
-        return 1;
-    }
-    return 0;
+    return std::make_unique<SheetCommand>();
 }

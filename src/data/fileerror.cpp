@@ -1,5 +1,7 @@
 #include "data/fileerror.h"
 
+#include "data/showntext.h"
+
 #include <QFileInfo>
 #include <cerrno>
 
@@ -13,11 +15,11 @@ QString FileError::message() const
     case Kind::LockFailed:
         return QStringLiteral("The files in %1 cannot be locked, so nothing was written. Workstations that "
                               "share a data folder need a file server that supports file locks.")
-            .arg(QFileInfo(path).absolutePath());
+            .arg(escapedText(QFileInfo(path).absolutePath()));
     case Kind::Replaced:
         return QStringLiteral("%1 was replaced at another workstation (a purge or a restore) and has been "
                               "opened again. Nothing was written; please repeat the last step.")
-            .arg(path);
+            .arg(escapedText(path));
     case Kind::Other:
         break;
     }

@@ -2,10 +2,16 @@
 
 #include "data/conventions.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +37,26 @@ template <class Visit> FileError scanRecords(const RecordFile& file, qint64 firs
             break;
     }
     return {};
+}
+
+// Whether anyone but the file's owner may read or write it.
+bool isOpenToOthers(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return true;
+    return (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+}
+
+// File systems stamp a change with the tick of their clock (a jiffy; two
+// seconds on FAT): a file changed this recently may change again without its
+// stamp moving, so a stamp this young is not trusted to tell.
+constexpr qint64 kStampSettleNs = 2'000'000'000;
+
+bool isSettled(const RecordFile::Stamp& stamp)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    return stamp.size >= 0 && now - stamp.modifiedNs > kStampSettleNs;
 }
 
 template <class Record> FileError readRecord(const RecordFile& file, qint64 number, Record& record)
@@ -197,13 +223,13 @@ quint64& FileSet::seenGeneration(const RecordFile& file)
     return m_seenGenerations[i];
 }
 
-FileError FileSet::reopenIfReplaced(RecordFile& file, bool& reopened, qint64* count)
+FileError FileSet::reopenIfReplaced(RecordFile& file, bool& reopened, qint64* count, RecordFile::Stamp* stamp)
 {
     reopened = false;
     if (!file.isOpen())
         return count ? file.recordCount(*count) : FileError{};
     // A lock taken meanwhile may have moved to the new file already.
-    const FileError error = file.followReplacement(count);
+    const FileError error = file.followReplacement(count, stamp);
     quint64& seen = seenGeneration(file);
     reopened = file.generation() != seen;
     seen = file.generation();
@@ -214,7 +240,53 @@ FileError FileSet::reopenIfReplaced(RecordFile& file, bool& reopened, qint64* co
 
 FileError FileSet::writeSettings()
 {
-    return m_settingsFile.write(1, RecordCodec::encode(m_settings));
+    const QByteArray record = RecordCodec::encode(m_settings);
+    // The record holds the mail password when no credential store could. A
+    // file others may read, or may have opened while they could, must never
+    // receive it: it goes into a new file that only its owner ever could.
+    if (!isEmptyText(m_settings.smtpPassword) && isOpenToOthers(m_settingsFile.path()))
+        return replaceSettingsFile(record);
+    return m_settingsFile.write(1, record);
+}
+
+FileError FileSet::replaceSettingsFile(const QByteArray& record)
+{
+    const QString path = m_settingsFile.path();
+    const auto failure = [&path](int error) {
+        return FileError::other(error == ENOSPC || error == EDQUOT  ? FileError::DiskFull
+                                : error == EACCES || error == EPERM ? FileError::PermissionDenied
+                                                                    : FileError::DeviceIo,
+                                path);
+    };
+    // mkostemp creates the file for its owner alone (0600), before a byte is in it.
+    QByteArray temporary = QFile::encodeName(path) + QByteArrayLiteral(".XXXXXX");
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failure(errno);
+    bool written = ::write(fd, record.constData(), static_cast<size_t>(record.size())) == record.size() &&
+                   ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.constData());
+        return failure(error);
+    }
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    // The file set reads the new file from its next read on, and every lock
+    // taken on the settings file from now on is taken on it.
+    return {};
 }
 
 FileError FileSet::rereadSettings()
@@ -259,7 +331,34 @@ FileError FileSet::buildMemberIndexes()
     m_codeIndex.clear();
     m_nameIndex.clear();
     m_memberNames.clear();
-    return takeInMembers(1);
+    m_membersStampSettled = false;
+    bool reopened = false;
+    qint64 count = 0;
+    // Taken before the read, in the same look as the count: a write during
+    // the read leaves the file newer than the stamp.
+    RecordFile::Stamp stamp;
+    if (const FileError error = reopenIfReplaced(m_members, reopened, &count, &stamp))
+        return error;
+    count = std::min(count, kMaxInt16Count);
+    CodeIndex codes;
+    NameIndex names;
+    codes.reserve(static_cast<size_t>(count));
+    names.reserve(static_cast<size_t>(count));
+    const FileError error = scanRecords(m_members, 1, count, [&](qint64 n, const char* bytes) {
+        const auto number = static_cast<qint32>(n);
+        codes.push_back({number, RecordCodec::getI16(bytes + MemberRecord::kCodeOffset)});
+        names.push_back({number, QByteArray(bytes + MemberRecord::kLastNameOffset, kNameKeyLength)});
+        noteMemberNames(number, bytes);
+    });
+    if (error)
+        return error;
+    m_codeIndex = std::move(codes);
+    m_nameIndex = std::move(names);
+    sortCodeIndex(m_codeIndex);
+    sortNameIndex(m_nameIndex);
+    m_membersStamp = stamp;
+    m_membersStampSettled = isSettled(stamp);
+    return {};
 }
 
 void FileSet::noteMemberNames(qint32 recordNumber, const char* recordBytes)
@@ -283,45 +382,17 @@ const MemberNames* FileSet::memberNames(qint32 recordNumber) const
     return &m_memberNames[static_cast<std::size_t>(recordNumber - 1)];
 }
 
-FileError FileSet::takeInMembers(qint64 fromRecord)
-{
-    qint64 count = 0;
-    if (const FileError error = m_members.recordCount(count))
-        return error;
-    count = std::min(count, kMaxInt16Count);
-    if (count < fromRecord)
-        return {};
-    m_codeIndex.reserve(static_cast<size_t>(count));
-    m_nameIndex.reserve(static_cast<size_t>(count));
-    CodeIndex codes;
-    NameIndex names;
-    const FileError error = scanRecords(m_members, fromRecord, count, [&](qint64 n, const char* bytes) {
-        const auto number = static_cast<qint32>(n);
-        codes.push_back({number, RecordCodec::getI16(bytes + MemberRecord::kCodeOffset)});
-        names.push_back({number, QByteArray(bytes + MemberRecord::kLastNameOffset, kNameKeyLength)});
-        noteMemberNames(number, bytes);
-    });
-    if (error)
-        return error;
-    m_codeIndex.insert(m_codeIndex.end(), codes.begin(), codes.end());
-    m_nameIndex.insert(m_nameIndex.end(), names.begin(), names.end());
-    sortCodeIndex(m_codeIndex);
-    sortNameIndex(m_nameIndex);
-    return {};
-}
-
 FileError FileSet::refreshMembers()
 {
     bool reopened = false;
-    if (const FileError error = reopenIfReplaced(m_members, reopened))
+    RecordFile::Stamp stamp;
+    if (const FileError error = reopenIfReplaced(m_members, reopened, nullptr, &stamp))
         return error;
-    qint64 count = 0;
-    if (const FileError error = m_members.recordCount(count))
-        return error;
-    const auto known = static_cast<qint64>(m_codeIndex.size());
-    if (reopened || count < known)
-        return buildMemberIndexes();
-    return takeInMembers(known + 1);
+    // A rewrite elsewhere (a changed code or name, a reservation counted)
+    // changes no length; only the file's stamp tells of it.
+    if (!reopened && m_membersStampSettled && stamp == m_membersStamp)
+        return {};
+    return buildMemberIndexes();
 }
 
 std::optional<qint32> FileSet::recordOfCode(qint16 code) const
@@ -353,7 +424,9 @@ FileSet::MemberSearch FileSet::findMemberByCode(qint16 code) const
         return search;
     FoundMember found{*recordNumber, {}};
     search.error = readMember(*recordNumber, found.record);
-    if (!search.error)
+    // The record may hold another code by now (changed at another
+    // workstation): it is no longer the member with this code.
+    if (!search.error && found.record.memberCode == code)
         search.member = found;
     return search;
 }
@@ -366,9 +439,9 @@ FileSet::AddedMember FileSet::addMember(const MemberRecord& member)
         added.error = lock.error();
         return added;
     }
-    // Members another workstation added since the index was built are taken
-    // in first, so record numbers stay true and their codes count as taken.
-    if ((added.error = refreshMembers()))
+    // Every code another workstation gave away, added or changed, counts as
+    // taken, and record numbers stay true.
+    if ((added.error = buildMemberIndexes()))
         return added;
     if (recordOfCode(member.memberCode)) {
         added.codeInUse = true;
@@ -390,26 +463,30 @@ FileSet::AddedMember FileSet::addMember(const MemberRecord& member)
     return added;
 }
 
-FileError FileSet::rewriteMember(qint32 recordNumber, const MemberRecord& member, const QString& oldLastName,
-                                 qint16 oldCode)
+FileError FileSet::rewriteMember(qint32 recordNumber, const MemberRecord& member)
 {
     if (const FileError error = m_members.write(recordNumber, RecordCodec::encode(member)))
         return error;
     noteMemberNames(recordNumber, RecordCodec::encode(member).constData());
-    if (member.lastName != oldLastName) {
-        for (NameEntry& entry : m_nameIndex) {
-            if (entry.recordNumber == recordNumber)
-                entry.key = nameKey(member.lastName);
+    const QByteArray key = nameKey(member.lastName);
+    bool renamed = false;
+    for (NameEntry& entry : m_nameIndex) {
+        if (entry.recordNumber == recordNumber && entry.key != key) {
+            entry.key = key;
+            renamed = true;
         }
+    }
+    if (renamed)
         sortNameIndex(m_nameIndex);
-    }
-    if (member.memberCode != oldCode) {
-        for (CodeEntry& entry : m_codeIndex) {
-            if (entry.recordNumber == recordNumber)
-                entry.code = member.memberCode;
+    bool recoded = false;
+    for (CodeEntry& entry : m_codeIndex) {
+        if (entry.recordNumber == recordNumber && entry.code != member.memberCode) {
+            entry.code = member.memberCode;
+            recoded = true;
         }
-        sortCodeIndex(m_codeIndex);
     }
+    if (recoded)
+        sortCodeIndex(m_codeIndex);
     return {};
 }
 
@@ -422,15 +499,40 @@ FileError FileSet::countReservation(qint16 code, int delta)
         return lock.error();
     if (const FileError error = refreshMembers())
         return error;
-    const std::optional<qint32> recordNumber = recordOfCode(code);
-    if (!recordNumber)
-        return {};
-    // Fresh under the lock: another desk may be counting for the same member.
-    MemberRecord member;
-    if (const FileError error = readMember(*recordNumber, member))
-        return error;
+    // Fresh under the lock: another desk may be counting for the same member,
+    // or saving the member's data.
+    const MemberSearch found = findMemberByCode(code);
+    if (found.error || !found)
+        return found.error;
+    MemberRecord member = found->record;
     member.reservationsMade = static_cast<qint16>(member.reservationsMade + delta);
-    return m_members.write(*recordNumber, RecordCodec::encode(member));
+    return m_members.write(found->recordNumber, RecordCodec::encode(member));
+}
+
+FileError FileSet::resetReservationCounts()
+{
+    // A member file another workstation replaced is opened again first, so
+    // the counts are cleared in the file everyone reads now.
+    if (const FileError error = refreshMembers())
+        return error;
+    RecordFile::Lock lock(m_members);
+    if (lock.error())
+        return lock.error();
+    qint64 count = 0;
+    if (const FileError error = m_members.recordCount(count))
+        return error;
+    FileError written;
+    const FileError read = scanRecords(m_members, 1, count, [&](qint64 n, const char* bytes) {
+        // A record already at 0 is not written again: the file comes out the same.
+        if (written || RecordCodec::getI16(bytes + MemberRecord::kReservationsOffset) == 0)
+            return;
+        QByteArray record(bytes, MemberRecord::kLength);
+        RecordCodec::putI16(record.data() + MemberRecord::kReservationsOffset, 0);
+        written = m_members.write(n, record);
+    });
+    if (read)
+        return read;
+    return written;
 }
 
 // Bookings ---------------------------------------------------------------------
@@ -581,6 +683,22 @@ FileError FileSet::findRestrictionOfDay(int course, qint32 day, std::optional<Re
     return scanRecords(file, 1, count, [&](qint64 n, const char* bytes) {
         if (!found && RecordCodec::getI32(bytes + RestrictionRecord::kDayOffset) == day)
             found = RestrictionOfDay{static_cast<qint32>(n), RecordCodec::decode<RestrictionRecord>(bytes)};
+    });
+}
+
+FileError FileSet::forEachRestriction(int course,
+                                      const std::function<void(qint32, const RestrictionRecord&)>& visit)
+{
+    RecordFile& file = m_restrictions[slot(course)];
+    bool reopened = false;
+    if (const FileError error = reopenIfReplaced(file, reopened))
+        return error;
+    qint64 count = 0;
+    if (const FileError error = file.recordCount(count))
+        return error;
+    return scanRecords(file, 1, count, [&visit](qint64 n, const char* bytes) {
+        visit(static_cast<qint32>(n),
+              RecordCodec::decode<RestrictionRecord>(QByteArray(bytes, RestrictionRecord::kLength)));
     });
 }
 

@@ -69,6 +69,7 @@ public:
 
     // Members ----------------------------------------------------------------
     qint64 memberCount() const { return m_members.count(); }
+    RecordFile& memberFile() { return m_members; }
     [[nodiscard]] FileError readMember(qint32 recordNumber, MemberRecord& member) const;
     struct FoundMember
     {
@@ -84,11 +85,17 @@ public:
         const FoundMember* operator->() const { return &*member; }
         const FoundMember& operator*() const { return *member; }
     };
+    // Finds a member by code through the code index. A record that no longer
+    // holds the code (changed at another workstation since the index was
+    // built) is not the member: the code is then not found.
     MemberSearch findMemberByCode(qint16 code) const;
-    // Reads every member into the code and name indexes afresh.
+    // Reads every member into the code and name indexes afresh, from the
+    // file now under the name (one another workstation replaced is opened again).
     [[nodiscard]] FileError buildMemberIndexes();
-    // Takes into the indexes the members other workstations appended, and
-    // starts the indexes again when the member file was replaced.
+    // Brings the indexes up to what the member file holds: they are built
+    // again when the file was written, grown or replaced since they were
+    // built, so members other workstations added or changed (a new code, a
+    // new name) are found.
     [[nodiscard]] FileError refreshMembers();
     struct [[nodiscard]] AddedMember
     {
@@ -96,14 +103,19 @@ public:
         bool codeInUse = false; // another workstation gave the code away meanwhile
         FileError error;
     };
-    // Appends a member, under the member file's lock on an index that has
-    // taken in every member appended elsewhere; a code in use is not added.
+    // Appends a member, under the member file's lock on an index fresh from
+    // the file; a code another member holds is not added.
     AddedMember addMember(const MemberRecord& member);
-    [[nodiscard]] FileError rewriteMember(qint32 recordNumber, const MemberRecord& member,
-                                          const QString& oldLastName, qint16 oldCode);
+    // Writes a member's record in place and keeps the indexes true. The caller
+    // holds the member file's lock, read the record afresh under it and
+    // checked a changed code against an index built under it.
+    [[nodiscard]] FileError rewriteMember(qint32 recordNumber, const MemberRecord& member);
     // Adds `delta` to the reservations a member made, on a fresh read under the
     // member file's lock. The guest entry and codes no member has are left alone.
     [[nodiscard]] FileError countReservation(qint16 code, int delta);
+    // Sets every member's reservations made to 0, on a fresh read of each
+    // record under the member file's lock; the other bytes stay as read.
+    [[nodiscard]] FileError resetReservationCounts();
     const CodeIndex& codeIndex() const { return m_codeIndex; }
     const NameIndex& nameIndex() const { return m_nameIndex; }
     // The names and code of member record n as the index last read or wrote
@@ -175,6 +187,10 @@ public:
     };
     [[nodiscard]] FileError findRestrictionOfDay(int course, qint32 day,
                                                  std::optional<RestrictionOfDay>& found);
+    // Calls visit(recordNumber, record) for every record of a course's
+    // restricted-time file as it stands now, read in bulk.
+    [[nodiscard]] FileError
+    forEachRestriction(int course, const std::function<void(qint32, const RestrictionRecord&)>& visit);
     // Appends the record of a new date under the file's lock (the caller may
     // hold it already); `recordNumber` is the record written. A file already
     // holding as many records as the program can count takes no more.
@@ -194,19 +210,20 @@ public:
 private:
     static std::size_t slot(int course) { return course == 2 ? 1 : 0; }
     [[nodiscard]] FileError writeSettings();
+    [[nodiscard]] FileError replaceSettingsFile(const QByteArray& record);
     [[nodiscard]] FileError openDataFile(RecordFile& file, const QString& name, int length);
     [[nodiscard]] FileError createGuestMember();
     // Follows a replacement of `file`; `reopened` tells whether another file
-    // is open than when this was last asked. `count` (optional) receives the
-    // records of the file now open.
-    [[nodiscard]] FileError reopenIfReplaced(RecordFile& file, bool& reopened, qint64* count = nullptr);
+    // is open than when this was last asked. `count` and `stamp` (optional)
+    // receive the records and the stamp of the file now open.
+    [[nodiscard]] FileError reopenIfReplaced(RecordFile& file, bool& reopened, qint64* count = nullptr,
+                                             RecordFile::Stamp* stamp = nullptr);
     quint64& seenGeneration(const RecordFile& file);
     void noteMemberNames(qint32 recordNumber, const char* recordBytes);
     // Adds records from..count of a course's booking file to its index;
     // loadTeeIndex sorts them in as well.
     [[nodiscard]] FileError readTeeEntries(int course, qint64 from, qint64 count);
     [[nodiscard]] FileError loadTeeIndex(int course, qint64 from, qint64 count);
-    [[nodiscard]] FileError takeInMembers(qint64 fromRecord);
     std::optional<qint32> recordOfCode(qint16 code) const;
 
     Access m_access = Access::ReadWrite;
@@ -220,6 +237,11 @@ private:
     RecordFile m_carts;
     CodeIndex m_codeIndex;
     NameIndex m_nameIndex;
+    // The member file as the indexes were built from it; a stamp taken too
+    // soon after a write cannot tell a later write in the same tick, so the
+    // indexes are then built again at the next refresh.
+    RecordFile::Stamp m_membersStamp;
+    bool m_membersStampSettled = false;
     std::vector<MemberNames> m_memberNames; // by record number - 1
     std::array<TeeIndex, 2> m_teeIndex;
     // The generation of each file the last time this set looked at it, in the

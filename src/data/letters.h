@@ -83,5 +83,8 @@ class BookingStatus : public RecordLetter
 {
 public:
     bool isCancelled() const { return is(u'C'); }
+    // Blank (or the zero byte of a field never written) is active, "C" is
+    // cancelled; any other letter is a damaged record.
+    bool isKnown() const { return isCancelled() || text.isEmpty() || is(u' ') || is(u'\0'); }
     void setCancelled(bool cancelled) { text = cancelled ? QStringLiteral("C") : QString(); }
 };

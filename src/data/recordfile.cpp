@@ -84,6 +84,13 @@ qint64 readAll(int fd, char* data, qint64 size, qint64 offset)
 
 } // namespace
 
+RecordFile::Stamp RecordFile::stampOf(const struct statx& st)
+{
+    return {static_cast<qint64>(st.stx_size),
+            static_cast<qint64>(st.stx_mtime.tv_sec) * 1000000000 + static_cast<qint64>(st.stx_mtime.tv_nsec),
+            static_cast<quint64>(st.stx_ino)};
+}
+
 bool RecordFile::Identity::sameFileAs(const Identity& other) const
 {
     if (device != other.device || inode != other.inode)
@@ -343,9 +350,7 @@ RecordFile::Stamp RecordFile::stamp() const
     if (m_nativePath.isEmpty() || SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0,
                                                         STATX_SIZE | STATX_MTIME | STATX_INO, &st) != 0)
         return {};
-    return {static_cast<qint64>(st.stx_size),
-            static_cast<qint64>(st.stx_mtime.tv_sec) * 1000000000 + static_cast<qint64>(st.stx_mtime.tv_nsec),
-            static_cast<quint64>(st.stx_ino)};
+    return stampOf(st);
 }
 
 FileError RecordFile::openReplacement(int& fd, Identity& identity, qint64& size) const
@@ -365,36 +370,41 @@ FileError RecordFile::openReplacement(int& fd, Identity& identity, qint64& size)
     return {};
 }
 
-FileError RecordFile::followReplacement(qint64* count)
+FileError RecordFile::followReplacement(qint64* count, Stamp* stamp)
 {
     if (m_fd < 0)
         return FileError::other(FileError::DeviceIo, m_path);
+    const auto answer = [&]() -> FileError {
+        if (stamp)
+            *stamp = this->stamp();
+        return count ? recordCount(*count) : FileError{};
+    };
     // The lock was taken on the file the name named, and a replacement takes
     // the same lock first: nothing can have replaced it since.
     if (m_lockDepth > 0)
-        return count ? recordCount(*count) : FileError{};
-    Identity named;
-    qint64 size = 0;
-    if (!statPath(named, size)) {
+        return answer();
+    struct statx st;
+    if (SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0, kIdentityMask | STATX_MTIME, &st) != 0) {
         // Nothing under the name for a moment: the file open here is still
         // the last one there was.
         if (errno == ENOENT)
-            return count ? recordCount(*count) : FileError{};
+            return answer();
         return FileError::fromErrno(errno, m_path);
     }
-    if (named.sameFileAs(m_identity)) {
+    if (identityOf(st).sameFileAs(m_identity)) {
         if (count)
-            *count = size / m_length;
+            *count = static_cast<qint64>(st.stx_size) / m_length;
+        if (stamp)
+            *stamp = stampOf(st);
         return {};
     }
     int fd = -1;
     Identity identity;
+    qint64 size = 0;
     if (const FileError error = openReplacement(fd, identity, size))
         return error;
     switchTo(fd, identity, size);
-    if (count)
-        *count = size / m_length;
-    return {};
+    return answer();
 }
 
 FileError RecordFile::write(qint64 number, const QByteArray& bytes)

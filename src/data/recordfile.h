@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+struct statx;
+
 // One headerless file of fixed-length records, numbered from 1. Files stay open
 // for reading and writing, shared with other workstations.
 //
@@ -105,8 +107,9 @@ public:
 
     // Opens the file the name names now, when another workstation replaced
     // this one (a purge or restore renamed it away); a lock held moves with it.
-    // `count` (optional) receives the record count of the file open afterwards.
-    [[nodiscard]] FileError followReplacement(qint64* count = nullptr);
+    // `count` and `stamp` (optional) receive the record count and the stamp of
+    // the file open afterwards, from the same look where it was not replaced.
+    [[nodiscard]] FileError followReplacement(qint64* count = nullptr, Stamp* stamp = nullptr);
     // Which file is open: a new number each time the name led to another file.
     quint64 generation() const { return m_generation; }
 
@@ -169,6 +172,7 @@ public:
 private:
     FileError lock();
     void unlock();
+    static Stamp stampOf(const struct statx& st);
     // The identity and size of what the path names now; false with errno set.
     bool statPath(Identity& identity, qint64& size) const;
     void switchTo(int fd, const Identity& identity, qint64 size);

@@ -162,6 +162,7 @@ struct MemberRecord
     static constexpr int kFirstNameOffset = 0;
     static constexpr int kLastNameOffset = 12;
     static constexpr int kCodeOffset = 188;
+    static constexpr int kReservationsOffset = 190;
 
     QString firstName;
     QString lastName;
@@ -195,7 +196,7 @@ struct MemberRecord
         visitor.i16(QStringLiteral("memberClass"), 160, record.memberClass);
         visitor.text(QStringLiteral("cardNumber"), 162, 20, record.cardNumber);
         visitor.i16(QStringLiteral("memberCode"), 188, record.memberCode);
-        visitor.i16(QStringLiteral("reservationsMade"), 190, record.reservationsMade);
+        visitor.i16(QStringLiteral("reservationsMade"), kReservationsOffset, record.reservationsMade);
         visitor.text(QStringLiteral("email"), 1519, 40, record.email);
     }
 };

@@ -28,6 +28,11 @@ CodeProposal proposeMemberCode(const FileSet& files, QRandomGenerator& random)
     return {CodeProposal::Outcome::Proposed, free[random.bounded(static_cast<quint32>(free.size()))]};
 }
 
+QString noFreeCodeMessage()
+{
+    return QStringLiteral("Every member code of the random range is in use. Enter a code of 100 or over.");
+}
+
 CodeCheck checkMemberCode(const FileSet& files, qint32 code, qint16 ownCode)
 {
     if (code < 100)

@@ -18,6 +18,8 @@ struct CodeProposal
 // Draws a free code uniformly from 100-999 or 1000-9999 when codes are drawn
 // at random; every code of the range may already be taken, so this never loops.
 CodeProposal proposeMemberCode(const FileSet& files, QRandomGenerator& random);
+// What the operator is told when no code of the random range is free.
+QString noFreeCodeMessage();
 
 // Checks a code typed for a member. `ownCode` is the code the member had when
 // chosen for editing (0 when adding); a code equal to it is never "in use".

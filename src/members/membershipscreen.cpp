@@ -6,6 +6,7 @@
 #include "members/membercodes.h"
 #include "members/memberlistbox.h"
 #include "members/memberlookup.h"
+#include "members/membersave.h"
 #include "ui/controls.h"
 #include "ui/help.h"
 #include "ui/keyfilter.h"
@@ -198,7 +199,6 @@ void MembershipScreen::setMode(Mode mode)
     m_mode = mode;
     m_currentRecord = 0;
     m_codeAsChosen = 0;
-    m_nameAsChosen.clear();
     clearForm();
     applyMode();
 }
@@ -248,9 +248,7 @@ void MembershipScreen::proposeCode()
         m_codeBox->setText(QString::number(proposal.code));
         break;
     case CodeProposal::Outcome::NoneFree:
-        toolkit().warn(
-            this,
-            QStringLiteral("Every member code of the random range is in use. Enter a code of 100 or over."));
+        toolkit().warn(this, noFreeCodeMessage());
         break;
     case CodeProposal::Outcome::NotDrawn:
         break;
@@ -284,110 +282,50 @@ void MembershipScreen::showMember(const MemberRecord& member)
     m_changed = false;
 }
 
-void MembershipScreen::copyFormInto(MemberRecord& member) const
+MemberForm MembershipScreen::form() const
 {
-    MemberRecord& m = member;
-    // Leading blanks go; the record pads the rest.
-    const auto text = [](const QLineEdit* box) {
-        const QString typed = box->text();
-        qsizetype start = 0;
-        while (start < typed.size() && typed.at(start) == u' ')
-            ++start;
-        return typed.mid(start);
-    };
-    m.lastName = text(m_lastNameBox);
-    m.firstName = text(m_firstNameBox);
-    m.street = text(m_streetBox);
-    m.cityState = text(m_cityStateBox);
-    m.postalCode = text(m_postalCodeBox);
-    m.cardNumber = text(m_cardNumberBox);
-    m.phone1 = text(m_phone1Box);
-    m.phone2 = text(m_phone2Box);
-    m.email = m_emailBox->text().trimmed();
-    m.memberCode = static_cast<qint16>(numericValue(m_codeBox->text()));
-    m.memberClass = static_cast<qint16>(std::max(0, m_classList->currentIndex()));
-}
-
-bool MembershipScreen::addFormAsMember()
-{
-    // A code the program drew may be given away at another workstation
-    // before this save; it is drawn again. A typed code is the operator's.
-    constexpr int kDraws = 10;
-    for (int attempt = 0; attempt < kDraws; ++attempt) {
-        MemberRecord member; // every field cleared
-        copyFormInto(member);
-        const FileSet::AddedMember added = m_files.addMember(member);
-        if (added.error) {
-            toolkit().warn(this, added.error.code == FileError::Overflow
-                                     ? QStringLiteral("The member file is full; no member can be added.")
-                                     : added.error.message());
-            return false;
-        }
-        if (!added.codeInUse)
-            return true;
-        const bool drawn = m_proposedCode != 0 && member.memberCode == m_proposedCode;
-        if (!drawn) {
-            toolkit().warn(this, codeCheckMessage(CodeCheck::InUse));
-            m_codeBox->clear();
-            m_codeBox->setFocus();
-            return false;
-        }
-        proposeCode();
-        if (m_proposedCode == 0)
-            return false;
-    }
-    return false;
+    MemberForm form;
+    form.code = m_codeBox->text();
+    form.lastName = m_lastNameBox->text();
+    form.firstName = m_firstNameBox->text();
+    form.street = m_streetBox->text();
+    form.cityState = m_cityStateBox->text();
+    form.postalCode = m_postalCodeBox->text();
+    form.cardNumber = m_cardNumberBox->text();
+    form.phone1 = m_phone1Box->text();
+    form.phone2 = m_phone2Box->text();
+    form.email = m_emailBox->text();
+    form.memberClass = m_classList->currentIndex();
+    return form;
 }
 
 bool MembershipScreen::save()
 {
-    if (m_mode == Mode::Edit && m_currentRecord == 0) {
-        toolkit().warn(this, QStringLiteral("Choose a member from the list before saving."));
-        return false;
-    }
-    if (trimBlanks(m_lastNameBox->text()).isEmpty()) {
-        toolkit().warn(this, QStringLiteral("Enter a Member Name!"));
-        return false;
-    }
-    const qint32 code = numericValue(m_codeBox->text());
-    if (code == 0) {
-        toolkit().warn(this, QStringLiteral("Enter a Member Code!"));
-        return false;
-    }
-    // The code is checked again here: a save by its key never leaves the code
-    // box. Members other workstations added count.
-    if (const FileError error = m_files.refreshMembers()) {
-        toolkit().warn(this, error.message());
-        return false;
-    }
-    const CodeCheck check = checkMemberCode(m_files, code, m_mode == Mode::Edit ? m_codeAsChosen : 0);
-    if (check != CodeCheck::Ok) {
-        toolkit().warn(this, codeCheckMessage(check));
-        m_codeBox->setFocus();
+    MemberTarget target;
+    target.mode = m_mode == Mode::Edit ? MemberTarget::Mode::Edit : MemberTarget::Mode::Add;
+    target.proposedCode = m_proposedCode;
+    target.codeAsChosen = m_currentRecord != 0 ? m_codeAsChosen : qint16(0);
+    const MemberSaveAnswer answer = saveMember(m_files, form(), target, randomSource());
+    if (answer.isRefused()) {
+        toolkit().warn(this, answer.refusal->message);
+        if (answer.refusal->box == MemberBox::Code)
+            m_codeBox->setFocus();
+        else if (answer.refusal->box == MemberBox::Lookup && m_mode == Mode::Edit)
+            m_lookupBox->setFocus();
         return false;
     }
     m_saved = true;
-
+    if (answer.error) {
+        toolkit().warn(this, answer.error.message());
+        return false;
+    }
     if (m_mode == Mode::Add) {
-        if (!addFormAsMember())
-            return false;
         clearForm();
         proposeCode();
     } else {
-        MemberRecord member;
-        if (const FileError error = m_files.readMember(m_currentRecord, member)) {
-            toolkit().warn(this, error.message());
-            return false;
-        }
-        copyFormInto(member);
-        if (const FileError error =
-                m_files.rewriteMember(m_currentRecord, member, m_nameAsChosen, m_codeAsChosen)) {
-            toolkit().warn(this, error.message());
-            return false;
-        }
         // What is saved is what the member now has.
-        m_nameAsChosen = member.lastName;
-        m_codeAsChosen = member.memberCode;
+        m_currentRecord = answer.effects.recordNumber;
+        m_codeAsChosen = answer.effects.member.memberCode;
         m_changed = false;
     }
     m_lastNameBox->setFocus();
@@ -419,7 +357,6 @@ void MembershipScreen::chooseListLine(int index)
     }
     m_currentRecord = found->recordNumber;
     m_codeAsChosen = found->record.memberCode;
-    m_nameAsChosen = found->record.lastName;
     showMember(found->record);
     m_lastNameBox->setFocus();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/records.h"
+#include "members/membersave.h"
 #include "ui/screenwindow.h"
 
 #include <array>
@@ -44,11 +45,11 @@ private:
     // The boxes of the record's fields, code box included.
     QList<QLineEdit*> recordBoxes() const;
     void applyMode();
-    bool addFormAsMember();
     void clearForm();
     void proposeCode();
     void showMember(const MemberRecord& member);
-    void copyFormInto(MemberRecord& member) const;
+    // The boxes as typed, for the save.
+    MemberForm form() const;
     void codeBoxLeft();
     void lookupBoxLeft();
 
@@ -79,7 +80,6 @@ private:
     qint32 m_currentRecord = 0;
     qint16 m_codeAsChosen = 0;
     qint16 m_proposedCode = 0; // the code the program drew for the member being added
-    QString m_nameAsChosen;
     bool m_changed = false;
     bool m_saved = false;
     bool m_checkingCode = false;

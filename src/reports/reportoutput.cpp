@@ -35,12 +35,34 @@ void Report::addWriteInLine(const QString& text, std::vector<WriteInBox> boxes)
     m_lines.push_back({ReportLine::Kind::WriteIn, text, false, std::move(boxes)});
 }
 
+void Report::setPosition(int position)
+{
+    m_lines.push_back({ReportLine::Kind::Position, QString(), false, {}, position});
+}
+
+void Report::startNewPage(int firstPosition)
+{
+    m_lines.push_back({ReportLine::Kind::NewPage, QString(), false, {}, firstPosition});
+}
+
 QStringList Report::textLines() const
 {
     QStringList texts;
     for (const ReportLine& line : m_lines) {
-        if (line.kind != ReportLine::Kind::Bold)
+        if (line.kind == ReportLine::Kind::Text || line.kind == ReportLine::Kind::WriteIn)
             texts << line.text;
     }
     return texts;
+}
+
+QString printableText(const QString& stored)
+{
+    QString text = stored;
+    text.replace(QChar(u'\0'), QChar(u' '));
+    return text;
+}
+
+QString printableField(const QString& stored, int width)
+{
+    return printableText(stored).leftJustified(width, u' ', true);
 }

@@ -56,7 +56,7 @@ void ReportPrinter::applyFont()
     m_painter.setFont(font);
 }
 
-bool ReportPrinter::begin(const QString& fontFamily)
+bool ReportPrinter::begin(const QString& fontFamily, int topPosition)
 {
     m_family = fontFamily;
     m_bold = false;
@@ -65,7 +65,7 @@ bool ReportPrinter::begin(const QString& fontFamily)
     m_page = 1;
     applyFont();
     m_painter.setPen(Qt::black);
-    m_position = kTopPosition;
+    m_position = topPosition;
     return true;
 }
 
@@ -121,11 +121,26 @@ bool ReportPrinter::checkPageEnd(int threshold)
 {
     if (!m_painter.isActive() || m_position < threshold)
         return true;
+    if (!startNewPage(kTopPosition))
+        return false;
+    writeLine(QString());
+    return true;
+}
+
+void ReportPrinter::setPosition(int position)
+{
+    if (m_painter.isActive())
+        m_position = position;
+}
+
+bool ReportPrinter::startNewPage(int firstPosition)
+{
+    if (!m_painter.isActive())
+        return true;
     if (!retry([this] { return m_printer.newPage(); }))
         return false;
     ++m_page;
-    m_position = kTopPosition;
-    writeLine(QString());
+    m_position = firstPosition;
     applyFont();
     return true;
 }
@@ -149,12 +164,21 @@ void ReportPrinter::abort()
 bool ReportPrinter::print(const Report& report, const QString& fontFamily)
 {
     for (;;) {
-        if (!begin(fontFamily))
+        if (!begin(fontFamily, report.topPosition()))
             return false;
         for (const ReportLine& line : report.lines()) {
             switch (line.kind) {
             case ReportLine::Kind::Bold:
                 setBold(line.bold);
+                continue;
+            case ReportLine::Kind::Position:
+                setPosition(line.position);
+                continue;
+            case ReportLine::Kind::NewPage:
+                if (!startNewPage(line.position)) {
+                    abort();
+                    return false;
+                }
                 continue;
             case ReportLine::Kind::Text:
                 writeLine(line.text);

@@ -14,9 +14,9 @@ class QPrinter;
 class ReportPrinter
 {
 public:
-    static constexpr int kUnitsPerPage = 60;
-    // Where the first line of every page goes.
-    static constexpr int kTopPosition = 3;
+    static constexpr int kUnitsPerPage = Report::kUnitsPerPage;
+    // Where the first line of every page goes, unless the report says otherwise.
+    static constexpr int kTopPosition = Report::kDefaultTopPosition;
     static constexpr int kFontSize = 12;
 
     explicit ReportPrinter(QPrinter& printer);
@@ -34,8 +34,8 @@ public:
     // the lines carry their own left indent and the 60 units their own top.
     static void prepare(QPrinter& printer);
 
-    // Starts the document in `fontFamily` at 12 points, at position 3.
-    bool begin(const QString& fontFamily);
+    // Starts the document in `fontFamily` at 12 points, at `topPosition`.
+    bool begin(const QString& fontFamily, int topPosition = kTopPosition);
     void writeLine(const QString& text);
     // The text, then the boxes drawn along the same line; then the next line.
     void writeInLine(const QString& text, const std::vector<WriteInBox>& boxes);
@@ -44,6 +44,12 @@ public:
     // at position 3 after an empty line, in the same font and size; bold is
     // left as it was.
     bool checkPageEnd(int threshold);
+    // Moves the position to `position` on the same page (label stock places
+    // its lines itself).
+    void setPosition(int position);
+    // Begins the next page now, its first line at `firstPosition`, in the
+    // same font and size; bold is left as it was.
+    bool startNewPage(int firstPosition);
     // Ends the document: the printer starts printing (or the file is written).
     // False when the printer refused the job.
     bool end();

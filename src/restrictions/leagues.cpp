@@ -4,6 +4,7 @@
 #include "data/fileset.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,12 +54,25 @@ bool conflictsWith(const EventSlot& entry, const RestrictionRecord& week, int sl
 
 } // namespace
 
-SeriesDraw nextSeriesNumber(qint16 counter)
+void SeriesInUse::add(qint16 number)
 {
-    int number = counter + 1;
-    // A counter the program never wrote (beyond the range, or below 0) starts again.
-    if (number < 1 || number > kLastSeriesNumber)
-        number = 1;
+    if (number <= 0)
+        return;
+    highest = std::max(highest, int(number));
+    if (number <= kLastSeriesNumber)
+        taken[static_cast<size_t>(number)] = true;
+}
+
+SeriesDraw nextSeriesNumber(qint16 counter, const SeriesInUse& inUse)
+{
+    int number = std::max(int(counter), inUse.highest) + 1;
+    if (number < 1 || number > kLastSeriesNumber) {
+        number = 0;
+        for (int free = 1; free <= kLastSeriesNumber && number == 0; ++free) {
+            if (!inUse.taken[static_cast<size_t>(free)])
+                number = free;
+        }
+    }
     const auto drawn = static_cast<qint16>(number);
     return {drawn, drawn >= kLastSeriesNumber ? qint16(0) : drawn};
 }
@@ -66,16 +80,33 @@ SeriesDraw nextSeriesNumber(qint16 counter)
 FileError drawSeriesNumber(FileSet& files, int course, qint16& number)
 {
     number = 0;
+    RecordFile::Lock lock(files.restrictionFile(course));
+    if (lock.error())
+        return lock.error();
+    SeriesInUse inUse;
+    if (const FileError error =
+            files.forEachRestriction(course, [&inUse](qint32, const RestrictionRecord& record) {
+                // An emptied slot may still carry its number; an edit of that
+                // series would fill it, so the number stays taken.
+                for (const qint16 series : record.slotSeries)
+                    inUse.add(series);
+            }))
+        return error;
     qint16 drawn = 0;
     const FileError error = files.updateSettings([&](SettingsRecord& settings) {
         qint16& counter = course == 2 ? settings.leagueCounter2 : settings.leagueCounter1;
-        const SeriesDraw draw = nextSeriesNumber(counter);
+        const SeriesDraw draw = nextSeriesNumber(counter, inUse);
+        if (draw.number == 0)
+            return;
         counter = draw.counter;
         drawn = draw.number;
     });
-    if (!error)
-        number = drawn;
-    return error;
+    if (error)
+        return error;
+    if (drawn == 0)
+        return FileError::other(FileError::Overflow, files.restrictionFile(course).path());
+    number = drawn;
+    return {};
 }
 
 bool timesConflict(qint16 start, qint16 end, qint16 slotStart, qint16 slotEnd)
@@ -138,6 +169,12 @@ WeekPosting postRound(RestrictionRecord& week, const std::optional<LeagueEntry>&
 LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
 {
     LeagueSaveResult result;
+    // Taken first: the series number is drawn from what the file holds and
+    // must be in it before another workstation draws.
+    RecordFile::Lock lock(files.restrictionFile(course));
+    if ((result.error = lock.error()))
+        return result;
+
     std::array<qint16, kEventSlots> newSeries{};
     std::optional<LeagueEntry> entry;
     const int newRow = save.newEntryRow - 1;
@@ -156,10 +193,6 @@ LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
         edited.event.series = row.origin ? row.origin->series : qint16(0);
         entry = edited;
     }
-
-    RecordFile::Lock lock(files.restrictionFile(course));
-    if ((result.error = lock.error()))
-        return result;
 
     std::optional<FileSet::RestrictionOfDay> found;
     if ((result.error = files.findRestrictionOfDay(course, save.startDay, found)))

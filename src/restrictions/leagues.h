@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class FileSet;
 
@@ -15,15 +16,29 @@ class FileSet;
 // Series numbers run from 1 to 31001 and then start again at 1.
 inline constexpr qint16 kLastSeriesNumber = 31001;
 
-// The series number that follows a course's counter, and the counter to store.
+// The series numbers the slots of a course's restricted-time file hold.
+struct SeriesInUse
+{
+    std::vector<bool> taken = std::vector<bool>(kLastSeriesNumber + 1, false); // by number
+    int highest = 0;
+    void add(qint16 number);
+};
+
+// The series number a new league takes, and the counter to store. The
+// counter is each workstation's own, so the number is one more than the
+// larger of the counter and the highest number the course's file holds;
+// past the last number it is the lowest number no slot holds. Number 0 when
+// every number is in use.
 struct SeriesDraw
 {
     qint16 number = 0;
     qint16 counter = 0;
 };
-SeriesDraw nextSeriesNumber(qint16 counter);
-// Draws a new series number for `course`: the course's counter in the
-// settings moves on at once, fresh under the settings file's lock.
+SeriesDraw nextSeriesNumber(qint16 counter, const SeriesInUse& inUse);
+// Draws a new series number for `course` from what its restricted-time file
+// holds, under that file's lock, which the caller holds until the new
+// series' first round is written (so no other workstation draws the same
+// number meanwhile). The course's counter in the settings moves on at once.
 [[nodiscard]] FileError drawSeriesNumber(FileSet& files, int course, qint16& number);
 
 // Whether an entry running from `start` to `end` collides with an event slot:

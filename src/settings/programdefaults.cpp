@@ -4,6 +4,7 @@
 #include "data/cp1252.h"
 #include "data/fileset.h"
 #include "data/records.h"
+#include "data/showntext.h"
 #include "settings/credentials.h"
 #include "settings/entries.h"
 
@@ -39,11 +40,13 @@ std::optional<Refusal> checkDataFolder(const QString& stored, const QString& pro
         QDir::isAbsolutePath(directory) ? directory : QDir(programDirectory).filePath(directory);
     const QFileInfo folder(path);
     if (!folder.isDir())
-        return refuse(QStringLiteral("The data folder does not exist:\n%1").arg(QDir::cleanPath(path)));
+        return refuse(
+            QStringLiteral("The data folder does not exist:\n%1").arg(escapedText(QDir::cleanPath(path))));
     // Permissions alone do not tell (read-only mounts, the superuser): try it.
     QTemporaryFile probe(QDir(path).filePath(QStringLiteral("brindlee-write-test-XXXXXX")));
     if (!probe.open())
-        return refuse(QStringLiteral("The data folder cannot be written:\n%1").arg(QDir::cleanPath(path)));
+        return refuse(
+            QStringLiteral("The data folder cannot be written:\n%1").arg(escapedText(QDir::cleanPath(path))));
     return std::nullopt;
 }
 
@@ -188,11 +191,6 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
     });
     if (result.error)
         return result;
-    if (result.passwordInSettingsFile) {
-        // The password is in the clear in this file now: its owner alone may read it.
-        QFile::setPermissions(QDir(files.programDirectory()).filePath(FileSet::kSettingsFile),
-                              QFile::ReadOwner | QFile::WriteOwner);
-    }
 
     if (memberEntry) {
         if (isCodeSet(accessCode))

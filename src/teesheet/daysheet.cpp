@@ -9,27 +9,18 @@ const QString kIndent = QStringLiteral("    ");
 // A name column of a reservation row: the width of a stored name.
 constexpr int kNameWidth = 15;
 
-// A stored text as it prints: zero bytes are how some files leave a field
-// empty, and they must print as the blanks they stand for.
-QString printable(const QString& stored)
-{
-    QString text = stored;
-    text.replace(QChar(u'\0'), QChar(u' '));
-    return text;
-}
-
 QString reservationLine(const SheetRow& row, qint16 guestNumber)
 {
     const TeeTimeRecord& booking = row.booking;
     QString name = trimBlanks(booking.name1);
     if (booking.memberCode != guestNumber)
-        name += u' ' + printable(booking.firstName);
-    // Padded as well as cut, so the partners' names line up under each other
-    // whatever the length of the first name.
-    name = name.left(kNameWidth).leftJustified(kNameWidth);
+        name += u' ' + printableText(booking.firstName);
+    // Cut to the width of a stored name, not padded: a guest's first name
+    // is followed by the next at once, as the starter's sheet always had it.
+    name = name.left(kNameWidth);
     return kIndent + row.time + kIndent + row.players + QStringLiteral("  ") + row.carts + u' ' + name +
-           u' ' + printable(booking.name2) + u' ' + printable(booking.name3) + u' ' +
-           printable(booking.name4);
+           u' ' + printableText(booking.name2) + u' ' + printableText(booking.name3) + u' ' +
+           printableText(booking.name4);
 }
 
 QString eventLine(const SheetRow& row, const RestrictionRecord& event)
@@ -37,18 +28,19 @@ QString eventLine(const SheetRow& row, const RestrictionRecord& event)
     const auto slot = static_cast<size_t>(row.slot);
     return kIndent + row.time + QStringLiteral("   ") + QString::number(event.slotPlayers[slot]) +
            QStringLiteral("  ") + QString::number(event.slotCarts[slot]).rightJustified(2) +
-           printable(event.slotName[slot]);
+           printableText(event.slotName[slot]);
 }
 
 void addCancellation(Report& report, const TeeTimeRecord& booking)
 {
-    const QString cards = trimBlanks(QString(printable(booking.card1) + u' ' + printable(booking.card2)));
+    const QString cards =
+        trimBlanks(QString(printableText(booking.card1) + u' ' + printableText(booking.card2)));
     // A cancelled booking prints its counts as numbers, 0 included.
     report.addLine(kIndent + minutesToTimeText(booking.teeTime) + u' ' + QString::number(booking.players) +
                    QStringLiteral("PLAYERS ") + QString::number(booking.carts) + QStringLiteral(" CARTS ") +
                    QStringLiteral(" CC: ") + cards);
-    report.addLine(QString(13, u' ') + printable(booking.name1) + u' ' + printable(booking.name2) + u' ' +
-                   printable(booking.name3) + u' ' + printable(booking.name4));
+    report.addLine(QString(13, u' ') + printableText(booking.name1) + u' ' + printableText(booking.name2) +
+                   u' ' + printableText(booking.name3) + u' ' + printableText(booking.name4));
 }
 
 } // namespace

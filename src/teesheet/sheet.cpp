@@ -150,11 +150,14 @@ private:
             m_courseSettings.startTime = kDefaultStart;
             m_courseSettings.endTime = kDefaultEnd;
         }
-        m_start = m_courseSettings.startTime;
-        m_end = m_courseSettings.endTime;
+        // Times out of range (a damaged file, another program's writing)
+        // count as never set, in this build only: the file keeps what it holds.
+        const bool usable = hasUsableDay(m_courseSettings);
+        m_start = usable ? m_courseSettings.startTime : kDefaultStart;
+        m_end = usable ? m_courseSettings.endTime : kDefaultEnd;
         // A stored interval of 0 or less (or a garbage float) means "not set".
-        m_interval =
-            m_courseSettings.teeInterval > 0 ? double(m_courseSettings.teeInterval) : kDefaultInterval;
+        m_interval = isUsableInterval(m_courseSettings.teeInterval) ? double(m_courseSettings.teeInterval)
+                                                                    : kDefaultInterval;
 
         if (const auto count = round16((double(m_end) - m_start) / m_interval))
             m_sheet.state.slotCount = *count;
@@ -366,6 +369,19 @@ private:
 };
 
 } // namespace
+
+bool hasUsableDay(const CourseSettings& course)
+{
+    const auto withinDay = [](qint16 minutes) {
+        return minutes >= 0 && minutes < kMinutesPerDay;
+    };
+    return withinDay(course.startTime) && withinDay(course.endTime) && course.startTime < course.endTime;
+}
+
+bool isUsableInterval(float interval)
+{
+    return std::isfinite(interval) && interval > 0 && interval <= float(kMinutesPerDay);
+}
 
 TeeSheet buildTeeSheet(FileSet& files, int course, qint32 day, const SheetView& view)
 {

@@ -93,6 +93,15 @@ inline constexpr int kSheetGridRows = 28;
 // Error number of a record the index names but the file does not hold.
 inline constexpr int kBadRecordNumber = FileError::BadRecordNumber;
 
+// Whether a course's stored start and end make a day of tee times: both within
+// the day and the start before the end. A course whose times do not is built
+// as one whose times were never set (06:00-17:59), so no booking is ever
+// re-timed to a time of no day.
+bool hasUsableDay(const CourseSettings& course);
+// Whether a stored tee interval is a number of minutes the sheet can step by;
+// any other is built as 7.5.
+bool isUsableInterval(float interval);
+
 // Builds the sheet of `course` (1 or 2) for day number `day` as seen by `view`.
 // On a day whose weekday is flagged "R" the day's bookings are re-timed and
 // written back to the course's booking file. A course without a start time

@@ -106,6 +106,9 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
         break;
     }
     box.setWindowTitle(prompt.title);
+    // Messages carry names and paths from the files: shown as written, never
+    // read as markup (a path with "<img" in it would otherwise load it).
+    box.setTextFormat(Qt::PlainText);
     box.setText(prompt.text);
     switch (prompt.buttons) {
     case Buttons::Ok:

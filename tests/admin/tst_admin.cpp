@@ -1,3 +1,4 @@
+#include "adminrun.h"
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "support/pdffile.h"
@@ -8,7 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
@@ -20,26 +23,9 @@ class TestAdmin : public QObject
     Q_OBJECT
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = AdminRun;
 
-    static Run admin(const QStringList& args)
-    {
-        QProcess p;
-        // As a script on a server runs it: no display, no platform chosen.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QLatin1String(name));
-        p.setProcessEnvironment(environment);
-        p.start(QStringLiteral(BRINDLEE_ADMIN_PATH), args);
-        p.waitForFinished(30000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    static Run admin(const QStringList& args) { return runAdmin(args); }
 
     // Runs the admin tool as a user without rights to the club's files: as
     // root every file can be read and written, so the tool runs as "nobody".
@@ -58,6 +44,18 @@ private:
         p.waitForFinished(30000);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // A copy of the golden club in a fresh folder.
+    static void copyFixtureClub(const QString& folder)
+    {
+        ::copyFixtureClub(QStringLiteral("sheetclub"), folder);
+    }
+
+    static QStringList daySheetArgs(const QString& club, const QString& pdf)
+    {
+        return {u"daysheet"_qs, u"--dir"_qs, club, u"--course"_qs, u"1"_qs, u"--date"_qs,
+                u"07-14-12"_qs, u"--pdf"_qs, pdf};
     }
 
     static QList<QJsonObject> lines(const QString& out)
@@ -179,13 +177,214 @@ private slots:
         QVERIFY2(unwritable.err.contains(u"cannot write"_qs), qPrintable(unwritable.err));
     }
 
+    // The usage of every command, in the general help and its own, comes
+    // from what the command takes.
+    void helpListsTheCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("dump") << "dump"
+                              << "dump FILE";
+        QTest::newRow("check") << "check"
+                               << "check [--dir PROGRAM_FOLDER]";
+        QTest::newRow("sheet")
+            << "sheet"
+            << "sheet --course 1|2 --date MM-DD-YY [--entry-mode M|C] [--member CODE] [--dir PROGRAM_FOLDER]";
+        QTest::newRow("daysheet")
+            << "daysheet"
+            << "daysheet --course 1|2 --date MM-DD-YY --pdf FILE [--dir PROGRAM_FOLDER]";
+        QTest::newRow("report")
+            << "report"
+            << "report listing|labels|statistics [--class 0-5 | --member CODE] [--size 0-5] "
+               "[--course 1|2|both] [--pdf FILE] [--dir PROGRAM_FOLDER]";
+        QTest::newRow("mail") << "mail"
+                              << "mail --html FILE --subject TEXT (--member CODE | --class 0-5 | --all) "
+                                 "[--attach FILE]... [--ca-file PEM] [--dir PROGRAM_FOLDER]";
+    }
     void helpListsTheCommands()
     {
-        const Run r = admin({QStringLiteral("--help")});
-        QCOMPARE(r.exitCode, 0);
-        for (const char* command : {"dump FILE", "check", "sheet", "daysheet"})
-            QVERIFY2(r.out.contains(QLatin1String(command)), command);
+        QFETCH(QString, command);
+        QFETCH(QString, usage);
+        const Run all = admin({QStringLiteral("--help")});
+        QCOMPARE(all.exitCode, 0);
+        QVERIFY2(all.out.contains(u"\n  "_qs + usage + u'\n'), qPrintable(all.out));
+        const Run own = admin({command, QStringLiteral("--help")});
+        QCOMPARE(own.exitCode, 0);
+        QVERIFY2(own.out.startsWith(u"Usage: brindlee-admin "_qs + usage + u'\n'), qPrintable(own.out));
+        // Each option it takes is described.
+        static const QRegularExpression optionWord(QStringLiteral("^[\\[(]?(--[a-z-]+)[\\])]*(\\.\\.\\.)?$"));
+        for (const QString& word : usage.split(u' ')) {
+            const QRegularExpressionMatch option = optionWord.match(word);
+            if (option.hasMatch())
+                QVERIFY2(own.out.contains(u"\n  "_qs + option.captured(1) + u' '), qPrintable(word));
+        }
+        // Wrong use ends with the same usage.
+        const Run wrong = admin({command, QStringLiteral("--frobnicate")});
+        QCOMPARE(wrong.exitCode, 2);
+        QVERIFY2(wrong.err.endsWith(u"Usage: brindlee-admin "_qs + usage + u'\n'), qPrintable(wrong.err));
         QCOMPARE(admin({QStringLiteral("frobnicate")}).exitCode, 2);
+    }
+
+    // An option given twice, or a value missing, is wrong use.
+    void sharedOptionsAreParsedOnce()
+    {
+        TestClub club;
+        {
+            FileSet files;
+            club.open(files);
+        }
+        const QStringList base = {u"sheet"_qs, u"--dir"_qs, club.path(), u"--date"_qs, u"07-14-12"_qs};
+        Run r = admin(base + QStringList{u"--course"_qs, u"1"_qs, u"--course"_qs, u"2"_qs});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(u"--course is given more than once"_qs), qPrintable(r.err));
+        r = admin(base);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(u"--course is missing"_qs), qPrintable(r.err));
+        r = admin(base + QStringList{u"--course=2"_qs});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith(u"Course 2\n"_qs));
+        r = admin(base + QStringList{u"--course"_qs, u"1"_qs, u"stray"_qs});
+        QCOMPARE(r.exitCode, 2);
+    }
+
+    // The PDF never goes into a file of the club, through a link or not, nor
+    // over a file that is not a PDF; the club's files stay as they were.
+    void pdfNeverTouchesTheClubsFiles_data()
+    {
+        QTest::addColumn<QString>("target"); // in the club folder "club", elsewhere "out"
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a data file") << "club/Players.txt"
+                                     << "in the club's folder";
+        QTest::newRow("a link to a booking file") << "out/today.pdf -> club/Ttime1.txt"
+                                                  << "in the club's folder";
+        QTest::newRow("a link to a data file not there yet") << "out/next.pdf -> club/Rtime9.txt"
+                                                             << "in the club's folder";
+        QTest::newRow("a new file in the program folder") << "club/sheet.pdf"
+                                                          << "in the club's folder";
+        QTest::newRow("a file in the data folder") << "data/sheet.pdf"
+                                                   << "in the club's folder";
+        QTest::newRow("a copy of a data file elsewhere") << "out/Ttime1.txt"
+                                                         << "exists and is not a PDF file";
+        QTest::newRow("/proc/version") << "/proc/version"
+                                       << "exists and is not a PDF file";
+        QTest::newRow("a folder") << "out"
+                                  << "it is a folder";
+    }
+    void pdfNeverTouchesTheClubsFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QTemporaryDir top;
+        const QDir root(top.path());
+        QVERIFY(root.mkdir(u"club"_qs) && root.mkdir(u"data"_qs) && root.mkdir(u"out"_qs));
+        const QString club = root.filePath(u"club"_qs);
+        copyFixtureClub(club);
+        QVERIFY(QFile::copy(QDir(club).filePath(u"Ttime1.txt"_qs), root.filePath(u"out/Ttime1.txt"_qs)));
+        // A second club whose data live in a folder of their own.
+        QVERIFY(root.mkdir(u"club2"_qs));
+        const QString club2 = root.filePath(u"club2"_qs);
+        copyFixtureClub(club2);
+        for (const QString& name : QDir(club2).entryList(QDir::Files)) {
+            if (name != FileSet::kSettingsFile)
+                QVERIFY(QFile::rename(QDir(club2).filePath(name), root.filePath(u"data/"_qs + name)));
+        }
+        {
+            FileSet files;
+            QVERIFY(!files.openFileSet(club2));
+            QVERIFY(!files.updateSettings(
+                [&](SettingsRecord& s) { s.hostDirectory = root.filePath(u"data"_qs); }));
+        }
+
+        QString pdf = target.startsWith(u'/') ? target : root.filePath(target.section(u" -> "_qs, 0, 0));
+        if (target.contains(u" -> "_qs))
+            QVERIFY(QFile::link(root.filePath(target.section(u" -> "_qs, 1)), pdf));
+        const QString dir = target.startsWith(u"data/") ? club2 : club;
+        QMap<QString, QByteArray> before;
+        for (const QString& folder : {club, club2, root.filePath(u"data"_qs), root.filePath(u"out"_qs)}) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                before.insert(QDir(folder).filePath(name), contentsOf(QDir(folder).filePath(name)));
+        }
+        const QByteArray version = contentsOf(u"/proc/version"_qs);
+
+        const Run r = admin(daySheetArgs(dir, pdf));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"brindlee-admin: will not write "_qs + pdf + u": "_qs), qPrintable(r.err));
+        QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QMap<QString, QByteArray> after;
+        for (const QString& folder : {club, club2, root.filePath(u"data"_qs), root.filePath(u"out"_qs)}) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                after.insert(QDir(folder).filePath(name), contentsOf(QDir(folder).filePath(name)));
+        }
+        QCOMPARE(after, before);
+        QCOMPARE(contentsOf(u"/proc/version"_qs), version);
+        QVERIFY(!QFileInfo::exists(root.filePath(u"club/Rtime9.txt"_qs)));
+    }
+
+    // A PDF is written whole or not at all: an existing one is replaced, and
+    // a write that fails leaves no file and says why.
+    void pdfIsWrittenWholeOrNotAtAll()
+    {
+        QTemporaryDir club;
+        copyFixtureClub(club.path());
+        QTemporaryDir out;
+        const QString pdf = out.filePath(u"sheet.pdf"_qs);
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4\nan older sheet\n");
+        old.close();
+        Run r = admin(daySheetArgs(club.path(), pdf));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(PdfFile::lines(pdf, 1).contains(u"    TOTAL PLAYERS: 8 TOTAL CARTS: 8"_qs));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"sheet.pdf"_qs});
+
+        // A folder the user may not write to.
+        const QString locked = out.filePath(u"locked"_qs);
+        QVERIFY(QDir(out.path()).mkdir(u"locked"_qs));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(out.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther);
+        r = adminWithoutRights(club.path(), daySheetArgs(club.path(), locked + u"/sheet.pdf"_qs));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.endsWith(u"brindlee-admin: cannot write "_qs + locked +
+                                u"/sheet.pdf: permission denied\n"_qs),
+                 qPrintable(r.err));
+        QVERIFY(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A disk that fills up: nothing is left, the reason is given, exit 1.
+    void fullDiskLeavesNoPdf()
+    {
+        if (::getuid() != 0)
+            QSKIP("a small file system of its own needs the superuser");
+        QTemporaryDir club;
+        copyFixtureClub(club.path());
+        QTemporaryDir out;
+        // A 4 kB file system of its own, seen by the command alone; the
+        // listing after it shows what the command left there.
+        QProcess p;
+        p.setProgram(u"unshare"_qs);
+        p.setArguments(QStringList{u"-m"_qs, u"sh"_qs, u"-c"_qs,
+                                   u"mount -t tmpfs -o size=4k tmpfs \"$1\" || exit 77; shift; "
+                                   u"\"$@\"; code=$?; ls -A \"$OUT\"; exit $code"_qs,
+                                   u"sh"_qs, out.path(), QStringLiteral(BRINDLEE_ADMIN_PATH)} +
+                       daySheetArgs(club.path(), out.filePath(u"sheet.pdf"_qs)));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"OUT"_qs, out.path());
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        p.setProcessEnvironment(environment);
+        p.start();
+        QVERIFY(p.waitForFinished(30000));
+        if (p.exitCode() == 77)
+            QSKIP("no tmpfs can be mounted here");
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.endsWith(u"brindlee-admin: cannot write "_qs + out.filePath(u"sheet.pdf"_qs) +
+                              u": disk full\n"_qs),
+                 qPrintable(err));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
     }
 
     void dumpsEveryRecordAsJson()
@@ -294,6 +493,112 @@ private slots:
               "records 1 and 2 are both active at 08:00 on 07-14-12", "course 2 has a tee interval of nan",
               "(BELL\\u0007)"})
             QVERIFY2(r.out.contains(QLatin1String(expected)), expected);
+    }
+
+    // Each value the program cannot use is named with its record.
+    void checkNamesEveryBadValue_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("status")
+            << "Ttime1.txt: record 1 has status \"X\", which is neither active nor cancelled";
+        QTest::newRow("carts") << "Ttime1.txt: record 2 has -1 carts";
+        QTest::newRow("many carts") << "Ttime1.txt: record 3 has 9 carts";
+        QTest::newRow("a code no member has")
+            << "Ttime2.txt: record 1 is booked under member code 4321, which no member has";
+        QTest::newRow("an event ending before it starts")
+            << "Rtime1.txt: record 1, event 1 ends at 08:00, before it starts at 09:00";
+        QTest::newRow("negative players") << "Rtime1.txt: record 1, event 2 has -4 players";
+        QTest::newRow("negative carts") << "Rtime1.txt: record 1, event 2 has -2 carts";
+        QTest::newRow("start after end")
+            << "Ttset.txt: course 1 starts at 15:00, not before its end at 09:00";
+        QTest::newRow("negative interval")
+            << "Ttset.txt: course 2 has a negative tee interval of -5 (it is read as 7.5)";
+        QTest::newRow("guest number") << "Ttset.txt: guest number 998 is the code of no member";
+        QTest::newRow("code digits") << "Ttset.txt: member codes have 7 digits; they have 3 or 4";
+        QTest::newRow("class beside a bad code") << "Players.txt: record 3 has member class 9";
+    }
+    void checkNamesEveryBadValue()
+    {
+        QFETCH(QString, expected);
+        TestClub club;
+        SettingsRecord s;
+        s.guestNumber = 998;
+        s.codeDigits = 7;
+        s.course1.startTime = 900;
+        s.course1.endTime = 540;
+        s.course2.teeInterval = -5;
+        club.writeSettings(s);
+        club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
+        club.appendMember(TestClub::member(250, QStringLiteral("PALMER")));
+        club.appendMember(TestClub::member(-3, QStringLiteral("NOCODE"), QString(), 9));
+        const qint32 day = makeDayNumber(2012, 7, 14);
+        TeeTimeRecord odd = TestClub::booking(day, 480, 4, 250);
+        odd.status.text = QStringLiteral("X");
+        club.appendBooking(1, odd);
+        TeeTimeRecord negative = TestClub::booking(day, 488, 4, 250);
+        negative.carts = -1;
+        club.appendBooking(1, negative);
+        TeeTimeRecord many = TestClub::booking(day, 495, 4, 999);
+        many.carts = 9;
+        club.appendBooking(1, many);
+        club.appendBooking(2, TestClub::booking(day, 480, 4, 4321));
+        RestrictionRecord event;
+        event.day = day;
+        event.slotStart = {540, 600, 0, 0};
+        event.slotEnd = {480, 660, 0, 0};
+        event.slotPlayers = {10, -4, 0, 0};
+        event.slotCarts = {2, -2, 0, 0};
+        club.appendRestriction(1, event);
+
+        const Run r = admin({QStringLiteral("check"), QStringLiteral("--dir"), club.path()});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(expected + u'\n'), qPrintable(r.out));
+    }
+
+    // A file with a problem in every record (a sparse file of zeros) is
+    // reported a page at a time, with what was left out counted.
+    void checkCapsItsOutputPerFile()
+    {
+        TestClub club;
+        {
+            FileSet files;
+            club.open(files);
+        }
+        constexpr int records = 40000;
+        QVERIFY(
+            QFile::resize(club.filePath(FileSet::teeFileName(1)), qint64(records) * TeeTimeRecord::kLength));
+        const Run r = admin({QStringLiteral("check"), QStringLiteral("--dir"), club.path()});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QRegularExpression(u"^Ttime1.txt: "_qs)).size(), 100);
+        // Each zero record: day 0, no date; no players; a code no member has;
+        // and every one after the first is active at 00:00 with the first.
+        const int problems = 4 * records - 1;
+        QCOMPARE(lines.at(lines.size() - 2),
+                 QStringLiteral("\u2026 and %1 more problems in Ttime1.txt").arg(problems - 100));
+        QCOMPARE(lines.last(), QStringLiteral("%1 problems found").arg(problems));
+    }
+
+    // Paths from the settings reach the terminal escaped: an escape sequence
+    // in the host directory neither retitles nor clears it.
+    void pathsFromTheFilesAreEscaped()
+    {
+        TestClub club;
+        SettingsRecord s;
+        s.guestNumber = 999;
+        s.hostDirectory = u"/tmp/club\u001b]0;owned\u0007\u001b[2J/"_qs;
+        club.writeSettings(s);
+        const QString shown = u"/tmp/club\\u001b]0;owned\\u0007\\u001b[2J/"_qs;
+        for (const QStringList& args : {QStringList{u"check"_qs, u"--dir"_qs, club.path()},
+                                        QStringList{u"sheet"_qs, u"--dir"_qs, club.path(), u"--course"_qs,
+                                                    u"1"_qs, u"--date"_qs, u"07-14-12"_qs},
+                                        daySheetArgs(club.path(), club.filePath(u"x.pdf"_qs))}) {
+            const Run r = admin(args);
+            QCOMPARE(r.exitCode, 1);
+            const QString said = r.out + r.err;
+            QVERIFY2(!said.contains(QChar(0x1b)) && !said.contains(QChar(0x07)), qPrintable(args.first()));
+            QVERIFY2(said.contains(shown), qPrintable(said));
+        }
     }
 
     // The sheet command reads; it never makes a club where there is none, and

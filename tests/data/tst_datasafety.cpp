@@ -128,6 +128,87 @@ private slots:
         QCOMPARE(after.memberCount(), qint64(4 + added)); // the club's four and the new ones
     }
 
+    // A code changed at one workstation is taken at every other: a new member
+    // there cannot have it, and a booking there under the old code finds no
+    // member. The second workstation opened its files before the change.
+    void changedCodeIsTakenAtTheOtherWorkstation()
+    {
+        ClubFixture club;
+        club.folder.appendMember(TestClub::member(3100, QStringLiteral("DAVIS"), QStringLiteral("ANN"), 1));
+        club.open();
+        const QString go = club.folder.filePath(QStringLiteral("go"));
+        const QString later = club.folder.filePath(QStringLiteral("later"));
+        QProcess office;
+        office.start(QStringLiteral(MEMBERDESK_PATH),
+                     {club.folder.path(), later, u"book"_qs, u"3100"_qs, u"add"_qs, u"5678"_qs, u"SMITH"_qs,
+                      u"book"_qs, u"5678"_qs});
+        QVERIFY(office.waitForStarted());
+        QTest::qWait(300); // the office has its indexes: 3100 is DAVIS, 5678 is free
+        QProcess desk;
+        desk.start(QStringLiteral(MEMBERDESK_PATH),
+                   {club.folder.path(), go, u"change"_qs, u"3100"_qs, u"5678"_qs});
+        QVERIFY(desk.waitForStarted());
+        QFile(go).open(QIODevice::WriteOnly);
+        QVERIFY(desk.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()), u"saved\n"_qs);
+
+        QFile(later).open(QIODevice::WriteOnly);
+        QVERIFY(office.waitForFinished(30000));
+        QCOMPARE(office.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(office.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{u"Member 3100 is no longer in the member file. Choose the member again."_qs,
+                              u"Number in Use!"_qs, u"booked"_qs}));
+
+        FileSet after;
+        club.folder.open(after);
+        QVERIFY(!after.findMemberByCode(3100));
+        QCOMPARE(after.findMemberByCode(5678)->record.lastName.trimmed(), QStringLiteral("DAVIS"));
+        QCOMPARE(after.findMemberByCode(5678)->record.reservationsMade, qint16(1));
+        QSet<qint16> codes;
+        for (const CodeEntry& entry : after.codeIndex())
+            codes.insert(entry.code);
+        QCOMPARE(qsizetype(codes.size()), qsizetype(after.codeIndex().size()));
+        QCOMPARE(after.teeCount(1), qint64(1));
+        QCOMPARE(readBookingOf(after, 1, 1).memberCode, qint16(5678));
+    }
+
+    // One desk saves a member's data again and again while another books for
+    // that member: every reservation counted stays counted, and the last
+    // save's data is what the member has.
+    void memberSavesKeepTheReservationsCounted()
+    {
+        ClubFixture club;
+        club.open();
+        constexpr int rounds = 150;
+        const QString go = club.folder.filePath(QStringLiteral("go"));
+        const QString code = QString::number(ClubFixture::kPalmer);
+        QProcess office;
+        QProcess desk;
+        office.start(QStringLiteral(MEMBERDESK_PATH),
+                     {club.folder.path(), go, u"edits"_qs, code, QString::number(rounds)});
+        desk.start(QStringLiteral(MEMBERDESK_PATH),
+                   {club.folder.path(), go, u"bookings"_qs, code, QString::number(rounds)});
+        QVERIFY(office.waitForStarted());
+        QVERIFY(desk.waitForStarted());
+        QTest::qWait(300);
+        QFile(go).open(QIODevice::WriteOnly);
+        QVERIFY(office.waitForFinished(120000));
+        QVERIFY(desk.waitForFinished(120000));
+        QCOMPARE(office.exitCode(), 0);
+        QCOMPARE(desk.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(office.readAllStandardOutput()),
+                 QStringList(rounds, u"saved"_qs).join(u'\n') + u'\n');
+        QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()),
+                 QStringList(rounds, u"booked"_qs).join(u'\n') + u'\n');
+
+        FileSet after;
+        club.folder.open(after);
+        const FileSet::MemberSearch palmer = after.findMemberByCode(ClubFixture::kPalmer);
+        QVERIFY(palmer);
+        QCOMPARE(palmer->record.reservationsMade, qint16(rounds));
+        QCOMPARE(palmer->record.street.trimmed(), QStringLiteral("%1 MAIN ST").arg(rounds - 1));
+    }
+
     // A file server without byte-range locks: nothing is written, and the
     // operator is told which folder cannot lock.
     void lockThatCannotBeTakenStopsTheWrite()

@@ -327,10 +327,9 @@ private slots:
         QCOMPARE(files.nameIndex().front().key, QByteArray("BROWN"));
 
         MemberRecord m = readMemberOf(files, 2);
-        const QString oldName = m.lastName;
         m.lastName = QStringLiteral("SMITH");
         m.memberCode = 346;
-        QVERIFY(!files.rewriteMember(2, m, oldName, 345));
+        QVERIFY(!files.rewriteMember(2, m));
         QVERIFY(!files.findMemberByCode(345));
         QCOMPARE(files.findMemberByCode(346)->record.lastName.trimmed(), QStringLiteral("SMITH"));
         QStringList keys;

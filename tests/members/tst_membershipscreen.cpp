@@ -288,6 +288,8 @@ private slots:
                  QStringList({QStringLiteral("Number in Use!"), QStringLiteral("Enter a Member Code!"),
                               QStringLiteral("Save Entries?")}));
         QCOMPARE(person.seen().at(0).owner.data(), static_cast<QWidget*>(f->screen.data()));
+        // What a box says is shown as written, never read as markup.
+        QCOMPARE(person.seen().at(0).format, Qt::PlainText);
         QCOMPARE(person.seen().at(2).icon, QMessageBox::Question);
         QVERIFY(!f->files.findMemberByCode(400));
     }

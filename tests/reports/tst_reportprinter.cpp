@@ -194,6 +194,45 @@ private slots:
         }
     }
 
+    // A report that places its own lines: the first page starts where it
+    // says, a position set moves the next line, and a page it begins itself
+    // is asked about like any other when the printer refuses it.
+    void placedLinesAndOwnPageStarts_data()
+    {
+        QTest::addColumn<bool>("tryAgain");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void placedLinesAndOwnPageStarts()
+    {
+        QFETCH(bool, tryAgain);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("placed.pdf"));
+        FailingPrinter printer(1);
+        toPdf(printer, path);
+        Report report(QString(), 64);
+        report.setTopPosition(0);
+        report.addLine(QStringLiteral("TOP"));
+        report.setPosition(30);
+        report.addLine(QStringLiteral("MIDDLE"));
+        report.startNewPage(2);
+        report.addLine(QStringLiteral("NEXT"));
+        ReportPrinter out(printer);
+        int asked = 0;
+        out.setRetry([&] {
+            ++asked;
+            return tryAgain;
+        });
+        QCOMPARE(out.print(report, family()), tryAgain);
+        QCOMPARE(asked, 1);
+        if (!tryAgain)
+            return;
+        std::vector<std::pair<int, int>> placed;
+        for (const PdfFile::Word& word : PdfFile::words(path))
+            placed.emplace_back(word.page, word.line);
+        QCOMPARE(placed, (std::vector<std::pair<int, int>>{{1, 0}, {1, 30}, {2, 2}}));
+    }
+
     // A printer that cannot start (here: a PDF file that cannot be written)
     // is asked about before anything is printed.
     void printerThatCannotStart()

@@ -6,6 +6,8 @@
 #include "support/testfiles.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -41,7 +43,7 @@ Q_DECLARE_METATYPE(EventRow)
 Q_DECLARE_METATYPE(RestrictionRecord)
 Q_DECLARE_METATYPE(LeagueSaveResult::Stop)
 
-// League series: the series counter, the overlap rule, the weeks, and the
+// League series: the series numbers, the overlap rule, the weeks, and the
 // posting of a Seasonal save over the following weeks, ending on the sheets.
 class TestLeagues : public QObject
 {
@@ -50,25 +52,40 @@ class TestLeagues : public QObject
 private slots:
     void cleanup() { RecordFile::faults() = {}; }
 
+    // The number a new league takes: after the larger of the workstation's
+    // counter and the highest number the course's file holds; past the last
+    // number the lowest free one.
     void seriesCounter_data()
     {
         QTest::addColumn<int>("counter");
+        QTest::addColumn<QList<int>>("inFile");
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("stored");
-        QTest::newRow("new club") << 0 << 1 << 1;
-        QTest::newRow("counting on") << 41 << 42 << 42;
-        QTest::newRow("last but one") << 30999 << 31000 << 31000;
-        QTest::newRow("the last number; the counter starts again") << 31000 << 31001 << 0;
-        QTest::newRow("beyond the range") << 31001 << 1 << 1;
-        QTest::newRow("highest a field holds") << 32767 << 1 << 1;
-        QTest::newRow("below 0") << -4 << 1 << 1;
+        QTest::newRow("new club") << 0 << QList<int>() << 1 << 1;
+        QTest::newRow("counting on") << 41 << QList<int>{7} << 42 << 42;
+        QTest::newRow("last but one") << 30999 << QList<int>() << 31000 << 31000;
+        QTest::newRow("the last number; the counter starts again") << 31000 << QList<int>() << 31001 << 0;
+        QTest::newRow("beyond the range") << 31001 << QList<int>() << 1 << 1;
+        QTest::newRow("highest a field holds") << 32767 << QList<int>() << 1 << 1;
+        QTest::newRow("below 0") << -4 << QList<int>() << 1 << 1;
+        QTest::newRow("another workstation's series are ahead") << 3 << QList<int>{2, 3, 9} << 10 << 10;
+        QTest::newRow("the file holds the last number") << 0 << QList<int>{31001, 1, 2, 4} << 3 << 3;
+        QTest::newRow("a number beyond the range in the file") << 12 << QList<int>{32000, 1} << 2 << 2;
+        QList<int> all;
+        for (int n = 1; n <= kLastSeriesNumber; ++n)
+            all << n;
+        QTest::newRow("every number in use") << 5 << all << 0 << 0;
     }
     void seriesCounter()
     {
         QFETCH(int, counter);
+        QFETCH(QList<int>, inFile);
         QFETCH(int, number);
         QFETCH(int, stored);
-        const SeriesDraw draw = nextSeriesNumber(static_cast<qint16>(counter));
+        SeriesInUse inUse;
+        for (int series : inFile)
+            inUse.add(static_cast<qint16>(series));
+        const SeriesDraw draw = nextSeriesNumber(static_cast<qint16>(counter), inUse);
         QCOMPARE(int(draw.number), number);
         QCOMPARE(int(draw.counter), stored);
     }
@@ -103,6 +120,101 @@ private slots:
         RecordFile::faults().failLocksOf = FileSet::kSettingsFile;
         QCOMPARE(drawSeriesNumber(files, 1, number).kind, FileError::Kind::LockFailed);
         QCOMPARE(number, qint16(0));
+    }
+
+    // A series another workstation started counts, whatever this one's
+    // counter says: the number is drawn from the course's file.
+    void seriesNumbersFollowTheFile()
+    {
+        ClubFixture club;
+        club.settings.leagueCounter1 = 4;
+        club.folder.appendRestriction(1,
+                                      recordOf("07-02-12", {eventSlot(480, 600, "MENS LEAGUE", 40, 10, 17)}));
+        // An emptied slot still carrying a number keeps it taken.
+        club.folder.appendRestriction(1, recordOf("07-03-12", {eventSlot(0, 0, "", 0, 0, 23)}));
+        club.folder.appendRestriction(2, recordOf("07-02-12", {eventSlot(480, 600, "LADIES", 40, 10, 90)}));
+        FileSet& files = club.open();
+        qint16 number = 0;
+        QVERIFY(!drawSeriesNumber(files, 1, number));
+        QCOMPARE(number, qint16(24));
+        QCOMPARE(files.settings().leagueCounter1, qint16(24));
+
+        RecordFile::faults().failLocks = true;
+        RecordFile::faults().failLocksOf = FileSet::restrictionFileName(1);
+        QCOMPARE(drawSeriesNumber(files, 1, number).kind, FileError::Kind::LockFailed);
+        QCOMPARE(number, qint16(0));
+        RecordFile::faults() = {};
+        QVERIFY(!files.rereadSettings());
+        QCOMPARE(files.settings().leagueCounter1, qint16(24));
+    }
+
+    // Three workstations start a league on one date at once: each gets a
+    // number of its own, so each one's later edit changes its own rounds
+    // and no other league's. Each workstation has its settings (and its
+    // series counter) in its own program folder; the data folder is shared.
+    void leaguesFromThreeWorkstations()
+    {
+        ClubFixture club;
+        FileSet& files = club.open();
+        std::array<TestClub, 3> programFolders;
+        for (TestClub& folder : programFolders) {
+            SettingsRecord own = club.settings;
+            own.hostDirectory = club.folder.path();
+            folder.writeSettings(own);
+        }
+        const QString go = club.folder.filePath(QStringLiteral("go"));
+        const QString edit = club.folder.filePath(QStringLiteral("edit"));
+        const qint32 start = dayOfText("07-02-12");
+        constexpr int weeks = 4;
+        const QStringList tags = {u"EARLY"_qs, u"MIDDLE"_qs, u"LATE"_qs};
+        std::array<QProcess, 3> desks;
+        for (int k = 0; k < 3; ++k) {
+            desks[static_cast<size_t>(k)].start(QStringLiteral(LEAGUEPOSTER_PATH),
+                                                {programFolders[static_cast<size_t>(k)].path(),
+                                                 QString::number(start), QString::number(weeks),
+                                                 QString::number(7 + k), tags[k], go, edit});
+            QVERIFY(desks[static_cast<size_t>(k)].waitForStarted());
+        }
+        QTest::qWait(300); // all three have opened their file sets
+        QFile(go).open(QIODevice::WriteOnly);
+        QSet<int> numbers;
+        for (QProcess& desk : desks) {
+            QVERIFY(desk.waitForReadyRead(60000));
+            const QString line = QString::fromUtf8(desk.readLine()).trimmed();
+            QVERIFY2(line.startsWith(u"series "_qs), qPrintable(line));
+            numbers.insert(line.mid(7).toInt());
+        }
+        QCOMPARE(numbers, (QSet<int>{1, 2, 3}));
+
+        QFile(edit).open(QIODevice::WriteOnly);
+        for (QProcess& desk : desks) {
+            QVERIFY(desk.waitForFinished(60000));
+            QCOMPARE(desk.exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()), u"edited\n"_qs);
+        }
+
+        // Every week holds the three leagues as edited, each in its own slot
+        // under its own number.
+        for (const qint32 day : weeksFrom(start, weeks)) {
+            const std::optional<RestrictionRecord> record = eventOf(files, 1, day);
+            QVERIFY(record);
+            QStringList leagues;
+            QSet<int> series;
+            for (int slot = 0; slot < kEventSlots; ++slot) {
+                const EventSlot event = slotOf(*record, slot);
+                if (event.isEmpty())
+                    continue;
+                leagues << QStringLiteral("%1-%2 %3")
+                               .arg(minutesToTimeText(event.start), minutesToTimeText(event.end),
+                                    event.name.trimmed());
+                series.insert(event.series);
+            }
+            leagues.sort();
+            QCOMPARE(leagues, (QStringList{u"07:05-07:50 EARLY EDITED"_qs, u"08:05-08:50 MIDDLE EDITED"_qs,
+                                           u"09:05-09:50 LATE EDITED"_qs}));
+            QCOMPARE(series, numbers);
+        }
+        QCOMPARE(files.restrictionCount(1), weeks);
     }
 
     void overlapRule_data()
@@ -428,8 +540,8 @@ private slots:
                  QStringList{u"T 08:00-09:53 MENS LEAGUE 40/10"_qs});
     }
 
-    // The restricted-time file refusing its lock: the series number is drawn
-    // but nothing is written.
+    // The restricted-time file refusing its lock: no series number is drawn
+    // and nothing is written.
     void refusedLockWritesNoRecord()
     {
         ClubFixture club;
@@ -444,8 +556,11 @@ private slots:
         save.laterWeeks = 3;
         const LeagueSaveResult result = saveLeague(files, 1, save);
         QCOMPARE(result.error.kind, FileError::Kind::LockFailed);
+        QCOMPARE(result.series, qint16(0));
         RecordFile::faults() = {};
         QCOMPARE(files.restrictionCount(1), 0);
+        QVERIFY(!files.rereadSettings());
+        QCOMPARE(files.settings().leagueCounter1, qint16(0));
         QCOMPARE(sheetMarks(files, 1, save.startDay, kPalmer), QStringList());
     }
 };

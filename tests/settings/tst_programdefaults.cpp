@@ -9,8 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <unistd.h>
 
 using namespace SettingsBytes;
 
@@ -529,6 +532,66 @@ private slots:
         QVERIFY(!saveProgramDefaults(files, store, form, atLoad).refusal);
         QVERIFY(store.secrets().isEmpty());
         QVERIFY(mailPassword(files.settings(), store).isEmpty());
+    }
+
+    // Another local user opened the settings file while anyone could read it
+    // and keeps it open: what that descriptor reads after the save holds no
+    // password, and the file under the name can no longer be opened by them.
+    void passwordNeverReachesAnotherUsersDescriptor()
+    {
+        if (::getuid() != 0)
+            QSKIP("running as another user needs the superuser");
+        TestClub club;
+        club.writeSettings(workingClub());
+        const QString settingsPath = club.filePath(FileSet::kSettingsFile);
+        const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(settingsPath, everyone));
+        QVERIFY(QFile::setPermissions(club.path(),
+                                      everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        const auto asNobody = [](const QString& script, const QString& path) {
+            auto p = std::make_unique<QProcess>();
+            p->start(u"setpriv"_qs, {u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, u"sh"_qs,
+                                     u"-c"_qs, script, u"sh"_qs, path});
+            return p;
+        };
+        // Opens the file, says so, waits for a line, then reads what it opened.
+        const auto reader =
+            asNobody(u"exec 3<\"$1\" && echo opened && read line && cat <&3"_qs, settingsPath);
+        QVERIFY(reader->waitForReadyRead(10000));
+        QCOMPARE(reader->readLine(), QByteArray("opened\n"));
+
+        FileSet files;
+        club.open(files);
+        MemoryCredentialStore store(false);
+        const LoadedProgramDefaults loaded = load(files, store);
+        ProgramDefaultsForm form = loaded.form;
+        form.password = QStringLiteral("fore!2012");
+        const ProgramDefaultsSave result = saveProgramDefaults(files, store, form, loaded.form);
+        QVERIFY(!result.refusal);
+        QVERIFY(!result.error);
+        QVERIFY(result.passwordInSettingsFile);
+
+        reader->write("go\n");
+        reader->closeWriteChannel();
+        QVERIFY(reader->waitForFinished(10000));
+        const QByteArray seen = reader->readAllStandardOutput();
+        QCOMPARE(seen.size(), qsizetype(SettingsRecord::kLength));
+        QVERIFY(!seen.contains("fore!2012"));
+
+        QCOMPARE(textAt(read(settingsPath), 5008, 20), QByteArray("fore!2012").leftJustified(20, ' '));
+        QCOMPARE(QFileInfo(settingsPath).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        const auto opener = asNobody(u"cat \"$1\""_qs, settingsPath);
+        QVERIFY(opener->waitForFinished(10000));
+        QVERIFY(opener->exitCode() != 0);
+        QVERIFY(!opener->readAllStandardOutput().contains("fore!2012"));
+
+        // The program goes on writing the file it now has.
+        QVERIFY(!files.updateSettings([](SettingsRecord& s) { s.clubName = QStringLiteral("OAKMONT"); }));
+        FileSet again;
+        club.open(again);
+        QCOMPARE(again.settings().clubName.trimmed(), QStringLiteral("OAKMONT"));
+        QCOMPARE(mailPassword(again.settings(), store), QStringLiteral("fore!2012"));
     }
 
     void passwordTooLongForTheRecordIsRefusedWithoutAStore()

@@ -274,6 +274,47 @@ private slots:
         QCOMPARE(textAt(bytes, base + 25, 4), QByteArray("YYYN")); // names, carts, twosomes, singles
     }
 
+    // Each check box is saved as "Y" in its own byte and nowhere else, so two
+    // boxes written into each other's fields fail one of these rows.
+    void eachCheckBoxHasItsOwnByte_data()
+    {
+        QTest::addColumn<int>("course");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("offset");
+        const QList<std::pair<const char*, int>> boxes = {{"alternate members and guests", 0},
+                                                          {"show random days sorted", 1},
+                                                          {"names in foursome", 25},
+                                                          {"carts", 26},
+                                                          {"twosomes", 27},
+                                                          {"single with threesome", 28}};
+        for (int course : {1, 2}) {
+            for (int box = 0; box < boxes.size(); ++box)
+                QTest::addRow("course %d, %s", course, boxes[box].first)
+                    << course << box << boxes[box].second;
+        }
+    }
+    void eachCheckBoxHasItsOwnByte()
+    {
+        QFETCH(int, course);
+        QFETCH(int, box);
+        QFETCH(int, offset);
+        TestClub club;
+        FileSet files;
+        club.open(files);
+        CourseDefaultsForm form = courseDefaultsOf(files.settings(), course);
+        const std::array<bool*, 6> checks = {&form.alternateGuests, &form.showRandomSorted,
+                                             &form.namesInFoursome, &form.allowCarts,
+                                             &form.allowTwosomes,   &form.allowSingleWithThree};
+        *checks[static_cast<size_t>(box)] = true;
+        const CourseDefaultsSave result = saveCourseDefaults(files, course, form);
+        QVERIFY(!result.refusal);
+        QVERIFY(!result.error);
+        const QByteArray bytes = read(club.filePath(FileSet::kSettingsFile));
+        const int base = blockOf(course);
+        for (int flag : {0, 1, 25, 26, 27, 28})
+            QCOMPARE(textAt(bytes, base + flag, 1), QByteArray(flag == offset ? "Y" : "N"));
+    }
+
     // A box that cannot be read refuses the save, and the record stays as it was.
     void badBoxesRefuseTheSave_data()
     {

@@ -28,6 +28,7 @@ void RealPrompts::answerOpenBox()
     Seen seen;
     seen.title = box->windowTitle();
     seen.text = box->text();
+    seen.format = box->textFormat();
     seen.icon = box->icon();
     seen.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
     seen.modality = box->windowModality();

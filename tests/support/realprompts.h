@@ -20,6 +20,7 @@ public:
     {
         QString title;
         QString text;
+        Qt::TextFormat format = Qt::AutoText; // how the box reads its text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QPointer<QWidget> owner; // the window the box belongs to
         Qt::WindowModality modality = Qt::NonModal;

@@ -227,6 +227,10 @@ private slots:
             << "M"
             << "09:00"
             << "2" << none << false << true << 3 << 0 << false << nothing << written << 0;
+        QTest::newRow("above the morning limit, the afternoon at its own")
+            << "M"
+            << "09:00"
+            << "2" << none << false << true << 3 << 2 << false << nothing << written << 0;
         QTest::newRow("taken") << "M"
                                << "08:00"
                                << "4" << none << false << true << 0 << 0 << true << box << reserved << 0;
@@ -412,6 +416,28 @@ private slots:
         r.lastNames = {QStringLiteral("IGNORED"), QString(), QString()};
         QVERIFY(saveReservation(files, r).written);
         QCOMPARE(club.bookingAt(480).name2.trimmed(), QStringLiteral("WOOSNAM"));
+    }
+
+    // The operator puts a single of another class into a threesome where
+    // members may not do so themselves: written, and the round counts under
+    // the class the group's booking carries.
+    void operatorJoinsASingleToAThreesome()
+    {
+        Club club(QStringLiteral("C"));
+        club.settings.course1.allowSingleWithThree.set(false);
+        FileSet& files = club.open();
+        QVERIFY(saveReservation(files, club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("3")))
+                    .written);
+        const BookingRequest r = club.change(kSorenstam, QStringLiteral("08:00"), QStringLiteral("4"));
+        QCOMPARE(r.rowPlayers, 3);
+        const BookingAnswer a = saveReservation(files, r);
+        QVERIFY2(a.written, qPrintable(a.message));
+        const TeeTimeRecord b = club.bookingAt(480);
+        QCOMPARE(b.players, qint16(4));
+        QCOMPARE(b.name4.trimmed(), QStringLiteral("SORENSTAM"));
+        QCOMPARE(b.memberCode, kPalmer);
+        QCOMPARE(club.rounds(0), 4); // Palmer's men
+        QCOMPARE(club.rounds(1), 0); // not Sorenstam's ladies
     }
 
     void statisticsCountTheSheetDaysMonth()

@@ -144,8 +144,9 @@ private slots:
         QVERIFY(page.contains(u"    TOTAL PLAYERS: 7 TOTAL CARTS: 11"_qs));
     }
 
-    // A member's and a guest's foursome: the first name after a member's
-    // name, the partners' names in columns of 15 under each other.
+    // A member's and a guest's group: the first name as stored after a
+    // member's name, the name cut at 15 characters, then a blank and the
+    // next name; a guest's short name is not padded to a column.
     void namesInColumns()
     {
         Club club;
@@ -155,14 +156,19 @@ private slots:
         member.name3 = QStringLiteral("DAVIS");
         member.name4 = QStringLiteral("WASHINGTONSMITH");
         club.book(member);
-        TeeTimeRecord guests = booking(370, 2, kGuest, u"MACGREGOR-BLACK"_qs);
+        TeeTimeRecord guests = booking(370, 2, kGuest, u"MACGREGOR-BLACKWOOD"_qs);
         guests.name2 = QStringLiteral("LEE");
         club.book(guests);
+        TeeTimeRecord shortName = booking(380, 3, kGuest, u"WOODS"_qs);
+        shortName.name2 = QStringLiteral("ELS");
+        shortName.name3 = QStringLiteral("DAY");
+        club.book(shortName);
         club.print();
         const QStringList page = club.page(1);
         QCOMPARE(page.at(4),
                  u"    06:00    4  2 SMITH JOHN      COX             DAVIS           WASHINGTONSMITH"_qs);
         QCOMPARE(page.at(5), u"    06:10    2    MACGREGOR-BLACK LEE"_qs);
+        QCOMPARE(page.at(6), u"    06:20    3    WOODS ELS             DAY"_qs);
     }
 
     // The standard day has 96 tee times: the sheet ends its first page at
@@ -198,8 +204,10 @@ private slots:
         QCOMPARE(times.first(), QStringLiteral("06:00"));
         QCOMPARE(times.last(), QStringLiteral("17:53"));
         QCOMPARE(times.indexOf(QStringLiteral("06:08")), 1);
-        QCOMPARE(lastLinePage1, kDaySheetPageEnd - 1);
-        QCOMPARE(firstLinePage2, ReportPrinter::kTopPosition + 1);
+        // A page ends once a line reaches line 56; the next goes on at line 3
+        // with an empty line.
+        QCOMPARE(lastLinePage1, 55);
+        QCOMPARE(firstLinePage2, 4);
         QVERIFY(PdfFile::lines(pdf, 2).contains(u"    17:00    4    SMITH ARNOLD"_qs));
     }
 
@@ -223,6 +231,34 @@ private slots:
                  QStringList({u"    CANCELLATIONS  1"_qs, u"    10:15 2PLAYERS 0 CARTS  CC: "_qs + cards,
                               u"             SMITH           COX"_qs}));
         QVERIFY(page.contains(u"    TOTAL PLAYERS: 2 TOTAL CARTS: 0"_qs));
+    }
+
+    // Several cancelled bookings print in the order of the course's index
+    // (records of one day, other days' records among them), which is neither
+    // the order of their times nor the order they were written in.
+    void cancelledBookingsInIndexOrder()
+    {
+        Club club;
+        const qint32 dayBefore = makeDayNumber(2008, 6, 1);
+        const qint32 dayAfter = makeDayNumber(2008, 6, 3);
+        const auto gone = [](qint32 day, int time, const QString& name) {
+            TeeTimeRecord b = TestClub::booking(day, time, 2, kGuest, name);
+            b.status.setCancelled(true);
+            return b;
+        };
+        club.book(gone(dayAfter, 400, u"LATER"_qs));
+        club.book(gone(kDay, 420, u"FIRST"_qs));
+        club.book(gone(kDay, 615, u"SECOND"_qs));
+        club.book(gone(dayBefore, 400, u"EARLIER"_qs));
+        club.book(gone(kDay, 510, u"THIRD"_qs));
+        club.print();
+        const QStringList page = club.page(1);
+        const qsizetype at = page.indexOf(u"    CANCELLATIONS  3"_qs);
+        QVERIFY(at > 0);
+        QCOMPARE(page.mid(at + 1),
+                 QStringList({u"    10:15 2PLAYERS 0 CARTS  CC:"_qs, u"             SECOND"_qs,
+                              u"    08:30 2PLAYERS 0 CARTS  CC:"_qs, u"             THIRD"_qs,
+                              u"    07:00 2PLAYERS 0 CARTS  CC:"_qs, u"             FIRST"_qs}));
     }
 
     // A sheet that cannot be read to the end prints nothing at all.

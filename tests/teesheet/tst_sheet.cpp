@@ -126,6 +126,7 @@ private slots:
     void rowTimes_data()
     {
         QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
         QTest::addColumn<float>("interval");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("member");
@@ -135,28 +136,35 @@ private slots:
 
         const QStringList operatorRows = {u"06:00"_qs, u"06:08"_qs, u"06:15"_qs, u"06:23"_qs, u"06:30"_qs};
         QTest::newRow("operator entry: every time, half minutes up")
-            << 360 << 7.5f << "C" << int(kGuest) << 96 << operatorRows << "17:53";
+            << 360 << 1079 << 7.5f << "C" << int(kGuest) << 96 << operatorRows << "17:53";
         QTest::newRow("member entry, alternation: the member rows")
-            << 360 << 7.5f << "M" << int(kPalmer) << 48 << QStringList{u"06:00"_qs, u"06:15"_qs, u"06:30"_qs}
-            << "17:45";
+            << 360 << 1079 << 7.5f << "M" << int(kPalmer) << 48
+            << QStringList{u"06:00"_qs, u"06:15"_qs, u"06:30"_qs} << "17:45";
         QTest::newRow("member entry, alternation: the guest rows")
-            << 360 << 7.5f << "M" << int(kGuest) << 48 << QStringList{u"06:08"_qs, u"06:23"_qs, u"06:38"_qs}
-            << "17:53";
+            << 360 << 1079 << 7.5f << "M" << int(kGuest) << 48
+            << QStringList{u"06:08"_qs, u"06:23"_qs, u"06:38"_qs} << "17:53";
         QTest::newRow("operator entry ignores alternation for the guest entry")
-            << 360 << 7.5f << "C" << int(kGuest) << 96 << operatorRows << "17:53";
+            << 360 << 1079 << 7.5f << "C" << int(kGuest) << 96 << operatorRows << "17:53";
         // First time round(round(start / interval) * interval): 367.5 goes up, 382.5 goes down.
         QTest::newRow("first time rounds 367.5 to even 368")
-            << 367 << 7.5f << "C" << int(kGuest) << 95 << QStringList{u"06:08"_qs, u"06:16"_qs, u"06:23"_qs}
-            << "17:53";
+            << 367 << 1079 << 7.5f << "C" << int(kGuest) << 95
+            << QStringList{u"06:08"_qs, u"06:16"_qs, u"06:23"_qs} << "17:53";
         QTest::newRow("first time rounds 382.5 to even 382")
-            << 382 << 7.5f << "C" << int(kGuest) << 93 << QStringList{u"06:22"_qs, u"06:30"_qs} << "17:52";
-        QTest::newRow("whole-minute interval")
-            << 360 << 10.0f << "C" << int(kGuest) << 72 << QStringList{u"06:00"_qs, u"06:10"_qs} << "17:50";
+            << 382 << 1079 << 7.5f << "C" << int(kGuest) << 93 << QStringList{u"06:22"_qs, u"06:30"_qs}
+            << "17:52";
+        // A day ending on a row time: that time is no row, so the members'
+        // last row is 17:45.
+        QTest::newRow("member entry, alternation: the end time is no row")
+            << 360 << 1080 << 7.5f << "M" << int(kPalmer) << 48
+            << QStringList{u"06:00"_qs, u"06:15"_qs, u"06:30"_qs} << "17:45";
+        QTest::newRow("whole-minute interval") << 360 << 1079 << 10.0f << "C" << int(kGuest) << 72
+                                               << QStringList{u"06:00"_qs, u"06:10"_qs} << "17:50";
     }
 
     void rowTimes()
     {
         QFETCH(int, start);
+        QFETCH(int, end);
         QFETCH(float, interval);
         QFETCH(QString, mode);
         QFETCH(int, member);
@@ -166,6 +174,7 @@ private slots:
 
         Club club;
         club.settings.course1.startTime = static_cast<qint16>(start);
+        club.settings.course1.endTime = static_cast<qint16>(end);
         club.settings.course1.teeInterval = interval;
         FileSet& files = club.open();
         const TeeSheet sheet = build(files, mode, static_cast<qint16>(member));
@@ -573,14 +582,20 @@ private slots:
 
         const float inf = std::numeric_limits<float>::infinity();
         const float nan = std::numeric_limits<float>::quiet_NaN();
+        // Times and intervals that make no day are built as a course never
+        // set: 06:00-17:59 every 7.5 minutes.
         QTest::newRow("negative interval taken as 7.5") << 360 << 1079 << -3.0f << 96 << 96 << false;
         QTest::newRow("garbage interval taken as 7.5") << 360 << 1079 << nan << 96 << 96 << false;
-        QTest::newRow("huge interval: no slots") << 360 << 1079 << 1e30f << 0 << 0 << false;
-        QTest::newRow("infinite interval: no slots") << 360 << 1079 << inf << 0 << 0 << true;
+        QTest::newRow("huge interval taken as 7.5") << 360 << 1079 << 1e30f << 96 << 96 << false;
+        QTest::newRow("infinite interval taken as 7.5") << 360 << 1079 << inf << 96 << 96 << false;
         QTest::newRow("tiny interval: too many slots to count") << 360 << 1079 << 0.001f << 0 << 0 << true;
-        QTest::newRow("end before start") << 900 << 600 << 7.5f << -40 << 0 << false;
-        QTest::newRow("whole int16 range") << -32768 << 32767 << 1.0f << 0 << 0 << true;
-        QTest::newRow("negative start") << -30 << 30 << 7.5f << 8 << 8 << false;
+        QTest::newRow("end before start: six to six") << 900 << 600 << 7.5f << 96 << 96 << false;
+        QTest::newRow("end at the start: six to six") << 600 << 600 << 7.5f << 96 << 96 << false;
+        QTest::newRow("whole int16 range: six to six, every minute")
+            << -32768 << 32767 << 1.0f << 719 << 719 << false;
+        QTest::newRow("start -32768, interval NaN: six to six") << -32768 << 1079 << nan << 96 << 96 << false;
+        QTest::newRow("negative start: six to six") << -30 << 30 << 7.5f << 96 << 96 << false;
+        QTest::newRow("end beyond the day: six to six") << 360 << 1440 << 7.5f << 96 << 96 << false;
         QTest::newRow("one short slot") << 364 << 368 << 7.5f << 1 << 1 << false;
     }
 
@@ -609,6 +624,13 @@ private slots:
         QCOMPARE(int(sheet.rows.size()), std::min(rows, int(sheet.state.activeCount)));
         QCOMPARE(!sheet.skippedSteps.isEmpty(), skipped);
         QCOMPARE(countersOf(build(files)), countersOf(sheet));
+        // Nothing is re-timed to a time outside the day, on the sheet or in the file.
+        for (const SheetRow& row : sheet.rows)
+            QVERIFY2(row.minutes >= 0 && row.minutes < kMinutesPerDay, qPrintable(row.time));
+        for (qint32 n : {1, 2}) {
+            const qint16 time = readBookingOf(files, 1, n).teeTime;
+            QVERIFY2(time >= 0 && time < kMinutesPerDay, qPrintable(QString::number(time)));
+        }
     }
 
     void garbageRecordsShowWhatTheyCan()
