@@ -1,5 +1,6 @@
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
+#include "services/systemcredentialstore.h"
 #include "ui/application.h"
 #include "ui/toolkit.h"
 
@@ -20,9 +21,11 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    useDesktopCredentialStore();
     FileSet files;
     MainScreen mainScreen(files);
-    mainScreen.load();
+    // The program starts in its folder, which holds this workstation's settings.
+    mainScreen.load(QDir::currentPath());
     mainScreen.show();
     return QApplication::exec();
 }

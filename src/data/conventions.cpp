@@ -9,10 +9,12 @@
 
 namespace {
 
+// The one table of each: screens and reports shorten or capitalise these.
 const std::array<const char*, 7> kWeekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
-const std::array<const char*, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
 
 // Digits only, from the start; the first other character ends the number.
 int leadingDigits(QStringView text)
@@ -165,9 +167,22 @@ QString longDateText(qint32 dayNumber)
     const QDate date = dayNumberToDate(dayNumber);
     if (!date.isValid())
         return dayNumberToDateText(dayNumber);
-    return QLatin1String(kWeekdayNames[static_cast<size_t>(date.dayOfWeek() % 7)]) + u", " +
-           QLatin1String(kMonthAbbreviations[static_cast<size_t>(date.month() - 1)]) + u' ' +
+    return weekdayName(date.dayOfWeek() % 7) + u", " + monthName(date.month()).left(3) + u' ' +
            twoDigits(date.day()) + u", " + QString::number(date.year());
+}
+
+QString weekdayName(int weekday)
+{
+    if (weekday < 0 || weekday >= static_cast<int>(kWeekdayNames.size()))
+        return {};
+    return QLatin1String(kWeekdayNames[static_cast<size_t>(weekday)]);
+}
+
+QString monthName(int month)
+{
+    if (month < 1 || month > static_cast<int>(kMonthNames.size()))
+        return {};
+    return QLatin1String(kMonthNames[static_cast<size_t>(month - 1)]);
 }
 
 TodayValue currentDay()

@@ -38,6 +38,10 @@ QDate dayNumberToDate(qint32 dayNumber);
 int weekdayOf(qint32 dayNumber);
 // "dddd, mmm dd, yyyy", e.g. "Monday, Jun 02, 2008".
 QString longDateText(qint32 dayNumber);
+// "Sunday" .. "Saturday" for 0 to 6, "January" .. "December" for 1 to 12;
+// empty for any other number.
+QString weekdayName(int weekday);
+QString monthName(int month);
 
 struct TodayValue
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/fileerror.h"
+#include "data/filesetnotices.h"
 #include "data/indexes.h"
 #include "data/recordfile.h"
 #include "data/records.h"
@@ -50,6 +51,9 @@ public:
     [[nodiscard]] FileError openFileSet(const QString& programDirectory, Access access = Access::ReadWrite);
     void closeAll();
     bool isReadOnly() const { return m_access == Access::ReadOnly; }
+
+    // Where the screens hear that the settings changed or the files were opened again.
+    FileSetNotices& notices() { return m_notices; }
 
     QString programDirectory() const { return m_programDirectory; }
     QString dataFilePath(const QString& fileName) const;
@@ -247,4 +251,5 @@ private:
     // The generation of each file the last time this set looked at it, in the
     // order settings, members, bookings 1 and 2, events 1 and 2, carts.
     std::array<quint64, 7> m_seenGenerations{};
+    FileSetNotices m_notices;
 };

@@ -18,6 +18,11 @@ template <typename Box> struct SaveRefusal
     QString title = {};
 };
 
+// The effects of a save that changes nothing beyond what it wrote.
+struct NoEffects
+{
+};
+
 template <typename Box, typename Effects> struct [[nodiscard]] SaveAnswer
 {
     std::optional<SaveRefusal<Box>> refusal;

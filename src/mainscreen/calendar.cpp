@@ -26,16 +26,6 @@ int daysInMonth(int year, int month)
     return kMonthDays[static_cast<size_t>(month - 1)];
 }
 
-QString monthName(int month)
-{
-    static const std::array<const char*, 12> names = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
-                                                      "MAY",       "JUNE",     "JULY",     "AUGUST",
-                                                      "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
-    if (month < 1 || month > 12)
-        return {};
-    return QLatin1String(names[static_cast<size_t>(month - 1)]);
-}
-
 CalendarMonth buildCalendarMonth(int year, int month)
 {
     CalendarMonth shown;
@@ -50,7 +40,7 @@ CalendarMonth buildCalendarMonth(int year, int month)
     shown.days = daysInMonth(year, month);
     shown.firstWeekday = static_cast<int>(total % 7);
 
-    const QString title = monthName(month) + u' ' + u' ' + QString::number(year);
+    const QString title = monthName(month).toUpper() + u' ' + u' ' + QString::number(year);
     // Centred in the line; a half goes to the even neighbour.
     const int blanks = static_cast<int>(std::nearbyint((kCalendarLineWidth - title.size()) / 2.0));
     shown.titleLine = QString(std::max(blanks, 0), u' ') + title;

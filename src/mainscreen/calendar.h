@@ -8,7 +8,6 @@ class FileSet;
 // Month arithmetic of the main screen's calendar.
 bool isLeapYear(int year);
 int daysInMonth(int year, int month);
-QString monthName(int month);
 
 // The calendar shows years from 1899 (the first year its weekday count knows)
 // to 9999 (the last year a date text can carry); the year buttons stop there.
@@ -17,6 +16,9 @@ constexpr int kLastCalendarYear = 9999;
 
 // The day buttons of the calendar: five rows of seven and two more.
 constexpr int kDayButtons = 37;
+// The button in the middle of the calendar (third row, fifth column), where
+// Enter in the member box puts the focus: the day wanted is a few arrow keys away.
+constexpr int kMiddleDayButton = 18;
 // The calendar's title is centred in a line this wide.
 constexpr int kCalendarLineWidth = 37;
 

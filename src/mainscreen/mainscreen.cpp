@@ -6,9 +6,12 @@
 #include "mainscreen/calendar.h"
 #include "mainscreen/calendararea.h"
 #include "members/membershipscreen.h"
+#include "restrictions/restrictedtimesscreen.h"
 #include "settings/clubname.h"
 #include "settings/clubnamedialog.h"
 #include "settings/credentials.h"
+#include "settings/programdefaultsscreen.h"
+#include "settings/teetimedefaultsscreen.h"
 #include "teesheet/reservationscreen.h"
 #include "ui/aboutwindow.h"
 #include "ui/fittinglabel.h"
@@ -52,6 +55,7 @@ MainScreen::MainScreen(FileSet& files, QWidget* parent) : QMainWindow(parent), m
     shortcut(Qt::Key_F5, [this] { m_previousYearButton->click(); });
     shortcut(Qt::Key_F6, [this] { m_nextYearButton->click(); });
     shortcut(Qt::Key_F1, [] { showHelpTopic(HelpTopic::kCalendar); });
+    connect(&m_files.notices(), &FileSetNotices::settingsChanged, this, &MainScreen::followSettings);
 }
 
 MainScreen::~MainScreen()
@@ -61,13 +65,13 @@ MainScreen::~MainScreen()
     delete m_reservation.data();
 }
 
-void MainScreen::load()
+void MainScreen::load(const QString& programDirectory)
 {
     if (windowState() == Qt::WindowNoState) {
         centreOnScreen(this);
     }
-    const bool newClub = isNewClub(QDir::currentPath());
-    if (const FileError error = m_files.openFileSet(QDir::currentPath()))
+    const bool newClub = isNewClub(programDirectory);
+    if (const FileError error = m_files.openFileSet(programDirectory))
         toolkit().warn(this, error.message());
     // A new club names itself once, when the calendar is up.
     if (newClub)
@@ -221,7 +225,7 @@ void MainScreen::typedDayEntered()
 void MainScreen::memberBoxKey(QKeyEvent* key)
 {
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        m_dayButtons[18]->setFocus();
+        m_dayButtons[kMiddleDayButton]->setFocus();
         return;
     }
     const QString text = key->text();
@@ -359,20 +363,16 @@ void MainScreen::setLocked(bool locked)
 
 void MainScreen::updateCommandStates()
 {
-    const bool open = !m_locked;
-    m_membersMenu->setEnabled(open);
-    m_setupMenu->setEnabled(open);
-    m_backupMenu->setEnabled(open);
-    m_restrictAction->setEnabled(open && !m_unavailable.contains(m_restrictAction));
-    m_exitAction->setEnabled(open);
-    for (QPushButton* button :
-         {m_teeDefaultsButton, m_programDefaultsButton, m_restrictButton, m_saveFilesButton})
-        button->setEnabled(open && !m_unavailable.contains(button));
-    m_helpButton->setEnabled(!m_unavailable.contains(m_helpButton));
-    for (QObject* command : std::as_const(m_unavailable)) {
+    const auto enable = [](QObject* command, bool enabled) {
         if (auto* action = qobject_cast<QAction*>(command))
-            action->setEnabled(false);
-    }
+            action->setEnabled(enabled);
+        else if (auto* widget = qobject_cast<QWidget*>(command))
+            widget->setEnabled(enabled);
+    };
+    for (QObject* command : std::as_const(m_lockedCommands))
+        enable(command, !m_locked && !m_unavailable.contains(command));
+    for (QObject* command : std::as_const(m_unavailable))
+        enable(command, false);
 }
 
 void MainScreen::openAccessDialog()
@@ -388,50 +388,28 @@ void MainScreen::openMembership(MembershipScreen::Mode mode)
 {
     // One membership screen at a time; asking again brings it forward in the
     // mode asked for.
-    if (m_membership) {
-        m_membership->setMode(mode);
-        m_membership->raise();
-        m_membership->activateWindow();
-        return;
-    }
-    m_membership = new MembershipScreen(m_files, mode, this);
-    showAboveKiosk(m_membership);
+    showOnce<MembershipScreen>([this, mode] {
+        return new MembershipScreen(m_files, mode, this);
+    })->setMode(mode);
 }
 
 void MainScreen::openProgramDefaults()
 {
-    if (m_programDefaults) {
-        m_programDefaults->raise();
-        m_programDefaults->activateWindow();
-        return;
-    }
-    m_programDefaults = new ProgramDefaultsScreen(m_files, credentialStore(), this);
-    connect(m_programDefaults, &ProgramDefaultsScreen::lockChanged, this, &MainScreen::setLocked);
-    connect(m_programDefaults, &ProgramDefaultsScreen::settingsSaved, this, &MainScreen::settingsSaved);
-    connect(m_programDefaults, &ProgramDefaultsScreen::filesReopened, this, &MainScreen::filesReopened);
-    showAboveKiosk(m_programDefaults);
+    showOnce<ProgramDefaultsScreen>([this] {
+        auto* screen = new ProgramDefaultsScreen(m_files, credentialStore(), this);
+        connect(screen, &ProgramDefaultsScreen::lockChanged, this, &MainScreen::setLocked);
+        return screen;
+    });
 }
 
 void MainScreen::openTeeTimeDefaults()
 {
-    if (m_teeTimeDefaults) {
-        m_teeTimeDefaults->raise();
-        m_teeTimeDefaults->activateWindow();
-        return;
-    }
-    m_teeTimeDefaults = new TeeTimeDefaultsScreen(m_files, this);
-    showAboveKiosk(m_teeTimeDefaults);
+    showOnce<TeeTimeDefaultsScreen>([this] { return new TeeTimeDefaultsScreen(m_files, this); });
 }
 
 void MainScreen::openRestrictedTimes()
 {
-    if (m_restrictedTimes) {
-        m_restrictedTimes->raise();
-        m_restrictedTimes->activateWindow();
-        return;
-    }
-    m_restrictedTimes = new RestrictedTimesScreen(m_files, this);
-    showAboveKiosk(m_restrictedTimes);
+    showOnce<RestrictedTimesScreen>([this] { return new RestrictedTimesScreen(m_files, this); });
 }
 
 void MainScreen::askClubName()
@@ -441,27 +419,13 @@ void MainScreen::askClubName()
     dialog->open();
 }
 
-void MainScreen::settingsSaved()
+void MainScreen::followSettings()
 {
     applySettingsToScreen();
-    if (m_teeTimeDefaults)
-        m_teeTimeDefaults->showCourseNames();
-    if (m_restrictedTimes)
-        m_restrictedTimes->showCourseNames();
     // The access item and the unlock without a code follow at once; the kiosk
     // when the user comes back to the calendar, so that the full-screen
     // calendar does not cover the settings screen still in use.
     applyAccessState();
-}
-
-void MainScreen::filesReopened()
-{
-    // A member chosen on the membership screen belongs to the files just closed.
-    if (m_membership)
-        m_membership->close();
-    // The events and restrictions shown belong to the files just closed.
-    if (m_restrictedTimes)
-        m_restrictedTimes->close();
 }
 
 // Leaving ----------------------------------------------------------------------------

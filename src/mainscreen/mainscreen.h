@@ -2,9 +2,6 @@
 
 #include "mainscreen/calendar.h"
 #include "members/membershipscreen.h"
-#include "restrictions/restrictedtimesscreen.h"
-#include "settings/programdefaultsscreen.h"
-#include "settings/teetimedefaultsscreen.h"
 #include "teesheet/reservationscreen.h"
 
 #include <QMainWindow>
@@ -22,8 +19,9 @@ class FittingLabel;
 class StatusTips;
 
 // The main screen ("skd"): the month calendar, the menus and picture buttons
-// that open every other screen, and the one way out of the program (endall).
-// It opens the data files at load and stays loaded for the whole run.
+// that open every other screen, and the one way out of the program
+// (endProgram). It opens the data files at load and stays loaded for the
+// whole run.
 class MainScreen : public QMainWindow
 {
     Q_OBJECT
@@ -32,9 +30,10 @@ public:
     explicit MainScreen(FileSet& files, QWidget* parent = nullptr);
     ~MainScreen() override;
 
-    // Opens the file set and fills the screen from the settings. Failures are
-    // shown to the user; the screen opens anyway.
-    void load();
+    // Opens the file set of the program folder `programDirectory` (it holds
+    // this workstation's settings) and fills the screen from the settings.
+    // Failures are shown to the user; the screen opens anyway.
+    void load(const QString& programDirectory);
     // Ends the program: restores the desktop, closes every screen and every file.
     void endProgram();
 
@@ -91,14 +90,16 @@ private:
     void applyDesktopSetting(bool hide);
     void applyAccessState();
     void showAboveKiosk(QWidget* screen);
+    // Opens the screen `make` builds (with this screen as its parent) the
+    // first time; while it is open, asking again brings it forward.
+    template <class Screen, class Make> Screen* showOnce(Make make);
     void openAccessDialog();
     void openMembership(MembershipScreen::Mode mode);
     void openProgramDefaults();
     void openTeeTimeDefaults();
     void openRestrictedTimes();
     void askClubName();
-    void settingsSaved();
-    void filesReopened();
+    void followSettings();
     void exitCommand();
     void updateCommandStates();
     void setUpTips();
@@ -126,24 +127,29 @@ private:
     QLabel* m_course2Panel = nullptr;
     QLabel* m_statusLine = nullptr;
 
-    // Commands: the ones the lock reaches, and those waiting for their screen.
-    QMenu* m_membersMenu = nullptr;
-    QMenu* m_setupMenu = nullptr;
-    QMenu* m_backupMenu = nullptr;
-    QAction* m_restrictAction = nullptr;
     QAction* m_accessAction = nullptr;
-    QAction* m_exitAction = nullptr;
     QPushButton* m_accessButton = nullptr;
     QPushButton* m_teeDefaultsButton = nullptr;
     QPushButton* m_programDefaultsButton = nullptr;
     QPushButton* m_restrictButton = nullptr;
     QPushButton* m_helpButton = nullptr;
     QPushButton* m_saveFilesButton = nullptr;
-    QPointer<MembershipScreen> m_membership;
-    QPointer<ProgramDefaultsScreen> m_programDefaults;
-    QPointer<TeeTimeDefaultsScreen> m_teeTimeDefaults;
-    QPointer<RestrictedTimesScreen> m_restrictedTimes;
     QPointer<ReservationScreen> m_reservation;
     StatusTips* m_tips = nullptr;
-    QList<QObject*> m_unavailable; // commands whose screen the program does not have
+    // Commands: the ones the access lock reaches (menus, items and buttons),
+    // and those waiting for their screen.
+    QList<QObject*> m_lockedCommands;
+    QList<QObject*> m_unavailable;
 };
+
+template <class Screen, class Make> Screen* MainScreen::showOnce(Make make)
+{
+    if (auto* open = findChild<Screen*>(QString(), Qt::FindDirectChildrenOnly)) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    Screen* screen = make();
+    showAboveKiosk(screen);
+    return screen;
+}

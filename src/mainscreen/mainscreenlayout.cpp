@@ -4,8 +4,6 @@
 #include "mainscreen/calendar.h"
 #include "mainscreen/calendararea.h"
 #include "mainscreen/mainscreen.h"
-#include "members/membershipscreen.h"
-#include "teesheet/reservationscreen.h"
 #include "ui/aboutwindow.h"
 #include "ui/controls.h"
 #include "ui/fittinglabel.h"
@@ -184,6 +182,8 @@ void MainScreen::buildPictureButtons(QWidget* central)
     connect(m_teeDefaultsButton, &QPushButton::clicked, this, &MainScreen::openTeeTimeDefaults);
     connect(m_programDefaultsButton, &QPushButton::clicked, this, &MainScreen::openProgramDefaults);
     connect(m_restrictButton, &QPushButton::clicked, this, &MainScreen::openRestrictedTimes);
+    m_lockedCommands << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton
+                     << m_saveFilesButton;
     m_unavailable << m_saveFilesButton;
 }
 
@@ -197,52 +197,52 @@ void MainScreen::buildMenus()
         return action;
     };
 
-    m_membersMenu = bar->addMenu(QStringLiteral("&Members"));
-    m_membersMenu->setObjectName(QStringLiteral("mnuMembers"));
+    QMenu* members = bar->addMenu(QStringLiteral("&Members"));
+    members->setObjectName(QStringLiteral("mnuMembers"));
     const auto command = [this](QMenu* menu, const QString& name, const QString& caption, auto slot) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    command(m_membersMenu, QStringLiteral("mnuAddMembers"), QStringLiteral("&Add Members"),
+    command(members, QStringLiteral("mnuAddMembers"), QStringLiteral("&Add Members"),
             [this] { openMembership(MembershipScreen::Mode::Add); });
-    command(m_membersMenu, QStringLiteral("mnuEditMembers"), QStringLiteral("&Edit Members"),
+    command(members, QStringLiteral("mnuEditMembers"), QStringLiteral("&Edit Members"),
             [this] { openMembership(MembershipScreen::Mode::Edit); });
-    item(m_membersMenu, QStringLiteral("mnuSendEmail"), QStringLiteral("&Send Email"));
-    QMenu* display = m_membersMenu->addMenu(QStringLiteral("&Display/Print"));
+    item(members, QStringLiteral("mnuSendEmail"), QStringLiteral("&Send Email"));
+    QMenu* display = members->addMenu(QStringLiteral("&Display/Print"));
     display->setObjectName(QStringLiteral("mnuDisplayPrint"));
     item(display, QStringLiteral("mnuListing"), QStringLiteral("&Membership Listing"));
     item(display, QStringLiteral("mnuLabels"), QStringLiteral("&Labels"));
 
-    m_setupMenu = bar->addMenu(QStringLiteral("&Setup"));
-    m_setupMenu->setObjectName(QStringLiteral("mnuSetup"));
-    QMenu* defaults = m_setupMenu->addMenu(QStringLiteral("&Default Settings"));
+    QMenu* setup = bar->addMenu(QStringLiteral("&Setup"));
+    setup->setObjectName(QStringLiteral("mnuSetup"));
+    QMenu* defaults = setup->addMenu(QStringLiteral("&Default Settings"));
     defaults->setObjectName(QStringLiteral("mnuDefaults"));
     command(defaults, QStringLiteral("mnuProgramDefaults"), QStringLiteral("&Program Defaults"),
             &MainScreen::openProgramDefaults);
     command(defaults, QStringLiteral("mnuTeeTimeDefaults"), QStringLiteral("&Tee-time Defaults"),
             &MainScreen::openTeeTimeDefaults);
-    QMenu* statistics = m_setupMenu->addMenu(QStringLiteral("&Statistics"));
+    QMenu* statistics = setup->addMenu(QStringLiteral("&Statistics"));
     statistics->setObjectName(QStringLiteral("mnuStatistics"));
     item(statistics, QStringLiteral("mnuStatisticsShow"), QStringLiteral("&Display/Print"));
     item(statistics, QStringLiteral("mnuStatisticsClear"), QStringLiteral("&Clear Statistics"));
-    QMenu* purge = m_setupMenu->addMenu(QStringLiteral("P&urge Files"));
+    QMenu* purge = setup->addMenu(QStringLiteral("P&urge Files"));
     purge->setObjectName(QStringLiteral("mnuPurge"));
     item(purge, QStringLiteral("mnuPurgeMembers"), QStringLiteral("&Member Records"));
     item(purge, QStringLiteral("mnuPurgeRestrictions"), QStringLiteral("&RestrictedTimes"));
     item(purge, QStringLiteral("mnuPurgeTeeTimes"), QStringLiteral("&Tee Times"));
-    command(m_setupMenu, QStringLiteral("mnuAbout"), QStringLiteral("&About Brindlee"),
+    command(setup, QStringLiteral("mnuAbout"), QStringLiteral("&About Brindlee"),
             [] { AboutWindow::showAbout(); });
 
-    m_restrictAction = bar->addAction(QStringLiteral("&Restrict Times"));
-    m_restrictAction->setObjectName(QStringLiteral("mnuRestrict"));
-    connect(m_restrictAction, &QAction::triggered, this, &MainScreen::openRestrictedTimes);
+    QAction* restrictTimes = bar->addAction(QStringLiteral("&Restrict Times"));
+    restrictTimes->setObjectName(QStringLiteral("mnuRestrict"));
+    connect(restrictTimes, &QAction::triggered, this, &MainScreen::openRestrictedTimes);
 
-    m_backupMenu = bar->addMenu(QStringLiteral("&Backup"));
-    m_backupMenu->setObjectName(QStringLiteral("mnuBackup"));
-    item(m_backupMenu, QStringLiteral("mnuSaveFiles"), QStringLiteral("&Save Files"));
-    item(m_backupMenu, QStringLiteral("mnuRestoreFiles"), QStringLiteral("&Restore Files"));
+    QMenu* backup = bar->addMenu(QStringLiteral("&Backup"));
+    backup->setObjectName(QStringLiteral("mnuBackup"));
+    item(backup, QStringLiteral("mnuSaveFiles"), QStringLiteral("&Save Files"));
+    item(backup, QStringLiteral("mnuRestoreFiles"), QStringLiteral("&Restore Files"));
 
     QAction* help = bar->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -252,9 +252,12 @@ void MainScreen::buildMenus()
     m_accessAction->setObjectName(QStringLiteral("mnuAccess"));
     connect(m_accessAction, &QAction::triggered, this, &MainScreen::openAccessDialog);
 
-    m_exitAction = bar->addAction(QStringLiteral("E&xit"));
-    m_exitAction->setObjectName(QStringLiteral("gtot"));
-    connect(m_exitAction, &QAction::triggered, this, &MainScreen::exitCommand);
+    QAction* exit = bar->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("gtot"));
+    connect(exit, &QAction::triggered, this, &MainScreen::exitCommand);
+
+    // The access code locks these until it is given.
+    m_lockedCommands << members << setup << restrictTimes << backup << exit;
 }
 
 void MainScreen::setUpTips()

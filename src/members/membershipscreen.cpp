@@ -7,70 +7,58 @@
 #include "members/memberlistbox.h"
 #include "members/memberlookup.h"
 #include "members/membersave.h"
-#include "ui/controls.h"
 #include "ui/help.h"
-#include "ui/keyfilter.h"
 #include "ui/placement.h"
-#include "ui/scaling.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
-enum Tip { NoTip = 0, NameTip, LookupTip, CodeTip, ClassTip, SaveTip, FrameTip };
-
-QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int width,
-                   std::optional<KeyMode> filter)
+// Names and addresses are typed in capitals; every change of them, typed or
+// not, is an entry the leave question asks about.
+ScreenWindow::BoxOptions nameBoxOptions(int maxLength)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    box->setMaxLength(width);
-    if (filter)
-        KeyFilter::install(box, *filter);
-    return box;
+    return {maxLength, KeyMode::Capitals, ScreenWindow::Tracking::AnyChange};
 }
+
+enum Tip { NoTip = StatusTips::kNoTip, NameTip, LookupTip, CodeTip, ClassTip, SaveTip, FrameTip };
 
 } // namespace
 
 MembershipScreen::MembershipScreen(FileSet& files, Mode mode, QWidget* parent)
-    : ScreenWindow(parent, HelpTopic::kMembership), m_files(files), m_mode(mode)
+    : ScreenWindow(files, {QStringLiteral("adm"), QString(), 7440, 4200, HelpTopic::kMembership}, parent),
+      m_files(files), m_mode(mode)
 {
-    setObjectName(QStringLiteral("adm"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(twips(0, 0, 7440, 4200).size());
     buildLookupRow();
     buildForm();
     buildBottomRow();
     joinControls();
-    setUpTips();
-    FormScaler::attach(this);
-    centreOnScreen(this);
+    setUpTips(finishScreen(m_statusLine));
+    // Leaving with a member's entries asks whatever way the screen is left;
+    // a form without a code has nothing a save could store.
+    askOnEveryClose({LeaveQuestion::Wording::SaveEntries, [this] { return save(); },
+                     [this] {
+                         return !trimBlanks(m_codeBox->text()).isEmpty();
+                     }});
     applyMode();
 }
 
 void MembershipScreen::buildLookupRow()
 {
-    m_codeBox = makeBox(this, QStringLiteral("Text1_9"), twips(240, 165, 1080, 315), 5, KeyMode::Digits);
+    // The code box is checked when left, not counted as an entry.
+    m_codeBox = box(this, QStringLiteral("Text1_9"), twips(240, 165, 1080, 315),
+                    {5, KeyMode::Digits, Tracking::None});
     m_codeBox->setToolTip(QStringLiteral("Member code"));
     m_memberLabel =
-        makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member"), twips(1560, 210, 720, 255));
-    m_lookupBox =
-        makeBox(this, QStringLiteral("Text1_15"), twips(2280, 165, 1200, 315), 15, KeyMode::Capitals);
-    m_memberList = new QComboBox(this);
-    m_memberList->setObjectName(QStringLiteral("Combo1_3"));
-    m_memberList->setGeometry(twips(3600, 165, 3600, 315));
+        label(this, QStringLiteral("lblMember"), QStringLiteral("Member"), twips(1560, 210, 720, 255));
+    m_lookupBox = box(this, QStringLiteral("Text1_15"), twips(2280, 165, 1200, 315), nameBoxOptions(15));
+    m_memberList = list(this, QStringLiteral("Combo1_3"), twips(3600, 165, 3600, 315));
 }
 
 void MembershipScreen::buildForm()
@@ -80,59 +68,47 @@ void MembershipScreen::buildForm()
     m_frame->setGeometry(twips(120, 570, 7200, 2730));
     constexpr int labelLeft = 120;
     constexpr int boxLeft = 1800;
-    const auto label = [this](const QString& name, const QString& text, int top, int width) {
-        makeLabel(m_frame, name, text, twips(labelLeft, top, width, 255));
+    const auto rowLabel = [this](const QString& name, const QString& text, int top, int width) {
+        label(m_frame, name, text, twips(labelLeft, top, width, 255));
     };
-    const auto box = [this](const QString& name, int left, int top, int width, int maxLength) {
-        return makeBox(m_frame, name, twips(left, top, width, 315), maxLength, KeyMode::Capitals);
+    const auto nameBox = [this](const QString& name, int left, int top, int width, int maxLength) {
+        return box(m_frame, name, twips(left, top, width, 315), nameBoxOptions(maxLength));
     };
-    label(QStringLiteral("lblName"), QStringLiteral("Last/First Name"), 225, 1620);
-    m_lastNameBox = box(QStringLiteral("Text1_0"), boxLeft, 180, 2520, 15);
-    m_firstNameBox = box(QStringLiteral("Text1_1"), 4440, 180, 2580, 12);
-    label(QStringLiteral("lblStreet"), QStringLiteral("Street"), 615, 1620);
-    m_streetBox = box(QStringLiteral("Text1_2"), boxLeft, 570, 5220, 32);
-    label(QStringLiteral("lblCity"), QStringLiteral("City/State-Prov"), 1005, 1620);
-    m_cityStateBox = box(QStringLiteral("Text1_4"), boxLeft, 960, 5220, 32);
-    label(QStringLiteral("lblZip"), QStringLiteral("Zip-Pcode-/Crd Card"), 1395, 1680);
-    m_postalCodeBox = box(QStringLiteral("Text1_5"), boxLeft, 1350, 1560, 10);
-    m_cardNumberBox = box(QStringLiteral("Text1_6"), 3480, 1350, 3540, 20);
-    label(QStringLiteral("lblPhone"), QStringLiteral("Phone1/Phone2"), 1785, 1620);
-    m_phone1Box = box(QStringLiteral("Text1_7"), boxLeft, 1740, 2520, 12);
-    m_phone2Box = box(QStringLiteral("Text1_8"), 4440, 1740, 2580, 12);
-    label(QStringLiteral("lblEmail"), QStringLiteral("Email Address"), 2175, 1620);
+    rowLabel(QStringLiteral("lblName"), QStringLiteral("Last/First Name"), 225, 1620);
+    m_lastNameBox = nameBox(QStringLiteral("Text1_0"), boxLeft, 180, 2520, 15);
+    m_firstNameBox = nameBox(QStringLiteral("Text1_1"), 4440, 180, 2580, 12);
+    rowLabel(QStringLiteral("lblStreet"), QStringLiteral("Street"), 615, 1620);
+    m_streetBox = nameBox(QStringLiteral("Text1_2"), boxLeft, 570, 5220, 32);
+    rowLabel(QStringLiteral("lblCity"), QStringLiteral("City/State-Prov"), 1005, 1620);
+    m_cityStateBox = nameBox(QStringLiteral("Text1_4"), boxLeft, 960, 5220, 32);
+    rowLabel(QStringLiteral("lblZip"), QStringLiteral("Zip-Pcode-/Crd Card"), 1395, 1680);
+    m_postalCodeBox = nameBox(QStringLiteral("Text1_5"), boxLeft, 1350, 1560, 10);
+    m_cardNumberBox = nameBox(QStringLiteral("Text1_6"), 3480, 1350, 3540, 20);
+    rowLabel(QStringLiteral("lblPhone"), QStringLiteral("Phone1/Phone2"), 1785, 1620);
+    m_phone1Box = nameBox(QStringLiteral("Text1_7"), boxLeft, 1740, 2520, 12);
+    m_phone2Box = nameBox(QStringLiteral("Text1_8"), 4440, 1740, 2580, 12);
+    rowLabel(QStringLiteral("lblEmail"), QStringLiteral("Email Address"), 2175, 1620);
     // Addresses keep their case.
-    m_emailBox =
-        makeBox(m_frame, QStringLiteral("Text1_3"), twips(boxLeft, 2130, 5220, 315), 40, std::nullopt);
+    m_emailBox = box(m_frame, QStringLiteral("Text1_3"), twips(boxLeft, 2130, 5220, 315),
+                     {40, std::nullopt, Tracking::AnyChange});
 }
 
 void MembershipScreen::buildBottomRow()
 {
-    m_classLabel = makeLabel(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"),
-                             twips(240, 3465, 1200, 255));
-    m_classList = new QComboBox(this);
-    m_classList->setObjectName(QStringLiteral("Combo1_1"));
-    m_classList->setGeometry(twips(1440, 3420, 1500, 315));
+    m_classLabel =
+        label(this, QStringLiteral("lblClass"), QStringLiteral("Member Class"), twips(240, 3465, 1200, 255));
+    QStringList classes;
     for (int memberClass = 0; memberClass < kMemberClasses; ++memberClass)
-        m_classList->addItem(classOf(memberClass)->screenName);
-    makeLabel(this, QStringLiteral("lblReservationsMade"), QStringLiteral("Reservations Made"),
-              twips(3120, 3465, 1440, 255));
-    m_reservationsPanel = new QLabel(this);
-    m_reservationsPanel->setObjectName(QStringLiteral("pnlReservations"));
-    m_reservationsPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        classes << classOf(memberClass)->screenName;
+    m_classList = list(this, QStringLiteral("Combo1_1"), twips(1440, 3420, 1500, 315), classes);
+    label(this, QStringLiteral("lblReservationsMade"), QStringLiteral("Reservations Made"),
+          twips(3120, 3465, 1440, 255));
+    m_reservationsPanel = panel(this, QStringLiteral("pnlReservations"), twips(4560, 3420, 720, 315));
     m_reservationsPanel->setAlignment(Qt::AlignCenter);
-    m_reservationsPanel->setGeometry(twips(4560, 3420, 720, 315));
 
-    m_saveButton = new QPushButton(QStringLiteral("Sa&ve"), this);
-    m_saveButton->setObjectName(QStringLiteral("Cmd1"));
-    m_saveButton->setGeometry(twips(5400, 3390, 840, 375));
-    m_exitButton = new QPushButton(QStringLiteral("E&xit"), this);
-    m_exitButton->setObjectName(QStringLiteral("Cmd2"));
-    m_exitButton->setGeometry(twips(6360, 3390, 840, 375));
-
-    m_statusLine = new QLabel(this);
-    m_statusLine->setObjectName(QStringLiteral("Panel3D1"));
-    m_statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_statusLine->setGeometry(twips(0, 3885, 7440, 315));
+    m_saveButton = button(this, QStringLiteral("Cmd1"), QStringLiteral("Sa&ve"), twips(5400, 3390, 840, 375));
+    m_exitButton = button(this, QStringLiteral("Cmd2"), QStringLiteral("E&xit"), twips(6360, 3390, 840, 375));
+    m_statusLine = panel(this, QStringLiteral("Panel3D1"), twips(0, 3885, 7440, 315));
 }
 
 QList<QLineEdit*> MembershipScreen::recordBoxes() const
@@ -147,33 +123,17 @@ void MembershipScreen::joinControls()
                                       m_firstNameBox,  m_streetBox,  m_cityStateBox, m_postalCodeBox,
                                       m_cardNumberBox, m_phone1Box,  m_phone2Box,    m_emailBox,
                                       m_classList,     m_saveButton, m_exitButton};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    QList<QLineEdit*> changing = recordBoxes();
-    changing.removeOne(m_codeBox); // the code box is checked, not counted as a change
-    changing << m_lookupBox;
-    for (QLineEdit* box : changing) {
-        connect(box, &QLineEdit::textChanged, this, [this] {
-            if (m_filling)
-                return;
-            // Typing after a save starts entries of their own, which the
-            // exit question must not drop.
-            m_changed = true;
-            m_saved = false;
-        });
-    }
+    setTabChain(tabOrder);
     m_codeBox->installEventFilter(this);
     m_lookupBox->installEventFilter(this);
     connect(m_memberList, &QComboBox::activated, this, &MembershipScreen::chooseListLine);
-    connect(m_classList, &QComboBox::activated, this, [this] { m_changed = false; });
+    connect(m_classList, &QComboBox::activated, this, [this] { markUnchanged(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void MembershipScreen::setUpTips()
+void MembershipScreen::setUpTips(StatusTips* tips)
 {
-    auto* tips = new StatusTips(this, m_statusLine, m_files.settings());
     tips->setText(NameTip, QStringLiteral(" Enter name and (optionally) address of member"));
     tips->setText(LookupTip, QStringLiteral(" Enter up to 4 letters of last name or member code"));
     tips->setText(CodeTip, QStringLiteral(" Manual or random PIN entry. See system default settings"));
@@ -181,7 +141,6 @@ void MembershipScreen::setUpTips()
                   QStringLiteral(" Identifies class (juniors,seniors, etc.) for printouts and tee-times"));
     tips->setText(SaveTip, QStringLiteral("Saves membership data and clears entries for next member"));
     tips->setText(FrameTip, QStringLiteral(" "));
-    tips->watch(this, NoTip);
     tips->watch(m_frame, FrameTip);
     for (QLineEdit* box : {m_lastNameBox, m_firstNameBox, m_streetBox, m_cityStateBox, m_postalCodeBox,
                            m_cardNumberBox, m_phone1Box, m_phone2Box})
@@ -218,20 +177,20 @@ void MembershipScreen::applyMode()
         proposeCode();
         m_lastNameBox->setFocus();
     }
-    m_changed = false;
+    markUnchanged();
 }
 
 void MembershipScreen::clearForm()
 {
-    m_filling = true;
-    for (QLineEdit* box : recordBoxes())
-        box->clear();
-    m_lookupBox->clear();
-    m_memberList->clear();
-    m_classList->setCurrentIndex(0);
-    m_reservationsPanel->clear();
-    m_filling = false;
-    m_changed = false;
+    fillForm([this] {
+        for (QLineEdit* box : recordBoxes())
+            box->clear();
+        m_lookupBox->clear();
+        m_memberList->clear();
+        m_classList->setCurrentIndex(0);
+        m_reservationsPanel->clear();
+    });
+    markUnchanged();
 }
 
 void MembershipScreen::proposeCode()
@@ -257,29 +216,29 @@ void MembershipScreen::proposeCode()
 
 void MembershipScreen::showMember(const MemberRecord& member)
 {
-    const MemberRecord& m = member;
-    m_filling = true;
-    m_codeBox->setText(QString::number(m.memberCode));
-    m_lastNameBox->setText(trimTrailingBlanks(m.lastName));
-    m_firstNameBox->setText(trimTrailingBlanks(m.firstName));
-    m_streetBox->setText(trimTrailingBlanks(m.street));
-    m_cityStateBox->setText(trimTrailingBlanks(m.cityState));
-    m_postalCodeBox->setText(trimTrailingBlanks(m.postalCode));
-    m_cardNumberBox->setText(trimTrailingBlanks(m.cardNumber));
-    m_phone1Box->setText(trimTrailingBlanks(m.phone1));
-    m_phone2Box->setText(trimTrailingBlanks(m.phone2));
-    m_emailBox->setText(trimBlanks(m.email));
-    if (isMemberClass(m.memberClass))
-        m_classList->setCurrentIndex(m.memberClass);
-    m_reservationsPanel->setText(QString::number(m.reservationsMade));
-    // Boxes holding only a zero are shown empty.
-    for (QLineEdit* box : recordBoxes()) {
-        const QString shown = trimBlanks(box->text());
-        if (shown.isEmpty() || shown == u"0" || shown == u".00")
-            box->clear();
-    }
-    m_filling = false;
-    m_changed = false;
+    fillForm([this, &member] {
+        const MemberRecord& m = member;
+        m_codeBox->setText(QString::number(m.memberCode));
+        m_lastNameBox->setText(trimTrailingBlanks(m.lastName));
+        m_firstNameBox->setText(trimTrailingBlanks(m.firstName));
+        m_streetBox->setText(trimTrailingBlanks(m.street));
+        m_cityStateBox->setText(trimTrailingBlanks(m.cityState));
+        m_postalCodeBox->setText(trimTrailingBlanks(m.postalCode));
+        m_cardNumberBox->setText(trimTrailingBlanks(m.cardNumber));
+        m_phone1Box->setText(trimTrailingBlanks(m.phone1));
+        m_phone2Box->setText(trimTrailingBlanks(m.phone2));
+        m_emailBox->setText(trimBlanks(m.email));
+        if (isMemberClass(m.memberClass))
+            m_classList->setCurrentIndex(m.memberClass);
+        m_reservationsPanel->setText(QString::number(m.reservationsMade));
+        // Boxes holding only a zero are shown empty.
+        for (QLineEdit* box : recordBoxes()) {
+            const QString shown = trimBlanks(box->text());
+            if (shown.isEmpty() || shown == u"0" || shown == u".00")
+                box->clear();
+        }
+    });
+    markUnchanged();
 }
 
 MemberForm MembershipScreen::form() const
@@ -314,7 +273,7 @@ bool MembershipScreen::save()
             m_lookupBox->setFocus();
         return false;
     }
-    m_saved = true;
+    markSaved();
     if (answer.error) {
         toolkit().warn(this, answer.error.message());
         return false;
@@ -326,7 +285,7 @@ bool MembershipScreen::save()
         // What is saved is what the member now has.
         m_currentRecord = answer.effects.recordNumber;
         m_codeAsChosen = answer.effects.member.memberCode;
-        m_changed = false;
+        markUnchanged();
     }
     m_lastNameBox->setFocus();
     return true;
@@ -334,14 +293,14 @@ bool MembershipScreen::save()
 
 void MembershipScreen::chooseListLine(int index)
 {
-    m_changed = false;
+    markUnchanged();
     if (index < 0 || index >= m_memberList->count())
         return;
     const qint32 code = codeOfListItem(m_memberList, index);
-    m_filling = true;
-    m_codeBox->setText(QString::number(code));
-    m_lookupBox->setText(QString::number(code));
-    m_filling = false;
+    fillForm([this, code] {
+        m_codeBox->setText(QString::number(code));
+        m_lookupBox->setText(QString::number(code));
+    });
     if (code <= 0 || code > 32767) {
         beep();
         return;
@@ -370,7 +329,7 @@ void MembershipScreen::lookupBoxLeft()
     if (text.isEmpty())
         return;
     const int selected = fillMemberList(m_memberList, m_files, text);
-    m_changed = false;
+    markUnchanged();
     if (selected >= 0)
         chooseListLine(selected);
 }
@@ -410,15 +369,4 @@ bool MembershipScreen::eventFilter(QObject* watched, QEvent* event)
         m_checkingCode = false;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void MembershipScreen::closeEvent(QCloseEvent* event)
-{
-    if (!m_saved && m_changed && !trimBlanks(m_codeBox->text()).isEmpty()) {
-        if (toolkit().askTitleOnly(this, Toolkit::Icon::Question, QStringLiteral("Save Entries?"),
-                                   Toolkit::Buttons::YesNo) == Toolkit::Answer::Yes)
-            save();
-    }
-    m_saved = false;
-    event->accept();
 }

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StatusTips;
 
 // "Membership Data" ("adm"): adds members (mode "A") and edits them (mode "E").
 class MembershipScreen : public ScreenWindow
@@ -33,7 +34,8 @@ public:
     void chooseListLine(int index);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The member shown belongs to the files just closed.
+    void filesReopened() override { close(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -41,7 +43,7 @@ private:
     void buildForm();
     void buildBottomRow();
     void joinControls();
-    void setUpTips();
+    void setUpTips(StatusTips* tips);
     // The boxes of the record's fields, code box included.
     QList<QLineEdit*> recordBoxes() const;
     void applyMode();
@@ -80,8 +82,5 @@ private:
     qint32 m_currentRecord = 0;
     qint16 m_codeAsChosen = 0;
     qint16 m_proposedCode = 0; // the code the program drew for the member being added
-    bool m_changed = false;
-    bool m_saved = false;
     bool m_checkingCode = false;
-    bool m_filling = false;
 };

@@ -2,12 +2,10 @@
 
 #include "reports/reportprinter.h"
 #include "ui/placement.h"
-#include "ui/scaling.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QPointer>
-#include <QShortcut>
 
 namespace {
 
@@ -20,12 +18,15 @@ constexpr int kListFontSize = 9;
 
 } // namespace
 
-ListingWindow::ListingWindow() : QWidget(nullptr, Qt::Window)
+ListingWindow::ListingWindow()
+    : ScreenWindow({QStringLiteral("shw"),
+                    QString(),
+                    kDesignWidth,
+                    kDesignHeight,
+                    HelpTopic::kNone,
+                    {},
+                    ScreenDesign::Escape::ClosesEverywhere})
 {
-    setObjectName(QStringLiteral("shw"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(twips(0, 0, kDesignWidth, kDesignHeight).size());
-
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("blist1"));
     m_list->setGeometry(twips(0, 0, kDesignWidth, kDesignHeight));
@@ -40,22 +41,15 @@ ListingWindow::ListingWindow() : QWidget(nullptr, Qt::Window)
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    auto* escape = new QShortcut(Qt::Key_Escape, this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
-
-    FormScaler::attach(this);
+    finishScreen();
 }
 
 ListingWindow* ListingWindow::showListingWindow(const QString& caption)
 {
-    if (g_open) {
+    if (g_open)
         g_open->m_list->clear();
-    } else {
+    else
         g_open = new ListingWindow;
-        centreOnScreen(g_open);
-    }
     g_open->setWindowTitle(caption);
     g_open->show();
     g_open->raise();
@@ -83,6 +77,6 @@ QStringList ListingWindow::lines() const
 
 void ListingWindow::closeEvent(QCloseEvent* event)
 {
-    event->accept();
+    ScreenWindow::closeEvent(event);
     emit closed();
 }

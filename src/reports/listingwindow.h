@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/screenwindow.h"
+
 #include <QStringList>
-#include <QWidget>
 
 class QListWidget;
 
@@ -9,7 +10,7 @@ class QListWidget;
 // list in a fixed-pitch font, never wrapped and never edited. Esc or the
 // close box close it; it is discarded then, so the next displayed report
 // starts with an empty list.
-class ListingWindow : public QWidget
+class ListingWindow : public ScreenWindow
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #include "reports/reportoutput.h"
 
-#include <array>
+#include "data/conventions.h"
 
 ReportDestination reportDestination(QStringView code)
 {
@@ -13,11 +13,10 @@ ReportDestination reportDestination(QStringView code)
 
 std::optional<QString> monthAbbreviation(int monthIndex)
 {
-    static const std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    if (monthIndex < 0 || monthIndex >= static_cast<int>(kMonths.size()))
+    const QString name = monthName(monthIndex + 1);
+    if (name.isEmpty())
         return std::nullopt;
-    return QString::fromLatin1(kMonths[static_cast<size_t>(monthIndex)]);
+    return name.left(3).toUpper();
 }
 
 void Report::addLine(const QString& text)

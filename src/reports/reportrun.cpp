@@ -53,8 +53,8 @@ void rememberChoice(const QPrinter& printer)
 
 } // namespace
 
-ReportRun::ReportRun(QWidget* owner, QStringView destinationCode)
-    : m_owner(owner), m_destination(reportDestination(destinationCode))
+ReportRun::ReportRun(QWidget* owner, ReportDestination destination)
+    : m_owner(owner), m_destination(destination)
 {
 }
 

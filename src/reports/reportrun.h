@@ -20,9 +20,8 @@ public:
     static inline const QString kCheckPrinter = QStringLiteral(" Check Printer! ");
     static inline const QString kNoFontSelected = QStringLiteral("No Font Selected");
 
-    // `owner` is the screen the dialogs and boxes belong to; `destinationCode`
-    // "D" (listing window) or "P" (printer); any other code writes nothing.
-    ReportRun(QWidget* owner, QStringView destinationCode);
+    // `owner` is the screen the dialogs and boxes belong to.
+    ReportRun(QWidget* owner, ReportDestination destination);
 
     // The options screen the report was chosen on: closed as the run starts.
     void setOptionsScreen(QWidget* screen) { m_optionsScreen = screen; }

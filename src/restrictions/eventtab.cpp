@@ -3,7 +3,6 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "restrictions/weekdays.h"
-#include "ui/controls.h"
 #include "ui/placement.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
@@ -31,16 +30,19 @@ bool isBlank(const QString& text)
 
 } // namespace
 
-EventTab::EventTab(FileSet& files, const Names& names, QWidget* parent)
-    : RestrictionTab(parent), m_files(files)
+EventTab::EventTab(ScreenWindow& screen, FileSet& files, const Names& names, QWidget* parent)
+    : RestrictionTab(screen, parent), m_files(files)
 {
     setObjectName(names.objectName);
     m_frame = new QGroupBox(names.frameCaption, this);
     m_frame->setObjectName(names.frame);
     m_frame->setGeometry(twips(60, 60, 7200, 3780));
 
-    makeLabel(m_frame, QStringLiteral("lblDate"), QStringLiteral("Date"), twips(240, 345, 480, 255));
-    m_dateBox = makeBox(m_frame, names.dateBox, twips(720, 300, 1140, 315), 12, KeyMode::Capitals);
+    const auto entryBox = [&](const QString& name, const QRect& geometry, int maxLength, KeyMode keys) {
+        return m_screen.box(m_frame, name, geometry, {maxLength, keys, names.tracking});
+    };
+    m_screen.label(m_frame, QStringLiteral("lblDate"), QStringLiteral("Date"), twips(240, 345, 480, 255));
+    m_dateBox = entryBox(names.dateBox, twips(720, 300, 1140, 315), 12, KeyMode::Capitals);
 
     m_grid = new QTableWidget(kEventSlots, int(kColumnWidths.size()), m_frame);
     m_grid->setObjectName(names.grid);
@@ -50,13 +52,13 @@ EventTab::EventTab(FileSet& files, const Names& names, QWidget* parent)
                                        QStringLiteral("Crts")});
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setMinimumSectionSize(1);
-    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight / kTwipsPerPixel);
-    m_grid->horizontalHeader()->setFixedHeight(kRowHeight / kTwipsPerPixel);
+    m_grid->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowHeight));
+    m_grid->horizontalHeader()->setFixedHeight(twipsToPixels(kRowHeight));
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (size_t column = 0; column < kColumnWidths.size(); ++column)
-        m_grid->setColumnWidth(int(column), kColumnWidths[column] / kTwipsPerPixel);
+        m_grid->setColumnWidth(int(column), twipsToPixels(kColumnWidths[column]));
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,23 +72,23 @@ EventTab::EventTab(FileSet& files, const Names& names, QWidget* parent)
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row) { clickRow(row + 1); });
 
     m_entryLabel =
-        makeLabel(m_frame, QStringLiteral("lblEntries"),
-                  QStringLiteral("Start Time    End Time     Tournament                                 "
-                                 "          Players/Carts"),
-                  twips(120, 2145, 6960, 255));
-    m_startBox = makeBox(m_frame, names.entryBoxes[0], twips(120, 2400, 780, 315), 5, KeyMode::Digits);
-    m_endBox = makeBox(m_frame, names.entryBoxes[1], twips(960, 2400, 780, 315), 5, KeyMode::Digits);
-    m_nameBox = makeBox(m_frame, names.entryBoxes[2], twips(1800, 2400, 3600, 315), kEventNameLength,
-                        KeyMode::Capitals);
-    m_playersBox = makeBox(m_frame, names.entryBoxes[3], twips(5460, 2400, 780, 315), 4, names.playersKeys);
-    m_cartsBox = makeBox(m_frame, names.entryBoxes[4], twips(6300, 2400, 780, 315), 4, KeyMode::Digits);
+        m_screen.label(m_frame, QStringLiteral("lblEntries"),
+                       QStringLiteral("Start Time    End Time     Tournament                                 "
+                                      "          Players/Carts"),
+                       twips(120, 2145, 6960, 255));
+    m_startBox = entryBox(names.entryBoxes[0], twips(120, 2400, 780, 315), 5, KeyMode::Digits);
+    m_endBox = entryBox(names.entryBoxes[1], twips(960, 2400, 780, 315), 5, KeyMode::Digits);
+    m_nameBox =
+        entryBox(names.entryBoxes[2], twips(1800, 2400, 3600, 315), kEventNameLength, KeyMode::Capitals);
+    m_playersBox = entryBox(names.entryBoxes[3], twips(5460, 2400, 780, 315), 4, names.playersKeys);
+    m_cartsBox = entryBox(names.entryBoxes[4], twips(6300, 2400, 780, 315), 4, KeyMode::Digits);
 
     m_acceptButton =
-        makeButton(m_frame, names.acceptButton, QStringLiteral("&Accept"), twips(3600, 3240, 1080, 375));
+        m_screen.button(m_frame, names.acceptButton, QStringLiteral("&Accept"), twips(3600, 3240, 1080, 375));
     m_saveButton =
-        makeButton(m_frame, names.saveButton, QStringLiteral("Sa&ve"), twips(4800, 3240, 1080, 375));
+        m_screen.button(m_frame, names.saveButton, QStringLiteral("Sa&ve"), twips(4800, 3240, 1080, 375));
     m_exitButton =
-        makeButton(m_frame, names.exitButton, QStringLiteral("E&xit"), twips(6000, 3240, 1080, 375));
+        m_screen.button(m_frame, names.exitButton, QStringLiteral("E&xit"), twips(6000, 3240, 1080, 375));
 
     for (QLineEdit* box : {m_dateBox, m_startBox, m_endBox})
         box->installEventFilter(this);
@@ -95,8 +97,7 @@ EventTab::EventTab(FileSet& files, const Names& names, QWidget* parent)
     connect(m_exitButton, &QPushButton::clicked, this, &RestrictionTab::exitRequested);
     const QList<QWidget*> order = {m_dateBox,  m_startBox,     m_endBox,     m_nameBox,   m_playersBox,
                                    m_cartsBox, m_acceptButton, m_saveButton, m_exitButton};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setTabChain(order);
 }
 
 void EventTab::showRows()

@@ -28,12 +28,13 @@ public:
         QString grid;
         std::array<QString, 5> entryBoxes; // start, end, name, players, carts
         KeyMode playersKeys;
+        ScreenWindow::Tracking tracking; // whether the date and entry boxes count for "Save Changes?"
         QString acceptButton;
         QString saveButton;
         QString exitButton;
     };
 
-    EventTab(FileSet& files, const Names& names, QWidget* parent = nullptr);
+    EventTab(ScreenWindow& screen, FileSet& files, const Names& names, QWidget* parent = nullptr);
 
     void resetForCourse(int course) override;
     void focusFirstField() override;

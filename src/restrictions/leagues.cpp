@@ -166,9 +166,10 @@ WeekPosting postRound(RestrictionRecord& week, const std::optional<LeagueEntry>&
     return WeekPosting::Written;
 }
 
-LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
+LeagueSaveAnswer postLeague(FileSet& files, int course, const LeagueSave& save)
 {
-    LeagueSaveResult result;
+    LeagueSaveAnswer result;
+    LeagueEffects& effects = result.effects;
     // Taken first: the series number is drawn from what the file holds and
     // must be in it before another workstation draws.
     RecordFile::Lock lock(files.restrictionFile(course));
@@ -181,11 +182,11 @@ LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
     const int selectedRow = save.selectedRow - 1;
     if (newRow >= 0 && newRow < kEventSlots && save.grid[at(newRow)].accepted &&
         !eventSlotOf(save.grid[at(newRow)].cells).isEmpty()) {
-        if ((result.error = drawSeriesNumber(files, course, result.series)))
+        if ((result.error = drawSeriesNumber(files, course, effects.series)))
             return result;
-        newSeries[at(newRow)] = result.series;
+        newSeries[at(newRow)] = effects.series;
         LeagueEntry added{eventSlotOf(save.grid[at(newRow)].cells), true};
-        added.event.series = result.series;
+        added.event.series = effects.series;
         entry = added;
     } else if (selectedRow >= 0 && selectedRow < kEventSlots) {
         const EventGridRow& row = save.grid[at(selectedRow)];
@@ -199,15 +200,15 @@ LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
         return result;
     RestrictionRecord start = found ? found->record : RestrictionRecord{};
     if (!applyAcceptedRows(start, save.grid, newSeries)) {
-        result.stop = LeagueSaveResult::Stop::StartDateFull;
-        result.stopDay = save.startDay;
+        effects.stop = LeagueEffects::Stop::StartDateFull;
+        effects.stopDay = save.startDay;
         return result;
     }
     start.day = save.startDay;
     start.seasonMark = kSeasonMark;
     if ((result.error = files.writeRestrictionOfDay(course, found, start)))
         return result;
-    result.startDateWritten = true;
+    effects.startDateWritten = true;
 
     qint32 day = save.startDay;
     for (int week = 0; week < save.laterWeeks; ++week) {
@@ -227,15 +228,53 @@ LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save)
         }
         const WeekPosting posted = found ? postRound(record, entry) : WeekPosting::Written;
         if (posted != WeekPosting::Written) {
-            result.stop = posted == WeekPosting::Conflict ? LeagueSaveResult::Stop::Conflict
-                                                          : LeagueSaveResult::Stop::Full;
-            result.stopDay = day;
+            effects.stop =
+                posted == WeekPosting::Conflict ? LeagueEffects::Stop::Conflict : LeagueEffects::Stop::Full;
+            effects.stopDay = day;
             return result;
         }
         record.seasonMark = kSeasonMark;
         if ((result.error = files.writeRestrictionOfDay(course, found, record)))
             return result;
-        ++result.weeksWritten;
+        ++effects.weeksWritten;
     }
     return result;
+}
+
+LeagueSaveAnswer saveLeague(FileSet& files, int course, const LeagueForm& form)
+{
+    const std::optional<int> laterWeeks = laterWeeksOf(form.roundsText);
+    if (!laterWeeks)
+        return LeagueSaveAnswer::refused(QStringLiteral("Number of Rounds Missing"), LeagueBox::Rounds);
+    const QString date = trimBlanks(form.dateText);
+    const qint32 day = dateTextToDayNumber(date);
+    if (date.size() <= 3 || day <= 0)
+        return LeagueSaveAnswer::refused(QStringLiteral("Enter Date!"), LeagueBox::Date,
+                                         QStringLiteral("Attention!"));
+    LeagueSave save;
+    save.startDay = day;
+    save.grid = form.grid;
+    save.newEntryRow = form.newEntryRow;
+    save.selectedRow = form.selectedRow;
+    save.laterWeeks = *laterWeeks;
+    return postLeague(files, course, save);
+}
+
+QString LeagueEffects::stopMessage() const
+{
+    switch (stop) {
+    case Stop::None:
+        break;
+    case Stop::Conflict:
+        return QStringLiteral("Time Conflict on Above Date");
+    case Stop::StartDateFull:
+    case Stop::Full:
+        return QStringLiteral("Exceeds Four-Tournament Limit on Above Date ");
+    }
+    return {};
+}
+
+QString LeagueEffects::stopTitle() const
+{
+    return stop == Stop::None ? QString() : dayNumberToDateText(stopDay);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/fileerror.h"
+#include "data/saveanswer.h"
 #include "restrictions/tournaments.h"
 
 #include <QString>
@@ -67,6 +68,8 @@ struct LeagueEntry
 };
 WeekPosting postRound(RestrictionRecord& week, const std::optional<LeagueEntry>& entry);
 
+// The posting of a league: the start date, the grid as accepted, and how many
+// later weeks take the entry.
 struct LeagueSave
 {
     qint32 startDay = 0;
@@ -76,21 +79,39 @@ struct LeagueSave
     int laterWeeks = 0;
 };
 
-struct LeagueSaveResult
+// The Seasonal tab's form as the user left it: the date and rounds boxes as
+// typed, with the grid and its rows.
+struct LeagueForm
+{
+    QString dateText;
+    QString roundsText;
+    EventGrid grid;
+    int newEntryRow = 0;
+    int selectedRow = 0;
+};
+
+// The boxes a refusal sends the user back to.
+enum class LeagueBox { Rounds, Date };
+
+struct LeagueEffects
 {
     enum class Stop {
         None,
         StartDateFull, // the start date has no free slot left for the new entry: nothing written
-        Conflict,      // "Time Conflict on Above Date"
-        Full,          // "Exceeds Four-Tournament Limit on Above Date "
+        Conflict,      // a later week's times collide with the entry
+        Full,          // a later week has four events already
     };
     Stop stop = Stop::None;
     qint32 stopDay = 0;            // the date the save stopped at
     qint16 series = 0;             // the number of the series this save started; 0 none
     bool startDateWritten = false; // the start date's record took the grid's rows
     int weeksWritten = 0;          // later weeks written
-    FileError error;               // a file failure that stopped the save
+
+    // A stop is said as an error box whose title is the date it stopped at.
+    QString stopMessage() const;
+    QString stopTitle() const;
 };
+using LeagueSaveAnswer = SaveAnswer<LeagueBox, LeagueEffects>;
 
 // The Seasonal save, all of it under the restricted-time file's lock: the
 // start date's record takes the accepted rows (and the season mark), then
@@ -98,4 +119,8 @@ struct LeagueSaveResult
 // series and is posted as "new"; otherwise the selected row's event is posted
 // as an edit of its series. The save stops at the first week that refuses
 // the entry, and at the first file failure; what was written before stays.
-LeagueSaveResult saveLeague(FileSet& files, int course, const LeagueSave& save);
+LeagueSaveAnswer postLeague(FileSet& files, int course, const LeagueSave& save);
+
+// Reads the form (rounds first, then the date) and posts the league; a box
+// that cannot be read refuses the save and nothing is written.
+LeagueSaveAnswer saveLeague(FileSet& files, int course, const LeagueForm& form);

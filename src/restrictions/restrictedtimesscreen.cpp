@@ -5,36 +5,28 @@
 #include "restrictions/seasonaltab.h"
 #include "restrictions/tournamentstab.h"
 #include "restrictions/weekdaystab.h"
-#include "ui/controls.h"
+#include "ui/courselist.h"
 #include "ui/placement.h"
-#include "ui/scaling.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
-#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 
 RestrictedTimesScreen::RestrictedTimesScreen(FileSet& files, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_files(files)
+    : ScreenWindow(files,
+                   {QStringLiteral("rtm"), QStringLiteral("Restricted Times"), 7680, 5400, HelpTopic::kNone,
+                    [this](const QWidget* under) { return helpTopicAt(under); },
+                    ScreenDesign::Escape::ClosesOffControls},
+                   parent),
+      m_files(files)
 {
-    setObjectName(QStringLiteral("rtm"));
-    setWindowTitle(QStringLiteral("Restricted Times"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(twips(0, 0, 7680, 5400).size());
-
-    m_courseList = new QComboBox(this);
-    m_courseList->setObjectName(QStringLiteral("Combo1"));
-    m_courseList->setGeometry(twips(120, 120, 3000, 315));
-    m_courseList->addItems({QString(), QString()});
+    m_courseList = new CourseList(this, QStringLiteral("Combo1"), twips(120, 120, 3000, 315));
     showCourseNames();
     // The selector's own list takes the focus while it is open; the
     // selector is left when the focus moves on to another control here.
@@ -50,29 +42,37 @@ RestrictedTimesScreen::RestrictedTimesScreen(FileSet& files, QWidget* parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
     m_tabs->setGeometry(twips(120, 540, 7440, 4410));
-    m_weekdays = new WeekdaysTab(files);
-    m_tournaments = new TournamentsTab(files);
-    m_seasonal = new SeasonalTab(files);
+    m_weekdays = new WeekdaysTab(*this, files);
+    m_tournaments = new TournamentsTab(*this, files);
+    m_seasonal = new SeasonalTab(*this, files);
     m_tabs->addTab(m_weekdays, QStringLiteral("Weekdays"));
     m_tabs->addTab(m_tournaments, QStringLiteral("Tournaments"));
     m_tabs->addTab(m_seasonal, QStringLiteral("Seasonal"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &RestrictedTimesScreen::tabShown);
 
-    m_statusLine = makePanel(this, QStringLiteral("Panel3D5"), twips(0, 5085, 7680, 315));
+    m_statusLine = panel(this, QStringLiteral("Panel3D5"), twips(0, 5085, 7680, 315));
 
     for (RestrictionTab* tab :
          std::initializer_list<RestrictionTab*>{m_weekdays, m_tournaments, m_seasonal}) {
         tab->installEventFilter(this);
-        connect(tab, &RestrictionTab::entryChanged, this, [this] { m_changed = true; });
         connect(tab, &RestrictionTab::exitRequested, this, [this, tab] { exitFrom(tab); });
     }
     connect(m_tournaments, &TournamentsTab::saved, m_seasonal, &SeasonalTab::clearEntries);
 
-    setUpTips();
-    FormScaler::attach(this);
-    centreOnScreen(this);
+    setUpTips(finishScreen(m_statusLine));
     setTabOrder(m_courseList, m_tabs);
-    m_changed = false;
+    markUnchanged();
+}
+
+int RestrictedTimesScreen::helpTopicAt(const QWidget* under) const
+{
+    // The weekday and tournament pages have the screen's topic; the seasonal page none.
+    for (const QWidget* page :
+         {static_cast<const QWidget*>(m_weekdays), static_cast<const QWidget*>(m_tournaments)}) {
+        if (under && (under == page || page->isAncestorOf(under)))
+            return HelpTopic::kRestrictedTimes;
+    }
+    return HelpTopic::kNone;
 }
 
 bool RestrictedTimesScreen::isOnCourseList(const QWidget* widget) const
@@ -83,28 +83,25 @@ bool RestrictedTimesScreen::isOnCourseList(const QWidget* widget) const
 
 int RestrictedTimesScreen::course() const
 {
-    return m_courseList->currentIndex() == 1 ? 2 : 1;
+    return m_courseList->course();
+}
+
+void RestrictedTimesScreen::settingsChanged()
+{
+    showCourseNames();
 }
 
 void RestrictedTimesScreen::showCourseNames()
 {
-    for (int course : {1, 2}) {
-        // A course without a name yet still needs a line the user can tell apart.
-        QString name = trimBlanks(m_files.settings().courseName(course));
-        if (name.isEmpty())
-            name = QStringLiteral("Course %1").arg(course);
-        m_courseList->setItemText(course - 1, name + u' ');
-    }
+    m_courseList->showNames(m_files.settings());
 }
 
-void RestrictedTimesScreen::setUpTips()
+void RestrictedTimesScreen::setUpTips(StatusTips* tips)
 {
-    m_tips = new StatusTips(this, m_statusLine, m_files.settings());
-    m_tips->watch(this, RestrictedTimesTip::None);
-    m_tips->watch(m_tabs, RestrictedTimesTip::None);
-    m_weekdays->watchTips(*m_tips);
-    m_tournaments->watchTips(*m_tips);
-    m_seasonal->watchTips(*m_tips);
+    tips->watch(m_tabs, RestrictedTimesTip::None);
+    m_weekdays->watchTips(*tips);
+    m_tournaments->watchTips(*tips);
+    m_seasonal->watchTips(*tips);
 }
 
 void RestrictedTimesScreen::resetTabs()
@@ -134,10 +131,11 @@ void RestrictedTimesScreen::tabShown(int index)
 
 void RestrictedTimesScreen::exitFrom(RestrictionTab* tab)
 {
-    if (!tab->savedMark() && m_changed && toolkit().askYesNo(this, QStringLiteral("Save Changes?")) &&
-        !tab->save())
-        return; // what a message refused stays on the screen to be put right
-    close();
+    // Changes on any tab count; once a tab's Save was used, its Exit asks no more.
+    exitAsking({LeaveQuestion::Wording::SaveChanges, [tab] { return tab->save(); },
+                [tab] {
+                    return !tab->savedMark();
+                }});
 }
 
 bool RestrictedTimesScreen::eventFilter(QObject* watched, QEvent* event)
@@ -153,22 +151,4 @@ bool RestrictedTimesScreen::eventFilter(QObject* watched, QEvent* event)
             tab->moveFocus(m_tabs->tabBar());
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void RestrictedTimesScreen::keyPressEvent(QKeyEvent* event)
-{
-    // Esc closes the screen, without a question, only while none of its
-    // controls holds the focus: in a box it would drop what is being typed.
-    if (event->key() == Qt::Key_Escape) {
-        QWidget* focus = focusWidget();
-        const bool onControl =
-            focus && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTableWidget*>(focus) ||
-                      qobject_cast<QAbstractButton*>(focus) || qobject_cast<QComboBox*>(focus) ||
-                      qobject_cast<QTabBar*>(focus));
-        if (!onControl) {
-            close();
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
 }

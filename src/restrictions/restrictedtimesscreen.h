@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/screenwindow.h"
 
 class FileSet;
-class QComboBox;
+class CourseList;
 class QLabel;
 class QTabWidget;
 class RestrictionTab;
@@ -15,7 +15,7 @@ class WeekdaysTab;
 // "Restricted Times" ("rtm"): the periods of the selected course that members
 // cannot book, on three tabs: the standard restrictions by weekday and class,
 // tournaments by date, and league series.
-class RestrictedTimesScreen : public QWidget
+class RestrictedTimesScreen : public ScreenWindow
 {
     Q_OBJECT
 
@@ -28,30 +28,30 @@ public:
     void resetTabs();
     // The course names changed elsewhere: the selector shows them.
     void showCourseNames();
-    bool changedFlag() const { return m_changed; }
 
     WeekdaysTab* weekdaysTab() const { return m_weekdays; }
     TournamentsTab* tournamentsTab() const { return m_tournaments; }
     SeasonalTab* seasonalTab() const { return m_seasonal; }
 
 protected:
+    void settingsChanged() override;
+    // The events and restrictions shown belong to the files just closed.
+    void filesReopened() override { close(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void setUpTips();
+    int helpTopicAt(const QWidget* under) const;
+    void setUpTips(StatusTips* tips);
     bool isOnCourseList(const QWidget* widget) const;
     void tabShown(int index);
     void exitFrom(RestrictionTab* tab);
 
     FileSet& m_files;
-    bool m_changed = false;
     bool m_onCourseList = false;
-    QComboBox* m_courseList = nullptr;
+    CourseList* m_courseList = nullptr;
     QTabWidget* m_tabs = nullptr;
     WeekdaysTab* m_weekdays = nullptr;
     TournamentsTab* m_tournaments = nullptr;
     SeasonalTab* m_seasonal = nullptr;
     QLabel* m_statusLine = nullptr;
-    StatusTips* m_tips = nullptr;
 };

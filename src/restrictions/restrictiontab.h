@@ -1,17 +1,14 @@
 #pragma once
 
-#include "ui/keyfilter.h"
+#include "ui/screenwindow.h"
+#include "ui/statustips.h"
 
 #include <QWidget>
-#include <optional>
-
-class QLineEdit;
-class StatusTips;
 
 // The tips of the Restricted Times screen, by the control they belong to.
 namespace RestrictedTimesTip {
 enum : int {
-    None = 0,
+    None = StatusTips::kNoTip,
     WeekdayGrid,
     WeekdayTimes,
     WeekdaySave,
@@ -32,13 +29,15 @@ enum : int {
 
 // One tab of the Restricted Times screen: what the screen asks of all three
 // (its Save, its reset when the course changes, its first field) and what
-// they tell the screen.
+// they tell the screen. A tab builds its controls through the screen, whose
+// change tracking its boxes join.
 class RestrictionTab : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit RestrictionTab(QWidget* parent = nullptr) : QWidget(parent)
+    explicit RestrictionTab(ScreenWindow& screen, QWidget* parent = nullptr)
+        : QWidget(parent), m_screen(screen)
     {
         // A click on the tab's background takes the focus off its controls,
         // which is where Esc closes the screen.
@@ -69,14 +68,9 @@ public:
 signals:
     // The tab's Exit button.
     void exitRequested();
-    // A box whose changes count for the screen's "Save Changes?" changed.
-    void entryChanged();
 
 protected:
-    // A plain entry box of the tab, its keys filtered by `mode` (none: no filter).
-    QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int maxLength,
-                       std::optional<KeyMode> mode);
-
+    ScreenWindow& m_screen;
     bool m_savedMark = false;
     bool m_movingFocus = false;
 };

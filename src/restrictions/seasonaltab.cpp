@@ -3,7 +3,6 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "restrictions/leagues.h"
-#include "ui/controls.h"
 #include "ui/placement.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
@@ -23,6 +22,7 @@ const EventTab::Names kNames = {
     {QStringLiteral("Text3_0"), QStringLiteral("Text3_1"), QStringLiteral("Text3_2"),
      QStringLiteral("Text3_3"), QStringLiteral("Text3_4")},
     KeyMode::Digits,
+    ScreenWindow::Tracking::None, // league entries are not asked about on leaving
     QStringLiteral("scmd1"),
     QStringLiteral("scmd2"),
     QStringLiteral("scmd3"),
@@ -30,13 +30,14 @@ const EventTab::Names kNames = {
 
 } // namespace
 
-SeasonalTab::SeasonalTab(FileSet& files, QWidget* parent) : EventTab(files, kNames, parent)
+SeasonalTab::SeasonalTab(ScreenWindow& screen, FileSet& files, QWidget* parent)
+    : EventTab(screen, files, kNames, parent)
 {
-    makeLabel(m_frame, QStringLiteral("lblRounds"), QStringLiteral("Repeat Number of Weeks"),
-              twips(120, 3285, 2280, 255));
-    m_roundsBox = makeBox(m_frame, QStringLiteral("Text3_5"), twips(2400, 3240, 600, 315), 3, std::nullopt);
-    setTabOrder(m_cartsBox, m_roundsBox);
-    setTabOrder(m_roundsBox, m_acceptButton);
+    m_screen.label(m_frame, QStringLiteral("lblRounds"), QStringLiteral("Repeat Number of Weeks"),
+                   twips(120, 3285, 2280, 255));
+    m_roundsBox = m_screen.box(m_frame, QStringLiteral("Text3_5"), twips(2400, 3240, 600, 315),
+                               {.maxLength = 3, .tracking = ScreenWindow::Tracking::None});
+    setTabChain({m_cartsBox, m_roundsBox, m_acceptButton});
 }
 
 void SeasonalTab::forgetEdits()
@@ -78,55 +79,48 @@ void SeasonalTab::accept()
 bool SeasonalTab::save()
 {
     enterTypedDate();
-    const std::optional<int> laterWeeks = laterWeeksOf(m_roundsBox->text());
-    if (!laterWeeks) {
-        toolkit().warn(this, QStringLiteral("Number of Rounds Missing"));
+    LeagueForm form;
+    form.dateText = m_dateBox->text();
+    form.roundsText = m_roundsBox->text();
+    form.grid = m_rows;
+    form.newEntryRow = m_newEntryRow;
+    form.selectedRow = m_selectedRow;
+    LeagueSaveAnswer answer;
+    {
+        BusyPointer busy;
+        answer = saveLeague(m_files, m_course, form);
+    }
+    if (answer.isRefused() && answer.refusal->box == LeagueBox::Rounds) {
+        toolkit().showRefusal(this, *answer.refusal);
         moveFocus(m_roundsBox);
         return false;
     }
+    // Once the rounds are given, the Save counts as used, whatever follows.
     m_savedMark = true;
-    const QString date = trimBlanks(m_dateBox->text());
-    const qint32 day = dateTextToDayNumber(date);
-    if (date.size() <= 3 || day <= 0) {
-        toolkit().warn(this, QStringLiteral("Enter Date!"), QStringLiteral("Attention!"));
+    if (answer.isRefused()) {
+        toolkit().showRefusal(this, *answer.refusal);
         moveFocus(m_dateBox);
         return false;
     }
-
-    BusyPointer busy;
     m_acceptLock = false;
-    LeagueSave request;
-    request.startDay = day;
-    request.grid = m_rows;
-    request.newEntryRow = m_newEntryRow;
-    request.selectedRow = m_selectedRow;
-    request.laterWeeks = *laterWeeks;
-    const LeagueSaveResult result = saveLeague(m_files, m_course, request);
-
-    if (!result.startDateWritten) {
+    const LeagueEffects& effects = answer.effects;
+    if (!effects.startDateWritten) {
         // Nothing was written: the entry stays in the grid.
-        if (result.error)
-            toolkit().warn(this, result.error.message());
+        if (answer.error)
+            toolkit().warn(this, answer.error.message());
         else
-            toolkit().error(this, QStringLiteral("Exceeds Four-Tournament Limit on Above Date "),
-                            dayNumberToDateText(result.stopDay));
+            toolkit().error(this, effects.stopMessage(), effects.stopTitle());
         return false;
     }
     // The rows were written to the start date; the grid is emptied as they
     // were read, whether every week took the entry or not.
     clearGrid();
-    if (result.error) {
-        toolkit().warn(this, result.error.message());
+    if (answer.error) {
+        toolkit().warn(this, answer.error.message());
         return false;
     }
-    if (result.stop == LeagueSaveResult::Stop::Conflict) {
-        toolkit().error(this, QStringLiteral("Time Conflict on Above Date"),
-                        dayNumberToDateText(result.stopDay));
-        return false;
-    }
-    if (result.stop == LeagueSaveResult::Stop::Full) {
-        toolkit().error(this, QStringLiteral("Exceeds Four-Tournament Limit on Above Date "),
-                        dayNumberToDateText(result.stopDay));
+    if (effects.stop != LeagueEffects::Stop::None) {
+        toolkit().error(this, effects.stopMessage(), effects.stopTitle());
         return false;
     }
     clearEntries();

@@ -10,7 +10,7 @@ class SeasonalTab : public EventTab
     Q_OBJECT
 
 public:
-    explicit SeasonalTab(FileSet& files, QWidget* parent = nullptr);
+    SeasonalTab(ScreenWindow& screen, FileSet& files, QWidget* parent = nullptr);
 
     void accept() override;
     bool save() override;

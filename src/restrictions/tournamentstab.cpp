@@ -2,11 +2,9 @@
 
 #include "data/conventions.h"
 #include "data/fileset.h"
-#include "ui/help.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -21,6 +19,7 @@ const EventTab::Names kNames = {
     {QStringLiteral("Text2_0"), QStringLiteral("Text2_1"), QStringLiteral("Text2_2"),
      QStringLiteral("Text2_3"), QStringLiteral("Text2_5")},
     KeyMode::Capitals,
+    ScreenWindow::Tracking::AnyChange,
     QStringLiteral("cmd7"),
     QStringLiteral("cmd5"),
     QStringLiteral("cmd6"),
@@ -28,10 +27,9 @@ const EventTab::Names kNames = {
 
 } // namespace
 
-TournamentsTab::TournamentsTab(FileSet& files, QWidget* parent) : EventTab(files, kNames, parent)
+TournamentsTab::TournamentsTab(ScreenWindow& screen, FileSet& files, QWidget* parent)
+    : EventTab(screen, files, kNames, parent)
 {
-    for (QLineEdit* box : {m_dateBox, m_startBox, m_endBox, m_nameBox, m_playersBox, m_cartsBox})
-        connect(box, &QLineEdit::textChanged, this, &RestrictionTab::entryChanged);
 }
 
 void TournamentsTab::accept()
@@ -99,10 +97,4 @@ void TournamentsTab::watchTips(StatusTips& tips)
                  QStringLiteral(" Adds entry to list and clears text boxes for next tournament"));
     watchEntryTips(tips, TournamentDate, TournamentEntry, TournamentCounts, TournamentGrid, TournamentAccept,
                    TournamentSave);
-}
-
-void TournamentsTab::contextMenuEvent(QContextMenuEvent* event)
-{
-    showHelpTopic(HelpTopic::kRestrictedTimes);
-    event->accept();
 }

@@ -9,7 +9,7 @@ class TournamentsTab : public EventTab
     Q_OBJECT
 
 public:
-    explicit TournamentsTab(FileSet& files, QWidget* parent = nullptr);
+    TournamentsTab(ScreenWindow& screen, FileSet& files, QWidget* parent = nullptr);
 
     void accept() override;
     bool save() override;
@@ -18,7 +18,4 @@ public:
 signals:
     // The date was saved; the Seasonal tab starts empty again.
     void saved();
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
 };

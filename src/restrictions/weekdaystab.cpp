@@ -1,13 +1,11 @@
 #include "restrictions/weekdaystab.h"
 
+#include "data/conventions.h"
 #include "data/fileset.h"
-#include "ui/controls.h"
-#include "ui/help.h"
 #include "ui/placement.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,17 +22,12 @@ constexpr int kLastColumnWidth = 4800;
 // The last column runs on past the grid's edge: its times stand at its left,
 // where they are in sight.
 constexpr Qt::Alignment kLastColumnAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-const std::array<const char*, kWeekdays> kDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const std::array<const char*, kMemberClasses> kClassNames = {"Men", "Ladies", "Juniors", "Seniors", "A", "B"};
-
-int pixels(int twipsValue)
-{
-    return twipsValue / kTwipsPerPixel;
-}
 
 } // namespace
 
-WeekdaysTab::WeekdaysTab(FileSet& files, QWidget* parent) : RestrictionTab(parent), m_files(files)
+WeekdaysTab::WeekdaysTab(ScreenWindow& screen, FileSet& files, QWidget* parent)
+    : RestrictionTab(screen, parent), m_files(files)
 {
     setObjectName(QStringLiteral("tabWeekdays"));
     auto* frame = new QGroupBox(QStringLiteral(" Standard Restrictions - Weekdays"), this);
@@ -42,24 +35,21 @@ WeekdaysTab::WeekdaysTab(FileSet& files, QWidget* parent) : RestrictionTab(paren
     frame->setGeometry(twips(60, 60, 7200, 3780));
     buildGrid(frame);
 
-    makeLabel(frame, QStringLiteral("Label2"), QStringLiteral("Start/End Time "),
-              twips(120, 2745, 1260, 255));
-    m_startBox = makeBox(frame, QStringLiteral("Text1_0"), twips(1380, 2700, 780, 315), 5, KeyMode::Digits);
-    m_endBox = makeBox(frame, QStringLiteral("Text1_1"), twips(2220, 2700, 780, 315), 5, KeyMode::Digits);
+    m_screen.label(frame, QStringLiteral("Label2"), QStringLiteral("Start/End Time "),
+                   twips(120, 2745, 1260, 255));
+    constexpr ScreenWindow::BoxOptions kTimeBox = {5, KeyMode::Digits, ScreenWindow::Tracking::AnyChange};
+    m_startBox = m_screen.box(frame, QStringLiteral("Text1_0"), twips(1380, 2700, 780, 315), kTimeBox);
+    m_endBox = m_screen.box(frame, QStringLiteral("Text1_1"), twips(2220, 2700, 780, 315), kTimeBox);
     m_saveButton =
-        makeButton(frame, QStringLiteral("Cmd2"), QStringLiteral("Sa&ve"), twips(4800, 3240, 1080, 375));
+        m_screen.button(frame, QStringLiteral("Cmd2"), QStringLiteral("Sa&ve"), twips(4800, 3240, 1080, 375));
     m_exitButton =
-        makeButton(frame, QStringLiteral("cmd3"), QStringLiteral("E&xit"), twips(6000, 3240, 1080, 375));
+        m_screen.button(frame, QStringLiteral("cmd3"), QStringLiteral("E&xit"), twips(6000, 3240, 1080, 375));
 
-    for (QLineEdit* box : {m_startBox, m_endBox}) {
+    for (QLineEdit* box : {m_startBox, m_endBox})
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, &RestrictionTab::entryChanged);
-    }
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_exitButton, &QPushButton::clicked, this, &RestrictionTab::exitRequested);
-    setTabOrder(m_startBox, m_endBox);
-    setTabOrder(m_endBox, m_saveButton);
-    setTabOrder(m_saveButton, m_exitButton);
+    setTabChain({m_startBox, m_endBox, m_saveButton, m_exitButton});
     showTable();
 }
 
@@ -68,9 +58,9 @@ void WeekdaysTab::buildGrid(QWidget* frame)
     // The classes, each over its pair of columns.
     for (int memberClass = 0; memberClass < kMemberClasses; ++memberClass) {
         QLabel* label =
-            makeLabel(frame, QStringLiteral("lblClass_%1").arg(memberClass),
-                      QString::fromLatin1(kClassNames[static_cast<size_t>(memberClass)]),
-                      twips(120 + kColumnWidth * (1 + 2 * memberClass), 300, 2 * kColumnWidth, 240));
+            m_screen.label(frame, QStringLiteral("lblClass_%1").arg(memberClass),
+                           QString::fromLatin1(kClassNames[static_cast<size_t>(memberClass)]),
+                           twips(120 + kColumnWidth * (1 + 2 * memberClass), 300, 2 * kColumnWidth, 240));
         label->setAlignment(Qt::AlignCenter);
     }
 
@@ -84,14 +74,15 @@ void WeekdaysTab::buildGrid(QWidget* frame)
     m_grid->horizontalHeaderItem(kColumns - 1)->setTextAlignment(kLastColumnAlignment);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setMinimumSectionSize(1);
-    m_grid->verticalHeader()->setDefaultSectionSize(pixels(kRowHeight));
+    m_grid->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowHeight));
     m_grid->horizontalHeader()->setMinimumSectionSize(1);
-    m_grid->horizontalHeader()->setFixedHeight(pixels(kRowHeight));
+    m_grid->horizontalHeader()->setFixedHeight(twipsToPixels(kRowHeight));
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     for (int column = 0; column < kColumns; ++column)
-        m_grid->setColumnWidth(column, pixels(column == kColumns - 1 ? kLastColumnWidth : kColumnWidth));
+        m_grid->setColumnWidth(column,
+                               twipsToPixels(column == kColumns - 1 ? kLastColumnWidth : kColumnWidth));
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -99,7 +90,7 @@ void WeekdaysTab::buildGrid(QWidget* frame)
     m_grid->setTabKeyNavigation(false);
     for (int row = 0; row < kWeekdays; ++row) {
         // The fixed column: the weekday's name, shaded like the header.
-        auto* day = new QTableWidgetItem(QString::fromLatin1(kDayNames[static_cast<size_t>(row)]));
+        auto* day = new QTableWidgetItem(weekdayName(row).left(3));
         day->setFlags(Qt::ItemIsEnabled);
         day->setBackground(m_grid->palette().button());
         m_grid->setItem(row, 0, day);
@@ -111,9 +102,6 @@ void WeekdaysTab::buildGrid(QWidget* frame)
     }
     connect(m_grid, &QTableWidget::cellClicked, this,
             [this](int row, int column) { clickCell(row + 1, column); });
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [] { showHelpTopic(HelpTopic::kRestrictedTimes); });
 }
 
 void WeekdaysTab::showTable()
@@ -210,10 +198,4 @@ bool WeekdaysTab::eventFilter(QObject* watched, QEvent* event)
             box->setText(normalised);
     }
     return RestrictionTab::eventFilter(watched, event);
-}
-
-void WeekdaysTab::contextMenuEvent(QContextMenuEvent* event)
-{
-    showHelpTopic(HelpTopic::kRestrictedTimes);
-    event->accept();
 }

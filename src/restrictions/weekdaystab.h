@@ -16,7 +16,7 @@ class WeekdaysTab : public RestrictionTab
     Q_OBJECT
 
 public:
-    explicit WeekdaysTab(FileSet& files, QWidget* parent = nullptr);
+    WeekdaysTab(ScreenWindow& screen, FileSet& files, QWidget* parent = nullptr);
 
     bool save() override;
     void resetForCourse(int course) override;
@@ -30,7 +30,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildGrid(QWidget* frame);

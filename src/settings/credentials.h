@@ -6,8 +6,9 @@ struct SettingsRecord;
 
 // Where the password of the club's mail account is kept: the desktop's
 // credential store when one answers, so the settings file never holds it in
-// the clear. Tests install a stand-in that answers as a reachable or an
-// unreachable store.
+// the clear. The store itself is a desktop service (brindlee_services
+// installs it at the program's start); tests install a stand-in that answers
+// as a reachable or an unreachable store.
 class CredentialStore
 {
 public:
@@ -28,9 +29,10 @@ public:
     virtual Outcome write(const QString& key, const QString& secret) = 0;
     virtual Outcome remove(const QString& key) = 0;
 
-    // The store in use: the system's unless a test installed another.
+    // The store in use: the one installed last, or, where none was, a store
+    // that is never reachable (the password then stays in the settings file).
     static CredentialStore& current();
-    // Installs `store` (not owned); nullptr goes back to the system's.
+    // Installs `store` (not owned); nullptr goes back to none.
     static void setCurrent(CredentialStore* store);
 };
 
@@ -38,20 +40,6 @@ inline CredentialStore& credentialStore()
 {
     return CredentialStore::current();
 }
-
-// The desktop's store (Secret Service, KWallet, ...) through QtKeychain. Each
-// call waits for the store's answer; a store that does not answer within
-// kTimeoutMs counts as unreachable.
-class SystemCredentialStore : public CredentialStore
-{
-public:
-    static constexpr int kTimeoutMs = 30000;
-    static inline const QString kService = QStringLiteral("Brindlee");
-
-    ReadResult read(const QString& key) override;
-    Outcome write(const QString& key, const QString& secret) override;
-    Outcome remove(const QString& key) override;
-};
 
 // The key a mail account's password is kept under: one entry per account, so
 // a changed server or user name does not pick up another account's password.

@@ -18,7 +18,7 @@ namespace {
 // The width of `hostDirectory` in the settings record.
 constexpr int kHostDirectoryLength = 40;
 
-using Refusal = ProgramDefaultsSave::Refusal;
+using Refusal = SaveRefusal<ProgramDefaultsBox>;
 
 // A data folder the files can live in; the first reason it cannot, if any.
 std::optional<Refusal> checkDataFolder(const QString& stored, const QString& programDirectory)
@@ -47,6 +47,34 @@ std::optional<Refusal> checkDataFolder(const QString& stored, const QString& pro
     if (!probe.open())
         return refuse(
             QStringLiteral("The data folder cannot be written:\n%1").arg(escapedText(QDir::cleanPath(path))));
+    return std::nullopt;
+}
+
+// The password goes to the credential store; the settings record keeps it
+// (`inSettingsFile`) only when no store is reachable. Another account's
+// password is not left behind.
+std::optional<Refusal> keepPassword(CredentialStore& store, const ProgramDefaultsForm& form,
+                                    const ProgramDefaultsForm& atLoad, bool& inSettingsFile)
+{
+    const QString key = mailPasswordKey(form.mailUserId, form.smtpServer);
+    const QString& password = form.password;
+    if (!password.isEmpty()) {
+        inSettingsFile = store.write(key, password) != CredentialStore::Outcome::Done;
+        // The record's field cuts a longer password and cannot hold letters
+        // outside its code page: either would store a password that fails.
+        const bool fitsTheRecord =
+            password.size() <= kPasswordFieldLength && Cp1252::decode(Cp1252::encode(password)) == password;
+        if (inSettingsFile && !fitsTheRecord)
+            return Refusal{QStringLiteral("No credential store is reachable, and the settings file holds at "
+                                          "most %1 plain characters of a password. Enter a shorter password.")
+                               .arg(kPasswordFieldLength),
+                           ProgramDefaultsBox::Password};
+    } else {
+        store.remove(key);
+    }
+    const QString keyAtLoad = mailPasswordKey(atLoad.mailUserId, atLoad.smtpServer);
+    if (keyAtLoad != key)
+        store.remove(keyAtLoad);
     return std::nullopt;
 }
 
@@ -98,6 +126,17 @@ LoadedProgramDefaults loadProgramDefaults(const SettingsRecord& settings, Creden
     return loaded;
 }
 
+QString passwordKeptInSettingsFileMessage()
+{
+    return QStringLiteral("No credential store is reachable on this computer, so the mail password is kept "
+                          "in the settings file Ttset.txt. Only the file's owner can read it.");
+}
+
+QString accessCodeTooLongMessage()
+{
+    return QStringLiteral("Maximum 8 Characters");
+}
+
 bool isAccessCodeTooLong(const QString& typed)
 {
     return trimBlanks(typed).size() > kAccessCodeLength;
@@ -114,62 +153,36 @@ QString storedHostDirectory(const QString& typed)
 ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
                                         const ProgramDefaultsForm& form, const ProgramDefaultsForm& atLoad)
 {
-    ProgramDefaultsSave result;
     const bool memberEntry = form.entryMode != EntryMode::Operator;
     const QString accessCode = trimBlanks(form.accessCode).toUpper();
-    if (memberEntry && accessCode.isEmpty()) {
-        result.refusal = Refusal{QStringLiteral("Enter an Access Code!"), ProgramDefaultsBox::AccessCode};
-        return result;
-    }
-    if (isAccessCodeTooLong(accessCode)) {
-        result.refusal = Refusal{QStringLiteral("Maximum 8 Characters"), ProgramDefaultsBox::AccessCode};
-        return result;
-    }
+    if (memberEntry && accessCode.isEmpty())
+        return ProgramDefaultsSave::refused(QStringLiteral("Enter an Access Code!"),
+                                            ProgramDefaultsBox::AccessCode);
+    if (isAccessCodeTooLong(accessCode))
+        return ProgramDefaultsSave::refused(accessCodeTooLongMessage(), ProgramDefaultsBox::AccessCode);
 
     // Values the screen only keeps are written when the user changed them.
     const QString hostDirectory = storedHostDirectory(form.hostDirectory);
     const bool folderChanged = hostDirectory != storedHostDirectory(atLoad.hostDirectory);
     if (folderChanged) {
-        if (auto refusal = checkDataFolder(hostDirectory, files.programDirectory())) {
-            result.refusal = refusal;
-            return result;
-        }
+        if (auto refusal = checkDataFolder(hostDirectory, files.programDirectory()))
+            return ProgramDefaultsSave::refused(refusal->message, refusal->box);
     }
     const bool stationChanged = trimBlanks(form.station) != trimBlanks(atLoad.station);
     const std::optional<qint16> station = wholeNumberEntry(form.station);
-    if (stationChanged && !station) {
-        result.refusal = Refusal{
+    if (stationChanged && !station)
+        return ProgramDefaultsSave::refused(
             QStringLiteral("Enter a Workstation Number From 0 to %1 (0 = the server).").arg(kLargestEntry),
-            ProgramDefaultsBox::Station};
-        return result;
-    }
+            ProgramDefaultsBox::Station);
 
-    // The password goes to the credential store; the settings record keeps it
-    // only when no store is reachable.
+    ProgramDefaultsSave result;
+    ProgramDefaultsEffects& effects = result.effects;
+
+    if (auto refusal = keepPassword(store, form, atLoad, effects.passwordInSettingsFile))
+        return ProgramDefaultsSave::refused(refusal->message, refusal->box);
     const QString userId = trimBlanks(form.mailUserId);
     const QString server = trimBlanks(form.smtpServer);
-    const QString key = mailPasswordKey(userId, server);
     const QString password = form.password;
-    if (!password.isEmpty()) {
-        result.passwordInSettingsFile = store.write(key, password) != CredentialStore::Outcome::Done;
-        // The record's field cuts a longer password and cannot hold letters
-        // outside its code page: either would store a password that fails.
-        const bool fitsTheRecord =
-            password.size() <= kPasswordFieldLength && Cp1252::decode(Cp1252::encode(password)) == password;
-        if (result.passwordInSettingsFile && !fitsTheRecord) {
-            result.refusal =
-                Refusal{QStringLiteral("No credential store is reachable, and the settings file holds at "
-                                       "most %1 plain characters of a password. Enter a shorter password.")
-                            .arg(kPasswordFieldLength),
-                        ProgramDefaultsBox::Password};
-            return result;
-        }
-    } else {
-        store.remove(key);
-    }
-    const QString keyAtLoad = mailPasswordKey(atLoad.mailUserId, atLoad.smtpServer);
-    if (keyAtLoad != key)
-        store.remove(keyAtLoad); // another account's password is not left behind
 
     result.error = files.updateSettings([&](SettingsRecord& s) {
         s.entryMode.set(memberEntry ? EntryMode::Member : EntryMode::Operator);
@@ -181,7 +194,7 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
         s.senderAddress = trimBlanks(form.senderAddress);
         s.smtpServer = server;
         s.mailUserId = userId;
-        s.smtpPassword = result.passwordInSettingsFile ? password : QString();
+        s.smtpPassword = effects.passwordInSettingsFile ? password : QString();
         s.hideDesktop.set(form.hideDesktop);
         s.helpPrompts.set(form.helpPrompts);
         if (folderChanged)
@@ -194,15 +207,15 @@ ProgramDefaultsSave saveProgramDefaults(FileSet& files, CredentialStore& store,
 
     if (memberEntry) {
         if (isCodeSet(accessCode))
-            result.lock = true;
+            effects.lock = true;
     } else {
-        result.lock = false;
+        effects.lock = false;
     }
 
     if (folderChanged) {
         files.closeAll();
         result.error = files.openFileSet(files.programDirectory());
-        result.filesReopened = true;
+        effects.filesReopened = true;
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "data/fileerror.h"
 #include "data/letters.h"
+#include "data/saveanswer.h"
 #include "settings/mailaccount.h"
 
 #include <QString>
@@ -55,8 +56,9 @@ inline constexpr int kAccessCodeLength = 8;
 // The password the settings record can hold when no credential store can.
 inline constexpr int kPasswordFieldLength = 20;
 
-// The access code box is left with more than it can hold.
+// The access code box is left with more than it can hold, and what is said then.
 bool isAccessCodeTooLong(const QString& typed);
+QString accessCodeTooLongMessage();
 
 // The stored form of a data folder as typed: trimmed, separators as typed, and
 // ending in a separator unless empty.
@@ -65,23 +67,21 @@ QString storedHostDirectory(const QString& typed);
 // The boxes a refusal sends the user back to.
 enum class ProgramDefaultsBox { AccessCode, HostDirectory, Station, Password };
 
-struct ProgramDefaultsSave
+struct ProgramDefaultsEffects
 {
-    struct Refusal
-    {
-        QString message;
-        ProgramDefaultsBox box;
-    };
-    std::optional<Refusal> refusal; // nothing was written
     // The lock of the main screen after the save: set, lifted, or as it was.
     std::optional<bool> lock;
     // No credential store was reachable: the password went into the settings
     // record, whose file only its owner can now read.
     bool passwordInSettingsFile = false;
+    // The data folder changed and the data files were opened again there;
+    // with an error, the settings were written and the opening failed.
     bool filesReopened = false;
-    // A failed write of the settings, or a failure re-opening the data files.
-    FileError error;
 };
+using ProgramDefaultsSave = SaveAnswer<ProgramDefaultsBox, ProgramDefaultsEffects>;
+
+// Said when a password the user just typed went into the settings file.
+QString passwordKeptInSettingsFileMessage();
 
 // Checks the form, keeps the password, writes the screen's own fields of the
 // settings record (fresh under the file's lock, so what other workstations

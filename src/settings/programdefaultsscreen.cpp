@@ -4,24 +4,18 @@
 #include "data/fileset.h"
 #include "settings/clubnamedialog.h"
 #include "settings/credentials.h"
-#include "ui/controls.h"
 #include "ui/help.h"
-#include "ui/keyfilter.h"
 #include "ui/placement.h"
-#include "ui/scaling.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +24,7 @@
 namespace {
 
 enum Tip {
-    NoTip = 0,
+    NoTip = StatusTips::kNoTip,
     AccessCodeTip,
     Course1Tip,
     Course2Tip,
@@ -48,57 +42,32 @@ constexpr int kCourseNameLength = 40;
 constexpr int kAddressLength = 40;
 constexpr int kUserIdLength = 20;
 
+// Only typing an access code counts as an entry the exit question asks about.
+constexpr ScreenWindow::BoxOptions kNameBox = {kCourseNameLength, KeyMode::Capitals,
+                                               ScreenWindow::Tracking::None};
+constexpr ScreenWindow::BoxOptions kAddressBox = {kAddressLength, std::nullopt, ScreenWindow::Tracking::None};
+constexpr ScreenWindow::BoxOptions kPlainBox = {0, std::nullopt, ScreenWindow::Tracking::None};
+
 const QString kCredentialNote =
     QStringLiteral("No credential store found: password kept in Ttset.txt (owner only)");
-
-QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int maxLength,
-                   std::optional<KeyMode> filter)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    if (filter)
-        KeyFilter::install(box, *filter);
-    return box;
-}
-
-// Secrets show one "*" for each character, whatever the desktop's style draws.
-void hideTyping(QLineEdit* box)
-{
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-}
-
-QComboBox* makeList(QWidget* parent, const QString& name, const QRect& geometry, const QStringList& items)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setGeometry(geometry);
-    list->addItems(items);
-    return list;
-}
 
 } // namespace
 
 ProgramDefaultsScreen::ProgramDefaultsScreen(FileSet& files, CredentialStore& store, QWidget* parent,
                                              MailAccountSource mailAccount)
-    : ScreenWindow(parent, HelpTopic::kProgramDefaults), m_files(files), m_store(store)
+    : ScreenWindow(files,
+                   {QStringLiteral("sup"), QStringLiteral("Program Default Settings"), 7410, 5010,
+                    HelpTopic::kProgramDefaults},
+                   parent),
+      m_files(files), m_store(store)
 {
-    setObjectName(QStringLiteral("sup"));
-    setWindowTitle(QStringLiteral("Program Default Settings"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(twips(0, 0, 7410, 5010).size());
     buildLists();
     buildNameBoxes();
     buildMailBoxes();
     buildDataFolder();
     buildBottomRow();
     joinControls();
-    setUpTips();
-    FormScaler::attach(this);
-    centreOnScreen(this);
+    setUpTips(finishScreen(m_statusLine));
 
     const LoadedProgramDefaults loaded = loadProgramDefaults(m_files.settings(), m_store, mailAccount);
     m_atLoad = loaded.form;
@@ -106,66 +75,55 @@ ProgramDefaultsScreen::ProgramDefaultsScreen(FileSet& files, CredentialStore& st
     m_storeReachable = loaded.credentialStoreReachable;
     showForm(m_atLoad);
     showCredentialNote();
-    m_changed = false;
 }
 
 // Building ---------------------------------------------------------------------
 
 void ProgramDefaultsScreen::buildLists()
 {
-    m_entryModeList = makeList(
-        this, QStringLiteral("Combo1_0"), twips(120, 120, 3540, 315),
-        {QStringLiteral("Configure For Member Entry"), QStringLiteral("Configure For Operator Entry")});
+    m_entryModeList =
+        list(this, QStringLiteral("Combo1_0"), twips(120, 120, 3540, 315),
+             {QStringLiteral("Configure For Member Entry"), QStringLiteral("Configure For Operator Entry")});
     m_codeDigitsList =
-        makeList(this, QStringLiteral("Combo1_1"), twips(120, 540, 3540, 315),
-                 {QStringLiteral("Three Digit Member Codes"), QStringLiteral("Four Digit Member Codes")});
+        list(this, QStringLiteral("Combo1_1"), twips(120, 540, 3540, 315),
+             {QStringLiteral("Three Digit Member Codes"), QStringLiteral("Four Digit Member Codes")});
     m_codeSelectionList =
-        makeList(this, QStringLiteral("Combo1_2"), twips(3780, 540, 3510, 315),
-                 {QStringLiteral("Random Code Selection"), QStringLiteral("Manual Code Selection")});
-    makeLabel(this, QStringLiteral("lblAccessCode"), QStringLiteral("Access Code"),
-              twips(3780, 165, 1200, 255));
-    m_accessCodeBox =
-        makeBox(this, QStringLiteral("Text1_0"), twips(5040, 120, 2250, 315), 0, KeyMode::Digits);
+        list(this, QStringLiteral("Combo1_2"), twips(3780, 540, 3510, 315),
+             {QStringLiteral("Random Code Selection"), QStringLiteral("Manual Code Selection")});
+    label(this, QStringLiteral("lblAccessCode"), QStringLiteral("Access Code"), twips(3780, 165, 1200, 255));
     // A code is a secret like a password: it is typed, not shown.
-    hideTyping(m_accessCodeBox);
+    m_accessCodeBox = box(this, QStringLiteral("Text1_0"), twips(5040, 120, 2250, 315),
+                          {.keys = KeyMode::Digits, .secret = true});
 }
 
 void ProgramDefaultsScreen::buildNameBoxes()
 {
-    makeLabel(this, QStringLiteral("lblClubName"), QStringLiteral("Club Name"), twips(120, 1065, 1620, 255));
-    m_clubNameBox =
-        makeBox(this, QStringLiteral("Text2"), twips(1800, 1020, 4380, 315), 0, KeyMode::Capitals);
+    label(this, QStringLiteral("lblClubName"), QStringLiteral("Club Name"), twips(120, 1065, 1620, 255));
+    m_clubNameBox = box(this, QStringLiteral("Text2"), twips(1800, 1020, 4380, 315),
+                        {.keys = KeyMode::Capitals, .tracking = Tracking::None});
     m_clubNameBox->setReadOnly(true);
     m_clubNameBox->setFocusPolicy(Qt::NoFocus);
-    m_clubNameButton = makeButton(this, QStringLiteral("cmdClubName"), QStringLiteral("&Change..."),
-                                  twips(6240, 1005, 1050, 345));
-    makeLabel(this, QStringLiteral("lblCourse1"), QStringLiteral("Course Name 1"),
-              twips(120, 1485, 1620, 255));
-    m_course1Box = makeBox(this, QStringLiteral("Text4"), twips(1800, 1440, 5490, 315), kCourseNameLength,
-                           KeyMode::Capitals);
-    makeLabel(this, QStringLiteral("lblCourse2"), QStringLiteral("Course Name 2"),
-              twips(120, 1905, 1620, 255));
-    m_course2Box = makeBox(this, QStringLiteral("Text5"), twips(1800, 1860, 5490, 315), kCourseNameLength,
-                           KeyMode::Capitals);
+    m_clubNameButton = button(this, QStringLiteral("cmdClubName"), QStringLiteral("&Change..."),
+                              twips(6240, 1005, 1050, 345));
+    label(this, QStringLiteral("lblCourse1"), QStringLiteral("Course Name 1"), twips(120, 1485, 1620, 255));
+    m_course1Box = box(this, QStringLiteral("Text4"), twips(1800, 1440, 5490, 315), kNameBox);
+    label(this, QStringLiteral("lblCourse2"), QStringLiteral("Course Name 2"), twips(120, 1905, 1620, 255));
+    m_course2Box = box(this, QStringLiteral("Text5"), twips(1800, 1860, 5490, 315), kNameBox);
 }
 
 void ProgramDefaultsScreen::buildMailBoxes()
 {
     // Addresses, names and passwords keep their case.
-    makeLabel(this, QStringLiteral("lblEmail"), QStringLiteral("Email Address/ID"),
-              twips(120, 2325, 1620, 255));
-    m_senderBox =
-        makeBox(this, QStringLiteral("Text6"), twips(1800, 2280, 3300, 315), kAddressLength, std::nullopt);
-    m_userIdBox =
-        makeBox(this, QStringLiteral("Text8"), twips(5160, 2280, 2130, 315), kUserIdLength, std::nullopt);
-    makeLabel(this, QStringLiteral("lblSmtp"), QStringLiteral("SMTP Address/PWD"),
-              twips(120, 2745, 1620, 255));
-    m_serverBox =
-        makeBox(this, QStringLiteral("Text7"), twips(1800, 2700, 3300, 315), kAddressLength, std::nullopt);
-    m_passwordBox = makeBox(this, QStringLiteral("Text9"), twips(5160, 2700, 2130, 315), 0, std::nullopt);
-    hideTyping(m_passwordBox);
+    label(this, QStringLiteral("lblEmail"), QStringLiteral("Email Address/ID"), twips(120, 2325, 1620, 255));
+    m_senderBox = box(this, QStringLiteral("Text6"), twips(1800, 2280, 3300, 315), kAddressBox);
+    m_userIdBox = box(this, QStringLiteral("Text8"), twips(5160, 2280, 2130, 315),
+                      {.maxLength = kUserIdLength, .tracking = Tracking::None});
+    label(this, QStringLiteral("lblSmtp"), QStringLiteral("SMTP Address/PWD"), twips(120, 2745, 1620, 255));
+    m_serverBox = box(this, QStringLiteral("Text7"), twips(1800, 2700, 3300, 315), kAddressBox);
+    m_passwordBox = box(this, QStringLiteral("Text9"), twips(5160, 2700, 2130, 315),
+                        {.tracking = Tracking::None, .secret = true});
     m_credentialNote =
-        makeLabel(this, QStringLiteral("lblCredentials"), kCredentialNote, twips(1800, 3045, 5490, 255));
+        label(this, QStringLiteral("lblCredentials"), kCredentialNote, twips(1800, 3045, 5490, 255));
     m_credentialNote->setWordWrap(false);
 }
 
@@ -175,29 +133,27 @@ void ProgramDefaultsScreen::buildDataFolder()
     m_dataFolderFrame->setObjectName(QStringLiteral("Frame3"));
     m_dataFolderFrame->setGeometry(twips(120, 3330, 7170, 780));
     m_hostDirectoryBox =
-        makeBox(m_dataFolderFrame, QStringLiteral("Text3"), twips(120, 330, 4080, 315), 0, std::nullopt);
-    m_browseButton = makeButton(m_dataFolderFrame, QStringLiteral("cmdBrowse"), QStringLiteral("&Browse..."),
-                                twips(4260, 315, 960, 345));
-    makeLabel(m_dataFolderFrame, QStringLiteral("lblStation"), QStringLiteral("Workstation"),
-              twips(5340, 375, 1020, 255));
-    m_stationBox = makeBox(m_dataFolderFrame, QStringLiteral("txtStation"), twips(6420, 330, 600, 315), 5,
-                           KeyMode::Digits);
+        box(m_dataFolderFrame, QStringLiteral("Text3"), twips(120, 330, 4080, 315), kPlainBox);
+    m_browseButton = button(m_dataFolderFrame, QStringLiteral("cmdBrowse"), QStringLiteral("&Browse..."),
+                            twips(4260, 315, 960, 345));
+    label(m_dataFolderFrame, QStringLiteral("lblStation"), QStringLiteral("Workstation"),
+          twips(5340, 375, 1020, 255));
+    m_stationBox = box(m_dataFolderFrame, QStringLiteral("txtStation"), twips(6420, 330, 600, 315),
+                       {.maxLength = 5, .keys = KeyMode::Digits, .tracking = Tracking::None});
     m_stationBox->setToolTip(QStringLiteral("0 = the server (host)"));
 }
 
 void ProgramDefaultsScreen::buildBottomRow()
 {
-    m_helpPromptsCheck = new QCheckBox(QStringLiteral("Display Help Prompts"), this);
-    m_helpPromptsCheck->setObjectName(QStringLiteral("chk1"));
-    m_helpPromptsCheck->setGeometry(twips(120, 4230, 2400, 315));
-    m_hideDesktopCheck = new QCheckBox(QStringLiteral("Hide Desktop"), this);
-    m_hideDesktopCheck->setObjectName(QStringLiteral("chk2"));
-    m_hideDesktopCheck->setGeometry(twips(2640, 4230, 1800, 315));
+    m_helpPromptsCheck = check(this, QStringLiteral("chk1"), QStringLiteral("Display Help Prompts"),
+                               twips(120, 4230, 2400, 315));
+    m_hideDesktopCheck =
+        check(this, QStringLiteral("chk2"), QStringLiteral("Hide Desktop"), twips(2640, 4230, 1800, 315));
     m_saveButton =
-        makeButton(this, QStringLiteral("Cmd1"), QStringLiteral("Sa&ve"), twips(5160, 4200, 1020, 375));
+        button(this, QStringLiteral("Cmd1"), QStringLiteral("Sa&ve"), twips(5160, 4200, 1020, 375));
     m_exitButton =
-        makeButton(this, QStringLiteral("Cmd2"), QStringLiteral("E&xit"), twips(6270, 4200, 1020, 375));
-    m_statusLine = makePanel(this, QStringLiteral("Panel3D1"), twips(0, 4695, 7410, 315));
+        button(this, QStringLiteral("Cmd2"), QStringLiteral("E&xit"), twips(6270, 4200, 1020, 375));
+    m_statusLine = panel(this, QStringLiteral("Panel3D1"), twips(0, 4695, 7410, 315));
 }
 
 void ProgramDefaultsScreen::joinControls()
@@ -207,14 +163,8 @@ void ProgramDefaultsScreen::joinControls()
         m_course1Box,       m_course2Box,       m_senderBox,      m_userIdBox,         m_serverBox,
         m_passwordBox,      m_hostDirectoryBox, m_browseButton,   m_stationBox,        m_helpPromptsCheck,
         m_hideDesktopCheck, m_saveButton,       m_exitButton};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabChain(tabOrder);
     m_accessCodeBox->installEventFilter(this);
-    // Only typing an access code counts as an entry the exit question asks about.
-    connect(m_accessCodeBox, &QLineEdit::textEdited, this, [this] {
-        m_changed = true;
-        m_saved = false;
-    });
     connect(m_passwordBox, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_exitButton, &QPushButton::clicked, this, &ProgramDefaultsScreen::exitScreen);
@@ -222,9 +172,8 @@ void ProgramDefaultsScreen::joinControls()
     connect(m_clubNameButton, &QPushButton::clicked, this, &ProgramDefaultsScreen::changeClubName);
 }
 
-void ProgramDefaultsScreen::setUpTips()
+void ProgramDefaultsScreen::setUpTips(StatusTips* tips)
 {
-    auto* tips = new StatusTips(this, m_statusLine, m_files.settings());
     tips->setText(AccessCodeTip, QStringLiteral(" Restricted access password. Maximum 8 numerics"));
     tips->setText(Course1Tip, QStringLiteral(" Enter the name of the first golf course"));
     tips->setText(Course2Tip, QStringLiteral(" Enter the name of the second golf course"));
@@ -238,7 +187,6 @@ void ProgramDefaultsScreen::setUpTips()
                   QStringLiteral(" Folder of the data files, shared by all workstations. Empty = "
                                  "the program folder"));
     tips->setText(StationTip, QStringLiteral(" Workstation number. 0 = the server (host)"));
-    tips->watch(this, NoTip);
     tips->watch(m_accessCodeBox, AccessCodeTip);
     tips->watch(m_course1Box, Course1Tip);
     tips->watch(m_course2Box, Course2Tip);
@@ -326,19 +274,17 @@ bool ProgramDefaultsScreen::save()
         BusyPointer busy;
         result = saveProgramDefaults(m_files, m_store, currentForm(), m_atLoad);
     }
-    if (result.refusal) {
-        toolkit().warn(this, result.refusal->message);
-        QLineEdit* box = boxOf(result.refusal->box);
-        box->setFocus();
-        box->selectAll();
+    const ProgramDefaultsEffects& effects = result.effects;
+    if (result.isRefused()) {
+        showRefusal(*result.refusal, boxOf(result.refusal->box));
         return false;
     }
-    if (result.error && !result.filesReopened) {
+    if (result.error && !effects.filesReopened) {
         toolkit().warn(this, result.error.message());
         return false;
     }
-    m_saved = true;
-    m_storeReachable = !result.passwordInSettingsFile;
+    markSaved();
+    m_storeReachable = !effects.passwordInSettingsFile;
     showCredentialNote();
     // The screen now starts from what is stored.
     m_atLoad = currentForm();
@@ -349,35 +295,28 @@ bool ProgramDefaultsScreen::save()
     m_accessCodeBox->setText(m_atLoad.accessCode);
     m_stationBox->setText(m_atLoad.station);
 
-    if (result.lock)
-        emit lockChanged(*result.lock);
-    if (result.filesReopened) {
-        emit filesReopened();
+    if (effects.lock)
+        emit lockChanged(*effects.lock);
+    if (effects.filesReopened) {
+        emit m_files.notices().filesReopened();
         if (result.error)
             toolkit().warn(this, result.error.message());
     }
-    emit settingsSaved();
+    emit m_files.notices().settingsChanged();
     // Said when a password just typed goes into the file; the note on the
     // screen says it for the rest of the time.
-    if (result.passwordInSettingsFile && m_passwordTyped) {
+    if (effects.passwordInSettingsFile && m_passwordTyped) {
         m_passwordTyped = false;
-        toolkit().inform(this,
-                         QStringLiteral("No credential store is reachable on this computer, so the mail "
-                                        "password is kept in the settings file Ttset.txt. Only the "
-                                        "file's owner can read it."));
+        toolkit().inform(this, passwordKeptInSettingsFileMessage());
     }
     return true;
 }
 
 void ProgramDefaultsScreen::exitScreen()
 {
-    if (!m_saved && m_changed) {
-        if (toolkit().askTitleOnly(this, Toolkit::Icon::Question, QStringLiteral("Save Entries?"),
-                                   Toolkit::Buttons::YesNo) == Toolkit::Answer::Yes &&
-            !save())
-            return; // the refused entries stay on the screen to be put right
-    }
-    close();
+    exitAsking({LeaveQuestion::Wording::SaveEntries, [this] {
+                    return save();
+                }});
 }
 
 void ProgramDefaultsScreen::accessCodeLeft()
@@ -390,7 +329,7 @@ void ProgramDefaultsScreen::accessCodeLeft()
         if (!isVisible() || QApplication::activeModalWidget() ||
             !isAccessCodeTooLong(m_accessCodeBox->text()))
             return;
-        toolkit().warn(this, QStringLiteral("Maximum 8 Characters"));
+        toolkit().warn(this, accessCodeTooLongMessage());
         m_accessCodeBox->clear();
         m_accessCodeBox->setFocus();
     });
@@ -420,7 +359,7 @@ void ProgramDefaultsScreen::changeClubName()
     connect(dialog, &ClubNameDialog::saved, this, [this] {
         m_clubNameBox->setText(trimTrailingBlanks(m_files.settings().clubName));
         m_atLoad.clubName = m_clubNameBox->text();
-        emit settingsSaved();
+        emit m_files.notices().settingsChanged();
     });
     dialog->open();
 }
@@ -458,11 +397,4 @@ bool ProgramDefaultsScreen::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void ProgramDefaultsScreen::closeEvent(QCloseEvent* event)
-{
-    // Esc and the close box leave without the question.
-    m_saved = false;
-    event->accept();
 }

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StatusTips;
 
 // "Program Default Settings" ("sup"): how the club runs the program (member
 // or operator entry, access code, member codes), the course names, the mail
@@ -31,14 +32,9 @@ public:
 signals:
     // The main screen's operator functions are to be locked or unlocked now.
     void lockChanged(bool locked);
-    // The settings record changed: names, tips, kiosk and access item follow.
-    void settingsSaved();
-    // The data files were closed and opened again in another folder.
-    void filesReopened();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -48,7 +44,7 @@ private:
     void buildDataFolder();
     void buildBottomRow();
     void joinControls();
-    void setUpTips();
+    void setUpTips(StatusTips* tips);
     void showForm(const ProgramDefaultsForm& form);
     ProgramDefaultsForm currentForm() const;
     void accessCodeLeft();
@@ -64,8 +60,6 @@ private:
     bool m_storeReachable = true;
     bool m_passwordTyped = false;
     bool m_shown = false;
-    bool m_changed = false;
-    bool m_saved = false;
 
     QComboBox* m_entryModeList = nullptr;
     QComboBox* m_codeDigitsList = nullptr;

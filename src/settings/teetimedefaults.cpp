@@ -64,20 +64,14 @@ QString intervalEntryRefusal()
 
 CourseDefaultsSave saveCourseDefaults(FileSet& files, int course, const CourseDefaultsForm& form)
 {
-    CourseDefaultsSave result;
-    const auto refuse = [&result](const QString& message, CourseDefaultsBox box) {
-        result.refusal = CourseDefaultsRefusal{message, box};
-        return result;
-    };
-
     // Every box is read before anything is written: one refused box and the
     // record stays as it was.
     const std::optional<qint16> typedStart = timeEntryMinutes(form.startTime);
     if (!typedStart)
-        return refuse(timeEntryRefusal(), CourseDefaultsBox::StartTime);
+        return CourseDefaultsSave::refused(timeEntryRefusal(), CourseDefaultsBox::StartTime);
     const std::optional<qint16> typedEnd = timeEntryMinutes(form.endTime);
     if (!typedEnd)
-        return refuse(timeEntryRefusal(), CourseDefaultsBox::EndTime);
+        return CourseDefaultsSave::refused(timeEntryRefusal(), CourseDefaultsBox::EndTime);
     struct NumberBox
     {
         const QString& text;
@@ -95,13 +89,13 @@ CourseDefaultsSave saveCourseDefaults(FileSet& files, int course, const CourseDe
     for (NumberBox& number : numbers) {
         const std::optional<qint16> value = wholeNumberEntry(number.text);
         if (!value)
-            return refuse(numberEntryRefusal(), number.box);
+            return CourseDefaultsSave::refused(numberEntryRefusal(), number.box);
         number.value = *value;
     }
     const std::optional<double> typedInterval = decimalEntry(form.teeInterval);
     if (!typedInterval || (*typedInterval > 0 &&
                            (*typedInterval < kShortestTeeInterval || *typedInterval > kLongestTeeInterval)))
-        return refuse(intervalEntryRefusal(), CourseDefaultsBox::TeeInterval);
+        return CourseDefaultsSave::refused(intervalEntryRefusal(), CourseDefaultsBox::TeeInterval);
 
     qint16 start = *typedStart;
     qint16 end = *typedEnd;
@@ -111,6 +105,7 @@ CourseDefaultsSave saveCourseDefaults(FileSet& files, int course, const CourseDe
     }
     const float interval = *typedInterval > 0 ? static_cast<float>(*typedInterval) : kDefaultTeeInterval;
 
+    CourseDefaultsSave result;
     result.error = files.updateSettings([&](SettingsRecord& s) {
         CourseSettings& rules = s.course(course);
         rules.startTime = start;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/fileerror.h"
+#include "data/saveanswer.h"
 
 #include <QString>
 #include <array>
@@ -57,22 +57,13 @@ enum class CourseDefaultsBox {
     EndTime,
 };
 
-struct CourseDefaultsRefusal
-{
-    QString message;
-    CourseDefaultsBox box;
-};
-
 // What a box refuses when it is left or saved with a text it cannot take.
 QString timeEntryRefusal();
 QString numberEntryRefusal();
 QString intervalEntryRefusal();
 
-struct CourseDefaultsSave
-{
-    std::optional<CourseDefaultsRefusal> refusal; // nothing was written
-    FileError error;
-};
+// The save writes the course's rules and nothing else the screen must follow.
+using CourseDefaultsSave = SaveAnswer<CourseDefaultsBox, NoEffects>;
 
 // Writes the course's rules and the guest entry number, fresh under the
 // settings file's lock so that what other workstations wrote meanwhile stays.

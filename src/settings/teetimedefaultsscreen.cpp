@@ -3,22 +3,17 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "settings/entries.h"
-#include "ui/controls.h"
+#include "ui/courselist.h"
 #include "ui/help.h"
-#include "ui/keyfilter.h"
 #include "ui/placement.h"
-#include "ui/scaling.h"
 #include "ui/statustips.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +22,7 @@
 namespace {
 
 enum Tip {
-    NoTip = 0,
+    NoTip = StatusTips::kNoTip,
     RandomSortTip,
     MinLeadTip,
     MaxLeadTip,
@@ -45,54 +40,27 @@ enum Tip {
     TimesTip,
 };
 
-const std::array<const char*, 7> kWeekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                              "Thursday", "Friday", "Saturday"};
-
-QLineEdit* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int maxLength, KeyMode filter)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    box->setMaxLength(maxLength);
-    KeyFilter::install(box, filter);
-    return box;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    check->setGeometry(geometry);
-    return check;
-}
-
 } // namespace
 
 TeeTimeDefaultsScreen::TeeTimeDefaultsScreen(FileSet& files, QWidget* parent)
-    : ScreenWindow(parent, HelpTopic::kTeeTimeDefaults), m_files(files)
+    : ScreenWindow(files,
+                   {QStringLiteral("tup"), QStringLiteral("Tee -Time Reservation Default Settings "), 6960,
+                    4710, HelpTopic::kTeeTimeDefaults},
+                   parent),
+      m_files(files)
 {
-    setObjectName(QStringLiteral("tup"));
-    setWindowTitle(QStringLiteral("Tee -Time Reservation Default Settings "));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(twips(0, 0, 6960, 4710).size());
     buildBoxes();
     buildCheckBoxes();
     buildRandomSortFrame();
     buildBottomRow();
     joinControls();
-    setUpTips();
-    FormScaler::attach(this);
-    centreOnScreen(this);
+    setUpTips(finishScreen(m_statusLine));
 
-    m_courseList = new QComboBox(this);
-    m_courseList->setObjectName(QStringLiteral("Combo1"));
-    m_courseList->setGeometry(twips(120, 120, 3120, 315));
-    m_courseList->addItems({QString(), QString()});
+    m_courseList = new CourseList(this, QStringLiteral("Combo1"), twips(120, 120, 3120, 315));
     showCourseNames();
     connect(m_courseList, &QComboBox::activated, this, [this](int index) { showCourse(index + 1); });
     setTabOrder(m_courseList, m_minLeadBox);
     chooseCourse(1);
-    m_changed = false;
 }
 
 // Building ---------------------------------------------------------------------
@@ -100,9 +68,9 @@ TeeTimeDefaultsScreen::TeeTimeDefaultsScreen(FileSet& files, QWidget* parent)
 void TeeTimeDefaultsScreen::buildBoxes()
 {
     const auto row = [this](const QString& labelName, const QString& caption, const QString& boxName, int top,
-                            int maxLength, KeyMode filter) {
-        makeLabel(this, labelName, caption, twips(120, top + 45, 2280, 255));
-        return makeBox(this, boxName, twips(2460, top, 840, 315), maxLength, filter);
+                            int maxLength, KeyMode keys) {
+        label(this, labelName, caption, twips(120, top + 45, 2280, 255));
+        return box(this, boxName, twips(2460, top, 840, 315), {maxLength, keys, Tracking::AnyChange});
     };
     m_minLeadBox = row(QStringLiteral("lblMinLead"), QStringLiteral("Minimum Days Lead Time"),
                        QStringLiteral("Text1_0"), 540, 5, KeyMode::Digits);
@@ -117,28 +85,28 @@ void TeeTimeDefaultsScreen::buildBoxes()
     m_endBox = row(QStringLiteral("lblEnd"), QStringLiteral("End Time"), QStringLiteral("Text1_8"), 2340, 5,
                    KeyMode::Digits);
 
-    m_twosomesLabel = makeLabel(this, QStringLiteral("lblTwosomes"), QStringLiteral("Number  Allowed AM/PM"),
-                                twips(3660, 1665, 1920, 255));
-    m_twosomesAmBox =
-        makeBox(this, QStringLiteral("Text1_4"), twips(5640, 1620, 570, 315), 5, KeyMode::Digits);
-    m_twosomesPmBox =
-        makeBox(this, QStringLiteral("Text1_5"), twips(6270, 1620, 570, 315), 5, KeyMode::Digits);
-    m_cartsLabel = makeLabel(this, QStringLiteral("lblCarts"), QStringLiteral("Number Available"),
-                             twips(3660, 2385, 1920, 255));
-    m_cartsBox = makeBox(this, QStringLiteral("Text1_6"), twips(5640, 2340, 570, 315), 5, KeyMode::Digits);
+    m_twosomesLabel = label(this, QStringLiteral("lblTwosomes"), QStringLiteral("Number  Allowed AM/PM"),
+                            twips(3660, 1665, 1920, 255));
+    constexpr BoxOptions kCountBox = {5, KeyMode::Digits, Tracking::AnyChange};
+    m_twosomesAmBox = box(this, QStringLiteral("Text1_4"), twips(5640, 1620, 570, 315), kCountBox);
+    m_twosomesPmBox = box(this, QStringLiteral("Text1_5"), twips(6270, 1620, 570, 315), kCountBox);
+    m_cartsLabel = label(this, QStringLiteral("lblCarts"), QStringLiteral("Number Available"),
+                         twips(3660, 2385, 1920, 255));
+    m_cartsBox = box(this, QStringLiteral("Text1_6"), twips(5640, 2340, 570, 315), kCountBox);
 }
 
 void TeeTimeDefaultsScreen::buildCheckBoxes()
 {
-    const auto check = [this](const QString& name, const QString& caption, int top) {
-        return makeCheck(this, name, caption, twips(3540, top, 3300, 285));
+    const auto ruleCheck = [this](const QString& name, const QString& caption, int top) {
+        return check(this, name, caption, twips(3540, top, 3300, 285), Tracking::UserEdits);
     };
-    m_alternateCheck = check(QStringLiteral("chk1_0"), QStringLiteral("Alternate Members/Guests"), 120);
-    m_namesCheck = check(QStringLiteral("chk1_1"), QStringLiteral("Enter Names in Foursome"), 420);
-    m_singlesCheck = check(QStringLiteral("chk1_2"), QStringLiteral("Allow Grouping Singles with 3's"), 720);
-    m_showRandomCheck = check(QStringLiteral("chk1_3"), QStringLiteral("Show Random Sorted Times"), 1020);
-    m_twosomesCheck = check(QStringLiteral("chk1_4"), QStringLiteral("Allow Grouping Twosomes"), 1320);
-    m_cartsCheck = check(QStringLiteral("chk1_5"), QStringLiteral("Allow Booking Electric Carts"), 2040);
+    m_alternateCheck = ruleCheck(QStringLiteral("chk1_0"), QStringLiteral("Alternate Members/Guests"), 120);
+    m_namesCheck = ruleCheck(QStringLiteral("chk1_1"), QStringLiteral("Enter Names in Foursome"), 420);
+    m_singlesCheck =
+        ruleCheck(QStringLiteral("chk1_2"), QStringLiteral("Allow Grouping Singles with 3's"), 720);
+    m_showRandomCheck = ruleCheck(QStringLiteral("chk1_3"), QStringLiteral("Show Random Sorted Times"), 1020);
+    m_twosomesCheck = ruleCheck(QStringLiteral("chk1_4"), QStringLiteral("Allow Grouping Twosomes"), 1320);
+    m_cartsCheck = ruleCheck(QStringLiteral("chk1_5"), QStringLiteral("Allow Booking Electric Carts"), 2040);
 }
 
 void TeeTimeDefaultsScreen::buildRandomSortFrame()
@@ -149,19 +117,19 @@ void TeeTimeDefaultsScreen::buildRandomSortFrame()
     for (size_t day = 0; day < m_randomDayChecks.size(); ++day) {
         const int column = static_cast<int>(day % 4);
         const int line = static_cast<int>(day / 4);
-        m_randomDayChecks[day] = makeCheck(m_randomSortFrame, QStringLiteral("chk2_%1").arg(day),
-                                           QString::fromLatin1(kWeekdays[day]),
-                                           twips(180 + 1620 * column, 270 + 330 * line, 1560, 285));
+        m_randomDayChecks[day] =
+            check(m_randomSortFrame, QStringLiteral("chk2_%1").arg(day), weekdayName(static_cast<int>(day)),
+                  twips(180 + 1620 * column, 270 + 330 * line, 1560, 285), Tracking::UserEdits);
     }
 }
 
 void TeeTimeDefaultsScreen::buildBottomRow()
 {
     m_saveButton =
-        makeButton(this, QStringLiteral("Cmd1"), QStringLiteral("Sa&ve"), twips(4680, 3870, 1020, 375));
+        button(this, QStringLiteral("Cmd1"), QStringLiteral("Sa&ve"), twips(4680, 3870, 1020, 375));
     m_exitButton =
-        makeButton(this, QStringLiteral("Cmd2"), QStringLiteral("E&xit"), twips(5820, 3870, 1020, 375));
-    m_statusLine = makePanel(this, QStringLiteral("Panel3D1"), twips(0, 4395, 6960, 315));
+        button(this, QStringLiteral("Cmd2"), QStringLiteral("E&xit"), twips(5820, 3870, 1020, 375));
+    m_statusLine = panel(this, QStringLiteral("Panel3D1"), twips(0, 4395, 6960, 315));
 }
 
 void TeeTimeDefaultsScreen::joinControls()
@@ -173,18 +141,8 @@ void TeeTimeDefaultsScreen::joinControls()
     for (QCheckBox* day : m_randomDayChecks)
         tabOrder << day;
     tabOrder << m_saveButton << m_exitButton;
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabChain(tabOrder);
 
-    for (QLineEdit* box : {m_minLeadBox, m_maxLeadBox, m_intervalBox, m_guestBox, m_twosomesAmBox,
-                           m_twosomesPmBox, m_cartsBox, m_startBox, m_endBox})
-        connect(box, &QLineEdit::textChanged, this, &TeeTimeDefaultsScreen::entryChanged);
-    QList<QCheckBox*> checks = {m_alternateCheck,  m_namesCheck,    m_singlesCheck,
-                                m_showRandomCheck, m_twosomesCheck, m_cartsCheck};
-    for (QCheckBox* day : m_randomDayChecks)
-        checks << day;
-    for (QCheckBox* check : checks)
-        connect(check, &QCheckBox::clicked, this, &TeeTimeDefaultsScreen::entryChanged);
     connect(m_twosomesCheck, &QCheckBox::clicked, this, &TeeTimeDefaultsScreen::showGroupingBoxes);
     connect(m_cartsCheck, &QCheckBox::clicked, this, &TeeTimeDefaultsScreen::showGroupingBoxes);
     m_startBox->installEventFilter(this);
@@ -193,9 +151,8 @@ void TeeTimeDefaultsScreen::joinControls()
     connect(m_exitButton, &QPushButton::clicked, this, &TeeTimeDefaultsScreen::exitScreen);
 }
 
-void TeeTimeDefaultsScreen::setUpTips()
+void TeeTimeDefaultsScreen::setUpTips(StatusTips* tips)
 {
-    auto* tips = new StatusTips(this, m_statusLine, m_files.settings());
     tips->setText(RandomSortTip, QStringLiteral(" Select days for randomly selecting all tee-times"));
     tips->setText(MinLeadTip, QStringLiteral(" Minimum number of days prior that a tee-time may be entered"));
     tips->setText(MaxLeadTip, QStringLiteral(" Maximum number of days prior that a tee-time may be entered"));
@@ -217,7 +174,6 @@ void TeeTimeDefaultsScreen::setUpTips()
     tips->setText(
         TimesTip,
         QStringLiteral(" Reservations start and end times. 24 hour clock eg. enter 1530 for 3:30pm"));
-    tips->watch(this, NoTip);
     tips->watch(m_randomSortFrame, RandomSortTip);
     tips->watch(m_minLeadBox, MinLeadTip);
     tips->watch(m_maxLeadBox, MaxLeadTip);
@@ -242,24 +198,23 @@ void TeeTimeDefaultsScreen::setUpTips()
 
 int TeeTimeDefaultsScreen::course() const
 {
-    return m_courseList->currentIndex() == 1 ? 2 : 1;
+    return m_courseList->course();
 }
 
 void TeeTimeDefaultsScreen::chooseCourse(int course)
 {
-    m_courseList->setCurrentIndex(course == 2 ? 1 : 0);
+    m_courseList->setCourse(course);
     showCourse(course);
+}
+
+void TeeTimeDefaultsScreen::settingsChanged()
+{
+    showCourseNames();
 }
 
 void TeeTimeDefaultsScreen::showCourseNames()
 {
-    for (int course : {1, 2}) {
-        // A course without a name yet still needs a line the user can tell apart.
-        QString name = trimBlanks(m_files.settings().courseName(course));
-        if (name.isEmpty())
-            name = QStringLiteral("Course %1").arg(course);
-        m_courseList->setItemText(course - 1, name + u' ');
-    }
+    m_courseList->showNames(m_files.settings());
 }
 
 void TeeTimeDefaultsScreen::clearForm()
@@ -276,7 +231,11 @@ void TeeTimeDefaultsScreen::clearForm()
 
 void TeeTimeDefaultsScreen::showCourse(int course)
 {
-    m_filling = true;
+    fillForm([this, course] { fillCourse(course); });
+}
+
+void TeeTimeDefaultsScreen::fillCourse(int course)
+{
     clearForm();
     const CourseDefaultsForm form = courseDefaultsOf(m_files.settings(), course);
     m_minLeadBox->setText(form.minLeadDays);
@@ -297,7 +256,6 @@ void TeeTimeDefaultsScreen::showCourse(int course)
     for (size_t day = 0; day < m_randomDayChecks.size(); ++day)
         m_randomDayChecks[day]->setChecked(form.randomDays[day]);
     showGroupingBoxes();
-    m_filling = false;
 }
 
 void TeeTimeDefaultsScreen::showGroupingBoxes()
@@ -359,39 +317,27 @@ QLineEdit* TeeTimeDefaultsScreen::boxOf(CourseDefaultsBox box) const
     return m_minLeadBox;
 }
 
-void TeeTimeDefaultsScreen::entryChanged()
-{
-    if (m_filling)
-        return;
-    // Entries made after a save are entries of their own, which the exit
-    // question must not drop.
-    m_changed = true;
-    m_saved = false;
-}
-
 // Commands -------------------------------------------------------------------------
 
 bool TeeTimeDefaultsScreen::save()
 {
     const int selected = course();
     const CourseDefaultsSave result = saveCourseDefaults(m_files, selected, currentForm());
-    if (result.refusal) {
-        toolkit().warn(this, result.refusal->message);
+    if (result.isRefused()) {
         QLineEdit* box = boxOf(result.refusal->box);
         // A box hidden with its check box is shown, so the user can put it right.
         if (!box->isVisible()) {
             (box == m_cartsBox ? m_cartsCheck : m_twosomesCheck)->setChecked(true);
             showGroupingBoxes();
         }
-        box->setFocus();
-        box->selectAll();
+        showRefusal(*result.refusal, box);
         return false;
     }
     if (result.error) {
         toolkit().warn(this, result.error.message());
         return false;
     }
-    m_saved = true;
+    markSaved();
     // What was stored is shown (06:00 and 17:59 for a course without hours),
     // so a second save never writes an emptied form over the course.
     showCourse(selected);
@@ -400,13 +346,9 @@ bool TeeTimeDefaultsScreen::save()
 
 void TeeTimeDefaultsScreen::exitScreen()
 {
-    if (!m_saved && m_changed) {
-        if (toolkit().askTitleOnly(this, Toolkit::Icon::Question, QStringLiteral("Save Entries?"),
-                                   Toolkit::Buttons::YesNo) == Toolkit::Answer::Yes &&
-            !save())
-            return; // the refused entries stay on the screen to be put right
-    }
-    close();
+    exitAsking({LeaveQuestion::Wording::SaveEntries, [this] {
+                    return save();
+                }});
 }
 
 void TeeTimeDefaultsScreen::timeBoxLeft(QLineEdit* box)
@@ -439,11 +381,4 @@ bool TeeTimeDefaultsScreen::eventFilter(QObject* watched, QEvent* event)
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && isVisible())
         timeBoxLeft(static_cast<QLineEdit*>(watched));
     return QWidget::eventFilter(watched, event);
-}
-
-void TeeTimeDefaultsScreen::closeEvent(QCloseEvent* event)
-{
-    // The close box leaves without the question.
-    m_saved = false;
-    event->accept();
 }

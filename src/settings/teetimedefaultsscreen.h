@@ -7,11 +7,12 @@
 
 class FileSet;
 class QCheckBox;
-class QComboBox;
+class CourseList;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StatusTips;
 
 // "Tee -Time Reservation Default Settings " ("tup"): the booking rules of one
 // course at a time (hours, interval, lead times, grouping, carts, the weekdays
@@ -34,7 +35,7 @@ public:
     void exitScreen();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void settingsChanged() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,22 +44,20 @@ private:
     void buildRandomSortFrame();
     void buildBottomRow();
     void joinControls();
-    void setUpTips();
-    // getdef: every box emptied, then filled from the course's stored rules.
+    void setUpTips(StatusTips* tips);
+    // Every box emptied, then filled from the course's stored rules; what it
+    // fills is not an entry of the user's.
     void showCourse(int course);
+    void fillCourse(int course);
     void clearForm();
     void showGroupingBoxes();
     CourseDefaultsForm currentForm() const;
     QLineEdit* boxOf(CourseDefaultsBox box) const;
     void timeBoxLeft(QLineEdit* box);
-    void entryChanged();
 
     FileSet& m_files;
-    bool m_changed = false;
-    bool m_saved = false;
-    bool m_filling = false;
 
-    QComboBox* m_courseList = nullptr;
+    CourseList* m_courseList = nullptr;
     QLineEdit* m_minLeadBox = nullptr;
     QLineEdit* m_maxLeadBox = nullptr;
     QLineEdit* m_intervalBox = nullptr;

@@ -1,10 +1,7 @@
 #include "data/fileset.h"
 #include "teesheet/reservationscreen.h"
-#include "ui/controls.h"
-#include "ui/keyfilter.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
-#include "ui/scaling.h"
 #include "ui/statustips.h"
 
 #include <QCheckBox>
@@ -14,38 +11,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableWidget>
 
 // Where the controls of the reservation screen stand, and their tips.
 
 void ReservationScreen::buildScreen()
 {
-    resize(twips(0, 0, 12000, 8640).size());
     buildSheets();
     buildMemberArea();
     buildEntryFrame();
     buildNameFrames();
     buildButtons();
-    m_statusLine = new QLabel(this);
-    m_statusLine->setObjectName(QStringLiteral("Panel3D1"));
-    m_statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_statusLine->setGeometry(twips(0, 8340, 12000, 300));
+    m_statusLine = panel(this, QStringLiteral("Panel3D1"), twips(0, 8340, 12000, 300));
     joinKeys();
-    FormScaler::attach(this);
+    // The pop-up note goes with the tips: a tip's end hides it.
+    setUpTips(finishScreen(m_statusLine, true));
 }
 
 void ReservationScreen::buildSheets()
 {
     for (int course : {1, 2}) {
         const int left = course == 1 ? 120 : 6060;
-        auto* panel = new QLabel(this);
-        panel->setObjectName(QStringLiteral("pan%1").arg(course));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setAutoFillBackground(true);
-        panel->setGeometry(twips(left, 120, 5820, 345));
-        m_coursePanels[slot(course)] = panel;
+        QLabel* coursePanel =
+            label(this, QStringLiteral("pan%1").arg(course), QString(), twips(left, 120, 5820, 345));
+        coursePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        coursePanel->setAlignment(Qt::AlignCenter);
+        coursePanel->setAutoFillBackground(true);
+        m_coursePanels[slot(course)] = coursePanel;
 
         auto* grid = new QTableWidget(kSheetGridRows, kColumns, this);
         grid->setObjectName(QStringLiteral("grid%1").arg(course));
@@ -78,20 +70,13 @@ void ReservationScreen::buildSheets()
 void ReservationScreen::buildMemberArea()
 {
     // Member or guest (operator entry), or the member's name (member entry).
-    m_memberLabel = makeLabel(this, QStringLiteral("lblMember"), QStringLiteral("Member/Guest"),
-                              twips(120, 5805, 1200, 285));
-    m_memberBox = new QLineEdit(this);
-    m_memberBox->setObjectName(QStringLiteral("Text3"));
-    m_memberBox->setGeometry(twips(1320, 5775, 1200, 330));
-    m_memberBox->setMaxLength(15);
-    KeyFilter::install(m_memberBox, KeyMode::Capitals);
-    m_memberList = new QComboBox(this);
-    m_memberList->setObjectName(QStringLiteral("Combo1"));
-    m_memberList->setGeometry(twips(2640, 5775, 3300, 330));
+    m_memberLabel =
+        label(this, QStringLiteral("lblMember"), QStringLiteral("Member/Guest"), twips(120, 5805, 1200, 285));
+    m_memberBox = box(this, QStringLiteral("Text3"), twips(1320, 5775, 1200, 330),
+                      {15, KeyMode::Capitals, Tracking::None});
+    m_memberList = list(this, QStringLiteral("Combo1"), twips(2640, 5775, 3300, 330));
     connect(m_memberList, &QComboBox::activated, this, &ReservationScreen::chooseMember);
-    m_memberNameLabel = new QLabel(this);
-    m_memberNameLabel->setObjectName(QStringLiteral("Label2"));
-    m_memberNameLabel->setGeometry(twips(120, 5775, 5820, 330));
+    m_memberNameLabel = label(this, QStringLiteral("Label2"), QString(), twips(120, 5775, 5820, 330));
     QFont nameFont = m_memberNameLabel->font();
     nameFont.setPointSize(10);
     nameFont.setBold(true);
@@ -100,31 +85,21 @@ void ReservationScreen::buildMemberArea()
 
 void ReservationScreen::buildEntryFrame()
 {
-    const auto makeBox = [this](QWidget* parent, const QString& name, const QRect& geometry, int maxLength) {
-        auto* box = new QLineEdit(parent);
-        box->setObjectName(name);
-        box->setGeometry(geometry);
-        if (maxLength > 0)
-            box->setMaxLength(maxLength);
-        connect(box, &QLineEdit::textEdited, this, [this] { m_changed = true; });
-        return box;
-    };
-
     auto* frame = new QGroupBox(QStringLiteral("Enter Data"), this);
     frame->setObjectName(QStringLiteral("fraData"));
     frame->setGeometry(twips(120, 6195, 5820, 1830));
-    makeLabel(frame, QStringLiteral("lblTime"), QStringLiteral("Tee Time"), twips(180, 330, 1200, 285));
-    makeLabel(frame, QStringLiteral("lblPlayers"), QStringLiteral("# Players "), twips(1500, 330, 1200, 285));
-    m_cartsLabel = makeLabel(frame, QStringLiteral("lblCarts"), QStringLiteral("Carts Avail."),
-                             twips(2820, 330, 1500, 285));
+    label(frame, QStringLiteral("lblTime"), QStringLiteral("Tee Time"), twips(180, 330, 1200, 285));
+    label(frame, QStringLiteral("lblPlayers"), QStringLiteral("# Players "), twips(1500, 330, 1200, 285));
+    m_cartsLabel =
+        label(frame, QStringLiteral("lblCarts"), QStringLiteral("Carts Avail."), twips(2820, 330, 1500, 285));
 
-    m_teeTimeBox = makeBox(frame, QStringLiteral("Text1_0"), twips(180, 630, 1140, 390), 0);
+    m_teeTimeBox = box(frame, QStringLiteral("Text1_0"), twips(180, 630, 1140, 390));
     m_teeTimeBox->setReadOnly(true); // filled from the grid only
-    m_playersBox = makeBox(frame, QStringLiteral("Text1_1"), twips(1500, 630, 780, 390), 1);
-    m_cartsLeftBox = makeBox(frame, QStringLiteral("Text1_6"), twips(2820, 630, 660, 390), 0);
+    m_playersBox = box(frame, QStringLiteral("Text1_1"), twips(1500, 630, 780, 390), {1, KeyMode::Digits});
+    m_cartsLeftBox = box(frame, QStringLiteral("Text1_6"), twips(2820, 630, 660, 390));
     m_cartsLeftBox->setReadOnly(true);
     m_cartsLeftBox->setFocusPolicy(Qt::NoFocus);
-    m_cartsBox = makeBox(frame, QStringLiteral("Text1_2"), twips(3600, 630, 660, 390), 2);
+    m_cartsBox = box(frame, QStringLiteral("Text1_2"), twips(3600, 630, 660, 390), {2, KeyMode::Digits});
 
     QFont entryFont = font();
     entryFont.setPointSizeF(9.75);
@@ -135,17 +110,13 @@ void ReservationScreen::buildEntryFrame()
         palette.setColor(QPalette::Text, QColor(128, 0, 0));
         box->setPalette(palette);
     }
-    for (QLineEdit* box : {m_teeTimeBox, m_playersBox, m_cartsBox, m_cartsLeftBox})
-        box->setAlignment(Qt::AlignCenter);
-    KeyFilter::install(m_playersBox, KeyMode::Digits);
-    KeyFilter::install(m_cartsBox, KeyMode::Digits);
+    for (QLineEdit* entry : {m_teeTimeBox, m_playersBox, m_cartsBox, m_cartsLeftBox})
+        entry->setAlignment(Qt::AlignCenter);
 
-    m_nineHoleBox = new QCheckBox(QStringLiteral("9 - Hole"), frame);
-    m_nineHoleBox->setObjectName(QStringLiteral("chkNineHole"));
-    m_nineHoleBox->setGeometry(twips(180, 1230, 1200, 345));
-    m_addCartButton = new QPushButton(QStringLiteral("Add Cart"), frame);
-    m_addCartButton->setObjectName(QStringLiteral("cmdAddCart"));
-    m_addCartButton->setGeometry(twips(2820, 1170, 1440, 405));
+    m_nineHoleBox =
+        check(frame, QStringLiteral("chkNineHole"), QStringLiteral("9 - Hole"), twips(180, 1230, 1200, 345));
+    m_addCartButton =
+        button(frame, QStringLiteral("cmdAddCart"), QStringLiteral("Add Cart"), twips(2820, 1170, 1440, 405));
     connect(m_addCartButton, &QPushButton::clicked, this, &ReservationScreen::addCartCommand);
 }
 
@@ -153,14 +124,9 @@ void ReservationScreen::buildNameFrames()
 {
     const auto makeNameBox = [this](QWidget* parent, const QString& name, const QRect& geometry,
                                     int maxLength) {
-        auto* box = new QLineEdit(parent);
-        box->setObjectName(name);
-        box->setGeometry(geometry);
-        box->setMaxLength(maxLength);
-        KeyFilter::install(box, KeyMode::Capitals);
-        connect(box, &QLineEdit::textEdited, this, [this] { m_changed = true; });
-        m_nameBoxes.insert(box);
-        return box;
+        QLineEdit* nameBox = box(parent, name, geometry, {maxLength, KeyMode::Capitals});
+        m_nameBoxes.insert(nameBox);
+        return nameBox;
     };
 
     m_lastNamesFrame = new QGroupBox(QStringLiteral("Enter Last Names"), this);
@@ -191,13 +157,11 @@ void ReservationScreen::buildButtons()
 {
     const auto pictureButton = [this](const QString& name, Pictures::Kind kind, int left,
                                       const QString& tip) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(name);
-        button->setIcon(Pictures::icon(kind));
-        button->setIconSize(QSize(28, 28));
-        button->setToolTip(tip);
-        button->setGeometry(twips(left, 7650, 615, 615));
-        return button;
+        QPushButton* picture = button(this, name, QString(), twips(left, 7650, 615, 615));
+        picture->setIcon(Pictures::icon(kind));
+        picture->setIconSize(QSize(28, 28));
+        picture->setToolTip(tip);
+        return picture;
     };
     m_saveButton =
         pictureButton(QStringLiteral("cmd1"), Pictures::Kind::Save, 8880, QStringLiteral("Save (S)"));
@@ -207,9 +171,8 @@ void ReservationScreen::buildButtons()
                                      QStringLiteral("Calendar (D)"));
     m_printButton =
         pictureButton(QStringLiteral("cmd5"), Pictures::Kind::Print, 10905, QStringLiteral("Print (P)"));
-    m_exitButton = new QPushButton(QStringLiteral("E[x]it "), this);
-    m_exitButton->setObjectName(QStringLiteral("Cmd4"));
-    m_exitButton->setGeometry(twips(6060, 7800, 1200, 420));
+    m_exitButton =
+        button(this, QStringLiteral("Cmd4"), QStringLiteral("E[x]it "), twips(6060, 7800, 1200, 420));
     connect(m_saveButton, &QPushButton::clicked, this, &ReservationScreen::saveCommand);
     connect(m_deleteButton, &QPushButton::clicked, this, &ReservationScreen::deleteCommand);
     connect(m_calendarButton, &QPushButton::clicked, this, &ReservationScreen::calendarCommand);
@@ -228,15 +191,10 @@ void ReservationScreen::joinKeys()
         control->installEventFilter(this);
     // Leaving the member box looks the member up.
     m_memberBox->installEventFilter(this);
-    // Esc leaves the screen from anywhere, as Exit does.
-    auto* escape = new QShortcut(Qt::Key_Escape, this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-void ReservationScreen::setUpTips()
+void ReservationScreen::setUpTips(StatusTips* tips)
 {
-    auto* tips = new StatusTips(this, m_statusLine, m_files.settings(), true);
     enum Tip { Grid = 1, Time, Numbers, LastNames, Guests, Save, Delete, Calendar, Member, Print, AddCart };
     tips->setText(Grid,
                   QStringLiteral(" To Add or Edit a tee-time click on the row showing the desired time"));
@@ -256,7 +214,6 @@ void ReservationScreen::setUpTips()
         return m_teeTimeBox->text().isEmpty() ? QStringLiteral(" Click on list for tee-time!")
                                               : QStringLiteral(" Press [DEL] to remove time!");
     });
-    tips->watch(this, 0);
     for (QTableWidget* grid : m_grids)
         tips->watch(grid, Grid);
     tips->watch(m_teeTimeBox, Time);

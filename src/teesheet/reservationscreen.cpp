@@ -7,14 +7,12 @@
 #include "reports/reportrun.h"
 #include "teesheet/carts.h"
 #include "teesheet/daysheet.h"
-#include "ui/help.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,11 +23,28 @@
 #include <QTimer>
 
 ReservationScreen::ReservationScreen(FileSet& files, const Visit& visit, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_files(files), m_visit(visit)
+    : ScreenWindow(files,
+                   {QStringLiteral("rsv"), QString(), 12000, 8640, HelpTopic::kNone,
+                    [this](const QWidget* under) {
+                        // On the first course's sheet, how the sheet reads; elsewhere, how to book.
+                        return under && m_grids[0]->isAncestorOf(under) ? HelpTopic::kTeeSheet
+                                                                        : HelpTopic::kBookingTeeTimes;
+                    },
+                    ScreenDesign::Escape::ClosesEverywhere},
+                   parent),
+      m_files(files), m_visit(visit)
 {
-    setObjectName(QStringLiteral("rsv"));
-    setAttribute(Qt::WA_DeleteOnClose);
     buildScreen();
+    // Leaving with entries asks whatever way the screen is left, until a
+    // save or a cancellation was made on this visit.
+    askOnEveryClose({LeaveQuestion::Wording::SaveEntries,
+                     [this] {
+                         saveCommand();
+                         return true;
+                     },
+                     [this] {
+                         return !saveUsed();
+                     }});
 }
 
 ReservationScreen::~ReservationScreen() = default;
@@ -73,8 +88,7 @@ void ReservationScreen::open()
         hideCartControls();
     resetGrid(1);
     resetGrid(2);
-    m_changed = false;
-    setUpTips();
+    markUnchanged();
     if (m_visit.kiosk) {
         // The club-house terminal keeps members inside the program here too.
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -258,7 +272,7 @@ void ReservationScreen::memberBoxLeft()
     if (text.isEmpty() || QApplication::focusWidget() == m_exitButton || m_closing)
         return;
     const int selected = fillMemberList(m_memberList, m_files, text);
-    m_changed = false;
+    markUnchanged();
     if (selected >= 0)
         chooseMember(selected);
 }
@@ -390,8 +404,6 @@ void ReservationScreen::saveCommand()
     showAnswer(answer);
     if (!answer.written && !answer.rebuild)
         return; // a refusal keeps what was typed, to be put right
-    if (answer.written)
-        m_saveMark = true;
     m_editRecord[slot(course)] = 0;
     m_selectedRow[slot(course)] = 0;
     build(course);
@@ -399,7 +411,10 @@ void ReservationScreen::saveCommand()
     // "9 - Hole" belongs to the booking just saved, not to the next one.
     if (answer.written)
         m_nineHoleBox->setChecked(false);
-    m_changed = false;
+    if (answer.written)
+        markSaved();
+    else
+        markUnchanged();
 }
 
 void ReservationScreen::deleteCommand()
@@ -412,7 +427,7 @@ void ReservationScreen::deleteCommand()
     showAnswer(answer);
     if (!answer.written && !answer.rebuild)
         return;
-    m_deleteMark = true;
+    markSaved();
     m_editRecord[slot(course)] = 0;
     m_selectedRow[slot(course)] = 0;
     build(course);
@@ -460,7 +475,7 @@ void ReservationScreen::printCommand()
                                FileError::errorNumberText(daySheet.sheet.error.code), Toolkit::Buttons::Ok);
         return;
     }
-    ReportRun(this, u"P").run(daySheet.report);
+    ReportRun(this, ReportDestination::Printer).run(daySheet.report);
 }
 
 // Keys and closing ------------------------------------------------------------------------
@@ -550,24 +565,11 @@ bool ReservationScreen::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ReservationScreen::contextMenuEvent(QContextMenuEvent* event)
-{
-    const QWidget* under = childAt(mapFromGlobal(event->globalPos()));
-    const bool onSheet = under && m_grids[0]->isAncestorOf(under);
-    showHelpTopic(onSheet ? HelpTopic::kTeeSheet : HelpTopic::kBookingTeeTimes);
-    event->accept();
-}
-
 void ReservationScreen::closeEvent(QCloseEvent* event)
 {
     m_closing = true;
-    if (!m_saveMark && !m_deleteMark && m_changed) {
-        if (toolkit().askTitleOnly(this, Toolkit::Icon::Question, QStringLiteral("Save Entries?"),
-                                   Toolkit::Buttons::YesNo) == Toolkit::Answer::Yes)
-            saveCommand();
-    }
-    m_changed = false;
+    ScreenWindow::closeEvent(event);
+    markUnchanged();
     showNote(QString());
-    event->accept();
     emit closed();
 }

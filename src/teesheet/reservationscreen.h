@@ -3,9 +3,9 @@
 #include "data/fileset.h"
 #include "teesheet/booking.h"
 #include "teesheet/sheet.h"
+#include "ui/screenwindow.h"
 
 #include <QSet>
-#include <QWidget>
 #include <array>
 
 class QCheckBox;
@@ -15,13 +15,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class StatusTips;
 
 // "Tee Time Reservations" ("rsv"): the tee sheets of both courses for one day,
 // where members and the operator book, change and cancel tee times. The
 // calendar opens it for a day and a member and hides while it is open; the
 // screen tells the calendar by its signals when the member was taken over and
 // when it closed.
-class ReservationScreen : public QWidget
+class ReservationScreen : public ScreenWindow
 {
     Q_OBJECT
 
@@ -71,7 +72,6 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     static constexpr int kTimeColumn = 0;
@@ -92,7 +92,7 @@ private:
     void buildEntryFrame();
     void buildNameFrames();
     void buildButtons();
-    void setUpTips();
+    void setUpTips(StatusTips* tips);
     void joinKeys();
 
     void openForMember();
@@ -131,9 +131,6 @@ private:
     std::array<qint32, 2> m_editRecord{};
     std::array<TeeSheet, 2> m_sheets;
     std::array<FileSet::SheetStamp, 2> m_stamps;
-    bool m_changed = false;
-    bool m_saveMark = false;
-    bool m_deleteMark = false;
     bool m_cartsHidden = false;
     bool m_closing = false;
 

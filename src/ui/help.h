@@ -10,6 +10,7 @@ class QTextBrowser;
 
 // The topics of the help file, by the screen or subject they explain.
 namespace HelpTopic {
+constexpr int kNone = 0; // no topic: the right click goes on to the window below
 constexpr int kCalendar = 10;
 constexpr int kMembership = 30;
 constexpr int kListingAndLabels = 50;

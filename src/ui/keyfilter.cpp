@@ -40,8 +40,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         typed = u'\r';
         break;
     case Qt::Key_Tab:
-        typed = u'\t';
-        break;
+        // Tab moves on to the next box in every box: it is how the user
+        // leaves one, never a character the box's keys are checked for.
+        return false;
     case Qt::Key_Backspace:
         typed = u'\b';
         break;

@@ -11,8 +11,8 @@ class QWidget;
 void focusNext(QWidget* from);
 
 // Runs every character typed into an entry box through filterKey: refused keys
-// beep, letters may turn into capitals, Enter moves on like Tab. Keys held with
-// Ctrl or Alt (menu accelerators, copy and paste) pass untouched.
+// beep, letters may turn into capitals, Enter moves on like Tab. Tab itself and
+// keys held with Ctrl or Alt (menu accelerators, copy and paste) pass untouched.
 class KeyFilter : public QObject
 {
     Q_OBJECT

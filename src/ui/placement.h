@@ -11,9 +11,16 @@
 // a pixel at 96 dpi.
 inline constexpr int kTwipsPerPixel = 15;
 
+// A design length in whole pixels, the rest of a pixel dropped, as the designs
+// were laid out. (The scaler rounds its scaled positions instead: see scaling.h.)
+inline constexpr int twipsToPixels(int length)
+{
+    return length / kTwipsPerPixel;
+}
+
 inline QRect twips(int left, int top, int width, int height)
 {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
 // Centres a window on the display, each offset taken to the nearest whole pixel.

@@ -12,7 +12,7 @@ class QWidget;
 struct SettingsRecord;
 
 // The status-line tips of one screen: the screen's tip table, its 1000 ms tip
-// timer and its `ttip`. Moving the mouse over a watched control selects that
+// timer and the tip it is to show next. Moving the mouse over a watched control selects that
 // control's tip; the next timer tick shows it in the status line. Tips are
 // shown only while the settings' helpPrompts is "Y", read live from the one
 // settings record of the run.
@@ -22,6 +22,8 @@ class StatusTips : public QObject
 
 public:
     static constexpr int kInterval = 1000;
+    // Over a control without a tip (or none at all) the status line is empty.
+    static constexpr int kNoTip = 0;
 
     // Owned by `screen`. `usesNote`: tip 0 at a tick also hides the pop-up note.
     StatusTips(QWidget* screen, QLabel* statusLine, const SettingsRecord& settings, bool usesNote = false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/saveanswer.h"
+
 #include <QFont>
 #include <QPointer>
 #include <QString>
@@ -83,6 +85,11 @@ public:
     bool askOkCancel(QWidget* owner, const QString& text, const QString& title = kAttention)
     {
         return ask({Icon::Question, title, text, Buttons::OkCancel, owner}) == Answer::Ok;
+    }
+    // A save's refusal: its message under its own title, or "Attention".
+    template <typename Box> void showRefusal(QWidget* owner, const SaveRefusal<Box>& refusal)
+    {
+        warn(owner, refusal.message, refusal.title.isEmpty() ? kAttention : refusal.title);
     }
     // A box that carries its message in the title and has an empty text.
     Answer askTitleOnly(QWidget* owner, Icon icon, const QString& title, Buttons buttons)

@@ -3,10 +3,7 @@
 #include "data/fileset.h"
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/mainscreen.h"
-#include "support/namedcontrol.h"
-#include "support/realprompts.h"
-#include "support/scriptedtoolkit.h"
-#include "support/testfiles.h"
+#include "support/screenfixture.h"
 #include "ui/application.h"
 #include "ui/placement.h"
 
@@ -27,38 +24,24 @@ class TestMainScreen : public QObject
     Q_OBJECT
 
 private:
-    struct Fixture
-    {
-        TestClub club;
-        FileSet files;
-        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
-        ScriptedToolkit& person = *scripted;
-        std::unique_ptr<MainScreen> screen;
-    };
+    using Fixture = ScreenClub;
 
     static std::unique_ptr<Fixture> start(const QString& entryMode, const QString& accessCode = QString(),
                                           int maxLead = 7, bool realBoxes = false)
     {
         auto f = std::make_unique<Fixture>();
         if (realBoxes)
-            f->scripted.reset();
-        SettingsRecord s;
+            f->useRealBoxes();
+        SettingsRecord& s = f->settings = SettingsRecord();
         s.entryMode.text = entryMode;
         s.accessCode = accessCode;
         s.clubName = QStringLiteral("PINE HOLLOW GOLF CLUB");
         s.courseName1 = QStringLiteral("North");
         s.courseName2 = QStringLiteral("South");
         s.course(1).maxLeadDays = static_cast<qint16>(maxLead);
-        f->club.writeSettings(s);
-        f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
-        f->club.appendMember(TestClub::member(250, QStringLiteral("PALMER"), QStringLiteral("ARNOLD")));
-        QDir::setCurrent(f->club.path());
-        f->screen = std::make_unique<MainScreen>(f->files);
-        f->screen->load();
-        f->screen->show();
-        f->screen->activateWindow();
-        if (!QTest::qWaitForWindowActive(f->screen.get()))
-            qWarning("main screen did not become active");
+        f->members = {TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5),
+                      TestClub::member(250, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"))};
+        f->startMainScreen();
         return f;
     }
 
@@ -96,7 +79,7 @@ private slots:
     void startsOnTheCurrentMonthWithTheClubsNames()
     {
         auto f = start(QStringLiteral("C"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         QCOMPARE(s.windowTitle(), QStringLiteral("Quorvel Brindlee"));
         QCOMPARE(child<QLabel>(s, QStringLiteral("pan3"))->text(), QStringLiteral("PINE HOLLOW GOLF CLUB"));
         QCOMPARE(child<QLabel>(s, QStringLiteral("pan4"))->text(), QStringLiteral("North"));
@@ -116,7 +99,7 @@ private slots:
     void navigatesByButtonAndKey()
     {
         auto f = start(QStringLiteral("C"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         QTest::mouseClick(child<QPushButton>(s, QStringLiteral("cmmo1")), Qt::LeftButton);
         QCOMPARE(s.shownMonth(), 8);
         QCOMPARE(captions(s).at(3), QStringLiteral("1")); // 1 August 2012 was a Wednesday
@@ -141,7 +124,7 @@ private slots:
     void memberBoxShowsStarsAndKeepsDigits()
     {
         auto f = start(QStringLiteral("M"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         auto* box = memberNumberBox(s);
         QTest::keyClicks(box, QStringLiteral("2a5-0"));
         QCOMPARE(box->text(), QStringLiteral("***"));
@@ -155,7 +138,7 @@ private slots:
     void refusedDayClicks()
     {
         auto f = start(QStringLiteral("M"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
         auto* box = memberNumberBox(s);
 
@@ -191,7 +174,7 @@ private slots:
     void openingADayReturnsToTheCurrentMonth()
     {
         auto f = start(QStringLiteral("C"), QString(), 60);
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
         QTest::keyClick(&s, Qt::Key_F7);
         s.clickDay(3);
@@ -203,7 +186,7 @@ private slots:
     void typedDayOpensThatDay()
     {
         auto f = start(QStringLiteral("C"), QString(), 30);
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
         auto* entry = typedDayBox(s);
         QTest::keyClicks(entry, QStringLiteral("2x0"));
@@ -236,7 +219,7 @@ private slots:
     void memberEntryIsLockedUntilTheCodeIsGiven()
     {
         auto f = start(QStringLiteral("M"), QStringLiteral("4711"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         QVERIFY(s.isLocked());
         QVERIFY(!child<QMenu>(s, QStringLiteral("mnuMembers"))->isEnabled());
         QVERIFY(!child<QMenu>(s, QStringLiteral("mnuSetup"))->isEnabled());
@@ -279,7 +262,7 @@ private slots:
     void operatorEntryNeverLocksAndHidesAccess()
     {
         auto f = start(QStringLiteral("C"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         QVERIFY(!s.isLocked());
         QVERIFY(!accessItem(s)->isVisible());
         QVERIFY(exitItem(s)->isEnabled());
@@ -295,7 +278,7 @@ private slots:
     void closeBoxEndsTheProgramEvenWhenLocked()
     {
         auto f = start(QStringLiteral("M"), QStringLiteral("4711"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         QVERIFY(s.isLocked());
         QVERIFY(f->files.memberCount() > 0);
         s.close();
@@ -304,10 +287,10 @@ private slots:
         QVERIFY(f->person.prompts().isEmpty());
     }
 
-    void exitEndsThroughEndall()
+    void exitEndsThroughEndProgram()
     {
         auto f = start(QStringLiteral("C"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         SettingsRecord& settings = f->files.settings();
         settings.station = 1;
         exitItem(s)->trigger();
@@ -318,16 +301,15 @@ private slots:
 
     void wrongPathIsShownAndTheScreenOpensAnyway()
     {
-        TestClub club;
-        SettingsRecord s;
-        s.hostDirectory = QStringLiteral("no-such-folder\\");
-        s.courseName1 = QStringLiteral("North");
-        club.writeSettings(s);
-        QDir::setCurrent(club.path());
-        ScriptedToolkit person;
-        FileSet files;
-        MainScreen screen(files);
-        screen.load();
+        Fixture f;
+        f.settings = SettingsRecord();
+        f.settings.hostDirectory = QStringLiteral("no-such-folder\\");
+        f.settings.courseName1 = QStringLiteral("North");
+        f.members.clear();
+        f.write();
+        ScriptedToolkit& person = f.person;
+        MainScreen screen(f.files);
+        screen.load(f.folder.path());
         QCOMPARE(person.promptTexts(),
                  QStringList{QStringLiteral("Wrong Path! Enter New Path in Default Settings")});
         QCOMPARE(person.lastPrompt().icon, Toolkit::Icon::Warning);
@@ -338,14 +320,14 @@ private slots:
     void kioskRunsFullScreenAndEndsRestored()
     {
         auto f = std::make_unique<Fixture>();
-        SettingsRecord s;
-        s.entryMode.set(EntryMode::Member);
-        s.hideDesktop.set(true);
-        f->club.writeSettings(s);
-        QDir::setCurrent(f->club.path());
-        f->screen = std::make_unique<MainScreen>(f->files);
-        f->screen->load();
-        MainScreen& screen = *f->screen;
+        f->settings = SettingsRecord();
+        f->settings.entryMode.set(EntryMode::Member);
+        f->settings.hideDesktop.set(true);
+        f->members.clear();
+        f->write();
+        f->main = std::make_unique<MainScreen>(f->files);
+        f->main->load(f->folder.path());
+        MainScreen& screen = *f->main;
         QVERIFY(screen.isKiosk());
         QVERIFY(screen.windowState() & Qt::WindowFullScreen);
         QVERIFY(screen.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -360,8 +342,8 @@ private slots:
     void realBoxesOnTheCalendar()
     {
         auto f = start(QStringLiteral("M"), QStringLiteral("1234"), 7, true);
-        MainScreen& s = *f->screen;
-        RealPrompts person;
+        MainScreen& s = *f->main;
+        RealPrompts& person = f->real();
         QPointer<QWidget> dialog;
         const int exitCode = RealPrompts::runInEventLoop([&] {
             s.clickDay(14); // no member number typed
@@ -391,7 +373,7 @@ private slots:
     void smallestSizeKeepsHeaderAndName()
     {
         auto f = start(QStringLiteral("C"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         SettingsRecord& settings = f->files.settings();
         settings.clubName = QStringLiteral("ROYAL AND ANCIENT PINE HOLLOW COUNTRY CLUB");
         s.applySettingsToScreen();
@@ -410,9 +392,9 @@ private slots:
     void memberAddedAtTheDeskIdentifiesAtTheKiosk()
     {
         auto f = start(QStringLiteral("M"));
-        MainScreen& s = *f->screen;
+        MainScreen& s = *f->main;
         FileSet desk;
-        f->club.open(desk);
+        f->folder.open(desk);
         addMemberOf(desk, TestClub::member(4321, QStringLiteral("DAVIS"), QStringLiteral("ROY")));
         QTest::keyClicks(memberNumberBox(s), QStringLiteral("4321"));
         s.clickDay(13);

@@ -2,9 +2,7 @@
 #include "data/randomsource.h"
 #include "members/memberlookup.h"
 #include "members/membershipscreen.h"
-#include "support/realprompts.h"
-#include "support/scriptedtoolkit.h"
-#include "support/testfiles.h"
+#include "support/screenfixture.h"
 #include "ui/application.h"
 
 #include <QApplication>
@@ -20,36 +18,17 @@ class TestMembershipScreen : public QObject
     Q_OBJECT
 
 private:
-    struct Fixture
+    struct Fixture : ScreenFixture<MembershipScreen>
     {
-        TestClub club;
-        FileSet files;
-        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
-        ScriptedToolkit& person = *scripted;
-        QPointer<MembershipScreen> screen;
-        ~Fixture() { delete screen.data(); }
-        QLineEdit* box(const char* name) { return screen->findChild<QLineEdit*>(QLatin1String(name)); }
         // The boxes by what they hold.
-        QLineEdit* codeBox() { return box("Text1_9"); }
-        QLineEdit* lookupBox() { return box("Text1_15"); }
-        QLineEdit* lastNameBox() { return box("Text1_0"); }
-        QLineEdit* firstNameBox() { return box("Text1_1"); }
-        QLineEdit* streetBox() { return box("Text1_2"); }
-        QLineEdit* emailBox() { return box("Text1_3"); }
-        QLineEdit* postalCodeBox() { return box("Text1_5"); }
-        QComboBox* list() { return screen->findChild<QComboBox*>(QStringLiteral("Combo1_3")); }
-        void leave(QLineEdit* b)
-        {
-            // Leaving a box is what checks it.
-            b->setFocus();
-            screen->findChild<QComboBox*>(QStringLiteral("Combo1_1"))->setFocus();
-        }
-        void type(QLineEdit* target, const QString& text)
-        {
-            target->setFocus();
-            target->clear();
-            QTest::keyClicks(target, text);
-        }
+        QLineEdit* codeBox() { return control("Text1_9"); }
+        QLineEdit* lookupBox() { return control("Text1_15"); }
+        QLineEdit* lastNameBox() { return control("Text1_0"); }
+        QLineEdit* firstNameBox() { return control("Text1_1"); }
+        QLineEdit* streetBox() { return control("Text1_2"); }
+        QLineEdit* emailBox() { return control("Text1_3"); }
+        QLineEdit* postalCodeBox() { return control("Text1_5"); }
+        QComboBox* list() { return control<QComboBox>("Combo1_3"); }
     };
 
     static std::unique_ptr<Fixture> open(MembershipScreen::Mode mode,
@@ -58,22 +37,18 @@ private:
     {
         auto f = std::make_unique<Fixture>();
         if (realBoxes)
-            f->scripted.reset();
-        SettingsRecord s;
-        s.codeSelection.text = codeSelection;
-        s.codeDigits = static_cast<qint16>(digits);
-        f->club.writeSettings(s);
-        f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
+            f->useRealBoxes();
+        f->settings = SettingsRecord();
+        f->settings.codeSelection.text = codeSelection;
+        f->settings.codeDigits = static_cast<qint16>(digits);
         MemberRecord brown = TestClub::member(345, QStringLiteral("BROWN"), QStringLiteral("ANN"), 1);
         brown.reservationsMade = 12;
         brown.street = QStringLiteral("1 MAIN ST");
-        f->club.appendMember(brown);
-        f->club.appendMember(TestClub::member(346, QStringLiteral("BRODIE"), QStringLiteral("BOB")));
-        f->club.open(f->files);
+        f->members = {TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5), brown,
+                      TestClub::member(346, QStringLiteral("BRODIE"), QStringLiteral("BOB"))};
+        f->open();
         seedRandomSource(11);
-        f->screen = new MembershipScreen(f->files, mode);
-        f->screen->show();
-        QApplication::setActiveWindow(f->screen);
+        f->show(new MembershipScreen(f->files, mode));
         return f;
     }
 
@@ -157,13 +132,13 @@ private slots:
     void noFreeCodeLeavesTheBoxToTheOperator()
     {
         auto f = std::make_unique<Fixture>();
-        SettingsRecord s;
-        s.codeSelection.set(CodeSelection::Drawn);
-        s.codeDigits = 3;
-        f->club.writeSettings(s);
+        f->settings = SettingsRecord();
+        f->settings.codeSelection.set(CodeSelection::Drawn);
+        f->settings.codeDigits = 3;
+        f->members.clear();
         for (int code = 100; code <= 999; ++code)
-            f->club.appendMember(TestClub::member(static_cast<qint16>(code), u"M" + QString::number(code)));
-        f->club.open(f->files);
+            f->members << TestClub::member(static_cast<qint16>(code), u"M" + QString::number(code));
+        f->open();
         f->screen = new MembershipScreen(f->files, MembershipScreen::Mode::Add);
         QCOMPARE(f->person.prompts().size(), 1);
         QVERIFY(f->person.lastPrompt().text.contains(QStringLiteral("Enter a code of 100 or over")));
@@ -224,22 +199,6 @@ private slots:
         QVERIFY(f->screen->save());
     }
 
-    void leavingWithChangesAsksOnce()
-    {
-        auto f = open(MembershipScreen::Mode::Add);
-        f->type(f->lastNameBox(), QStringLiteral("NEWMAN"));
-        f->person.answerNext(Toolkit::Answer::Yes);
-        f->screen->close();
-        QCOMPARE(f->person.prompts().size(), 1);
-        QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Save Entries?"));
-        QVERIFY(f->person.lastPrompt().text.isEmpty());
-        QCOMPARE(memberLookup(f->files, QStringLiteral("NEW")).lines.size(), 1);
-
-        auto g = open(MembershipScreen::Mode::Add);
-        g->screen->close(); // nothing typed: nothing asked
-        QVERIFY(g->person.prompts().isEmpty());
-    }
-
     void secondMemberAfterASaveIsNotDropped()
     {
         auto f = open(MembershipScreen::Mode::Add);
@@ -274,12 +233,12 @@ private slots:
     void realBoxesLeaveTheProgramRunning()
     {
         auto f = open(MembershipScreen::Mode::Add, QStringLiteral("M"), 3, true);
-        RealPrompts person;
+        RealPrompts& person = f->real();
         const int exitCode = RealPrompts::runInEventLoop([&] {
             f->type(f->lastNameBox(), QStringLiteral("palmer"));
             f->type(f->codeBox(), QStringLiteral("345")); // Brown's
             f->leave(f->codeBox());
-            QTest::mouseClick(f->screen->findChild<QPushButton*>(QStringLiteral("Cmd1")), Qt::LeftButton);
+            f->click(f->control<QPushButton>("Cmd1"));
             f->type(f->codeBox(), QStringLiteral("400"));
             f->screen->close();
         });

@@ -79,7 +79,7 @@ private slots:
     {
         ScriptedToolkit person;
         Screens screens;
-        ReportRun run(&screens.options, u"D");
+        ReportRun run(&screens.options, ReportDestination::Display);
         run.setOptionsScreen(&screens.options);
         run.setMainScreen(&screens.main);
         const Report report = sampleReport();
@@ -113,7 +113,7 @@ private slots:
         // A second report while the window is open replaces the list.
         Report second(QStringLiteral("Statistics"));
         second.addLine(QStringLiteral("ROUNDS"));
-        QCOMPARE(ReportRun(&screens.main, u"D").run(second), ReportRun::Outcome::Done);
+        QCOMPARE(ReportRun(&screens.main, ReportDestination::Display).run(second), ReportRun::Outcome::Done);
         QCOMPARE(ListingWindow::current(), window.data());
         QCOMPARE(window->lines(), QStringList{u"ROUNDS"_qs});
         QCOMPARE(window->windowTitle(), QStringLiteral("Statistics"));
@@ -140,7 +140,7 @@ private slots:
         ScriptedToolkit person;
         Screens screens;
         person.printToPdf(QDir::temp().filePath(QStringLiteral("never.pdf")));
-        ReportRun run(&screens.options, u"X");
+        ReportRun run(&screens.options, reportDestination(u"X"));
         run.setOptionsScreen(&screens.options);
         run.setMainScreen(&screens.main);
         QCOMPARE(run.run(sampleReport()), ReportRun::Outcome::Done);
@@ -161,7 +161,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("listing.pdf"));
         person.printToPdf(path);
-        ReportRun run(&screens.options, u"P");
+        ReportRun run(&screens.options, ReportDestination::Printer);
         run.setOptionsScreen(&screens.options);
         run.setMainScreen(&screens.main);
         QCOMPARE(run.run(sampleReport()), ReportRun::Outcome::Done);
@@ -194,10 +194,10 @@ private slots:
         QWidget main;
         QTemporaryDir dir;
         person.printToPdf(dir.filePath(QStringLiteral("monday.pdf")));
-        QCOMPARE(ReportRun(&main, u"P").run(sampleReport()), ReportRun::Outcome::Done);
+        QCOMPARE(ReportRun(&main, ReportDestination::Printer).run(sampleReport()), ReportRun::Outcome::Done);
         Report statistics(QStringLiteral("Statistics"));
         statistics.addLine(QStringLiteral("ROUNDS"));
-        QCOMPARE(ReportRun(&main, u"P").run(statistics), ReportRun::Outcome::Done);
+        QCOMPARE(ReportRun(&main, ReportDestination::Printer).run(statistics), ReportRun::Outcome::Done);
         QCOMPARE(person.offeredPdf(), dir.filePath(QStringLiteral("Statistics.pdf")));
     }
 
@@ -222,7 +222,7 @@ private slots:
             person.chooseFont(std::nullopt);
         if (cancelled == u"preview")
             person.printFromPreview(false);
-        ReportRun run(&screens.options, u"P");
+        ReportRun run(&screens.options, ReportDestination::Printer);
         run.setOptionsScreen(&screens.options);
         run.setMainScreen(&screens.main);
         QCOMPARE(run.run(sampleReport()), ReportRun::Outcome::Cancelled);
@@ -249,7 +249,7 @@ private slots:
         QFont font;
         font.setFamilies({family});
         person.chooseFont(font);
-        ReportRun run(&screens.options, u"P");
+        ReportRun run(&screens.options, ReportDestination::Printer);
         run.setMainScreen(&screens.main);
         QCOMPARE(run.run(sampleReport()), ReportRun::Outcome::Failed);
         QCOMPARE(person.promptTexts(), QStringList{u"No Font Selected"_qs});
@@ -275,7 +275,8 @@ private slots:
         QFETCH(bool, fixed);
         ScriptedToolkit person;
         Screens screens;
-        QCOMPARE(ReportRun(&screens.main, u"D").run(sampleReport()), ReportRun::Outcome::Done);
+        QCOMPARE(ReportRun(&screens.main, ReportDestination::Display).run(sampleReport()),
+                 ReportRun::Outcome::Done);
         QPointer<ListingWindow> listing = ListingWindow::current();
         QVERIFY(listing);
         const QStringList listed = listing->lines();
@@ -290,7 +291,7 @@ private slots:
         } else {
             person.answerNext(Toolkit::Answer::Cancel);
         }
-        ReportRun run(&screens.options, u"P");
+        ReportRun run(&screens.options, ReportDestination::Printer);
         run.setMainScreen(&screens.main);
         QCOMPARE(run.run(sampleReport()), fixed ? ReportRun::Outcome::Done : ReportRun::Outcome::Failed);
         QCOMPARE(person.prompts().size(), 1);
@@ -322,11 +323,11 @@ private slots:
         ReportRun::Outcome printed = ReportRun::Outcome::Done;
         QPointer<ListingWindow> listing;
         const int exitCode = RealPrompts::runInEventLoop([&] {
-            ReportRun printing(&screens.options, u"P");
+            ReportRun printing(&screens.options, ReportDestination::Printer);
             printing.setOptionsScreen(&screens.options);
             printing.setMainScreen(&screens.main);
             printed = printing.run(sampleReport());
-            ReportRun display(&screens.main, u"D");
+            ReportRun display(&screens.main, ReportDestination::Display);
             display.setMainScreen(&screens.main);
             display.run(sampleReport());
             listing = ListingWindow::current();

@@ -31,14 +31,14 @@ EventGrid gridOf(FileSet& files, qint32 day)
     return eventGridOf(found ? std::optional(found->record) : std::nullopt);
 }
 
-bool saved(const LeagueSaveResult& result)
+bool saved(const LeagueSaveAnswer& answer)
 {
-    if (result.error)
-        std::printf("error %s\n", qPrintable(result.error.message()));
-    else if (result.stop != LeagueSaveResult::Stop::None)
-        std::printf("stopped %d\n", static_cast<int>(result.stop));
+    if (answer.error)
+        std::printf("error %s\n", qPrintable(answer.error.message()));
+    else if (answer.effects.stop != LeagueEffects::Stop::None)
+        std::printf("stopped %d\n", static_cast<int>(answer.effects.stop));
     std::fflush(stdout);
-    return !result.error && result.stop == LeagueSaveResult::Stop::None;
+    return !answer.error && answer.effects.stop == LeagueEffects::Stop::None;
 }
 
 } // namespace
@@ -72,10 +72,10 @@ int main(int argc, char* argv[])
             break;
         }
     }
-    const LeagueSaveResult created = saveLeague(files, 1, create);
+    const LeagueSaveAnswer created = postLeague(files, 1, create);
     if (!saved(created))
         return 0;
-    std::printf("series %d\n", created.series);
+    std::printf("series %d\n", created.effects.series);
     std::fflush(stdout);
 
     waitFor(args.at(7));
@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
             break;
         }
     }
-    if (saved(saveLeague(files, 1, edit))) {
+    if (saved(postLeague(files, 1, edit))) {
         std::printf("edited\n");
         std::fflush(stdout);
     }

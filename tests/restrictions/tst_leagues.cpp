@@ -41,7 +41,7 @@ QList<qint32> weeksFrom(qint32 start, int count)
 
 Q_DECLARE_METATYPE(EventRow)
 Q_DECLARE_METATYPE(RestrictionRecord)
-Q_DECLARE_METATYPE(LeagueSaveResult::Stop)
+Q_DECLARE_METATYPE(LeagueEffects::Stop)
 
 // League series: the series numbers, the overlap rule, the weeks, and the
 // posting of a Seasonal save over the following weeks, ending on the sheets.
@@ -308,13 +308,13 @@ private slots:
         QTest::addColumn<int>("newEntryRow");
         QTest::addColumn<int>("selectedRow");
         QTest::addColumn<QString>("rounds");
-        QTest::addColumn<LeagueSaveResult::Stop>("stop");
+        QTest::addColumn<LeagueEffects::Stop>("stop");
         QTest::addColumn<QString>("stopDate");
         QTest::addColumn<int>("series");
         QTest::addColumn<QStringList>("weeks"); // the start date and the four weeks after it
         QTest::addColumn<QStringList>("sheets");
 
-        using Stop = LeagueSaveResult::Stop;
+        using Stop = LeagueEffects::Stop;
         const EventRow league = row("800", "1000", "MENS LEAGUE", "40", "10");
         const QString leagueRun = QStringLiteral("T 08:00-09:53 MENS LEAGUE 40/10");
 
@@ -455,7 +455,7 @@ private slots:
         QFETCH(int, newEntryRow);
         QFETCH(int, selectedRow);
         QFETCH(QString, rounds);
-        QFETCH(LeagueSaveResult::Stop, stop);
+        QFETCH(LeagueEffects::Stop, stop);
         QFETCH(QString, stopDate);
         QFETCH(int, series);
         QFETCH(QStringList, weeks);
@@ -477,12 +477,12 @@ private slots:
         save.newEntryRow = newEntryRow;
         save.selectedRow = selectedRow;
         save.laterWeeks = laterWeeksOf(rounds).value_or(0);
-        const LeagueSaveResult result = saveLeague(files, 1, save);
+        const LeagueSaveAnswer result = postLeague(files, 1, save);
 
         QVERIFY2(!result.error, qPrintable(result.error.message()));
-        QCOMPARE(result.stop, stop);
-        QCOMPARE(result.stopDay ? dayNumberToDateText(result.stopDay) : QString(), stopDate);
-        QCOMPARE(int(result.series), series);
+        QCOMPARE(result.effects.stop, stop);
+        QCOMPARE(result.effects.stopDay ? dayNumberToDateText(result.effects.stopDay) : QString(), stopDate);
+        QCOMPARE(int(result.effects.series), series);
         QCOMPARE(int(files.settings().leagueCounter1), series == 31001 ? 0 : series ? series : counter);
 
         QStringList shownWeeks;
@@ -502,6 +502,97 @@ private slots:
             days.insert(record.day);
         }
         QCOMPARE(sheetMarks(files, 2, save.startDay, kPalmer), QStringList());
+    }
+
+    // The form is read before anything is written: the rounds first, then the date.
+    void formIsReadBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("rounds");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("roundsBox");
+        QTest::newRow("one round") << "07-02-12"
+                                   << "1"
+                                   << "Number of Rounds Missing"
+                                   << "" << true;
+        QTest::newRow("nothing typed") << ""
+                                       << ""
+                                       << "Number of Rounds Missing"
+                                       << "" << true;
+        QTest::newRow("no date") << ""
+                                 << "4"
+                                 << "Enter Date!"
+                                 << "Attention!" << false;
+        QTest::newRow("three characters") << "7-2"
+                                          << "4"
+                                          << "Enter Date!"
+                                          << "Attention!" << false;
+        QTest::newRow("day zero") << "00-00-00"
+                                  << "4"
+                                  << "Enter Date!"
+                                  << "Attention!" << false;
+    }
+    void formIsReadBeforeAnythingIsWritten()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, rounds);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(bool, roundsBox);
+        ClubFixture club;
+        club.settings.leagueCounter1 = 41;
+        FileSet& files = club.open();
+        LeagueForm form;
+        form.dateText = date;
+        form.roundsText = rounds;
+        form.grid[0].cells = row("800", "1000", "MENS LEAGUE");
+        form.grid[0].accepted = true;
+        form.newEntryRow = 1;
+        const LeagueSaveAnswer answer = saveLeague(files, 1, form);
+        QVERIFY(answer.isRefused());
+        QCOMPARE(answer.refusal->message, message);
+        QCOMPARE(answer.refusal->title, title);
+        QCOMPARE(answer.refusal->box, roundsBox ? LeagueBox::Rounds : LeagueBox::Date);
+        QCOMPARE(files.restrictionCount(1), 0);
+        QCOMPARE(int(files.settings().leagueCounter1), 41);
+
+        // Read right, the same form is posted.
+        form.dateText = QStringLiteral("07-02-12");
+        form.roundsText = QStringLiteral("2");
+        const LeagueSaveAnswer posted = saveLeague(files, 1, form);
+        QVERIFY(posted.isDone());
+        QCOMPARE(posted.effects.weeksWritten, 1);
+        QCOMPARE(sheetMarks(files, 1, dayOfText("07-09-12"), kPalmer),
+                 QStringList{u"T 08:00-09:53 MENS LEAGUE 0/0"_qs});
+    }
+
+    // A stop is said in an error box whose title is the date it stopped at.
+    void stopsAreSaidWithTheirDate_data()
+    {
+        QTest::addColumn<LeagueEffects::Stop>("stop");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("none") << LeagueEffects::Stop::None << ""
+                              << "";
+        QTest::newRow("start date full")
+            << LeagueEffects::Stop::StartDateFull << "Exceeds Four-Tournament Limit on Above Date "
+            << "07-02-12";
+        QTest::newRow("conflict") << LeagueEffects::Stop::Conflict << "Time Conflict on Above Date"
+                                  << "07-02-12";
+        QTest::newRow("full") << LeagueEffects::Stop::Full << "Exceeds Four-Tournament Limit on Above Date "
+                              << "07-02-12";
+    }
+    void stopsAreSaidWithTheirDate()
+    {
+        QFETCH(LeagueEffects::Stop, stop);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        LeagueEffects effects;
+        effects.stop = stop;
+        effects.stopDay = dayOfText("07-02-12");
+        QCOMPARE(effects.stopMessage(), message);
+        QCOMPARE(effects.stopTitle(), title);
     }
 
     // A tournament another workstation saves on a later week while the
@@ -526,9 +617,9 @@ private slots:
         QVERIFY(!saveTournaments(office, 1, dayOfText("07-09-12"), cup).error);
         QVERIFY(!saveTournaments(office, 1, dayOfText("07-02-12"), cup).error);
 
-        const LeagueSaveResult result = saveLeague(desk, 1, save);
+        const LeagueSaveAnswer result = postLeague(desk, 1, save);
         QVERIFY(!result.error);
-        QCOMPARE(result.stop, LeagueSaveResult::Stop::None);
+        QCOMPARE(result.effects.stop, LeagueEffects::Stop::None);
         QCOMPARE(describeDay(office, dayOfText("07-02-12")),
                  QStringLiteral(
                      "07-02-12: 13:00-15:00 CLUB CUP 40/10 #0, 08:00-10:00 MENS LEAGUE 40/10 #1, -, - Y"));
@@ -554,9 +645,9 @@ private slots:
         save.grid[0].accepted = true;
         save.newEntryRow = 1;
         save.laterWeeks = 3;
-        const LeagueSaveResult result = saveLeague(files, 1, save);
+        const LeagueSaveAnswer result = postLeague(files, 1, save);
         QCOMPARE(result.error.kind, FileError::Kind::LockFailed);
-        QCOMPARE(result.series, qint16(0));
+        QCOMPARE(result.effects.series, qint16(0));
         RecordFile::faults() = {};
         QCOMPARE(files.restrictionCount(1), 0);
         QVERIFY(!files.rereadSettings());

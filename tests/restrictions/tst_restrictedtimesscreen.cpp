@@ -10,10 +10,7 @@
 #include "restrictions/weekdaystab.h"
 #include "sheetmarks.h"
 #include "support/memorycredentialstore.h"
-#include "support/namedcontrol.h"
-#include "support/realprompts.h"
-#include "support/scriptedtoolkit.h"
-#include "support/testfiles.h"
+#include "support/screenfixture.h"
 #include "teesheet/reservationscreen.h"
 #include "ui/application.h"
 #include "ui/help.h"
@@ -67,19 +64,8 @@ class TestRestrictedTimesScreen : public QObject
     Q_OBJECT
 
 private:
-    struct Fixture
+    struct Fixture : ScreenFixture<RestrictedTimesScreen>
     {
-        ClubFixture club;
-        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
-        ScriptedToolkit& person = *scripted;
-        QPointer<RestrictedTimesScreen> screen;
-        ~Fixture() { delete screen.data(); }
-
-        FileSet& files() { return club.files; }
-        template <class T = QLineEdit> T* control(const char* name) const
-        {
-            return namedControl<T>(*screen, QLatin1String(name));
-        }
         // The frame.
         QComboBox* courseList() const { return control<QComboBox>("Combo1"); }
         QTabWidget* tabs() const { return control<QTabWidget>("SSTab1"); }
@@ -114,31 +100,6 @@ private:
         QPushButton* leagueSave() const { return control<QPushButton>("scmd2"); }
         QPushButton* leagueExit() const { return control<QPushButton>("scmd3"); }
 
-        void type(QLineEdit* box, const QString& text) const
-        {
-            box->setFocus();
-            QTRY_VERIFY(box->hasFocus());
-            box->selectAll();
-            QTest::keyClicks(box, text);
-        }
-        // Leaves a box with Tab, as the user moves on to the next entry.
-        void leave(QLineEdit* box) const
-        {
-            box->setFocus();
-            QTest::keyClick(box, Qt::Key_Tab);
-            QTest::qWait(1); // the focus the screen moves once the change has ended
-        }
-        void enter(QLineEdit* box, const QString& text) const
-        {
-            type(box, text);
-            leave(box);
-        }
-        void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
-        void clickCell(QTableWidget* grid, int row, int column) const
-        {
-            const QRect cell = grid->visualItemRect(grid->item(row, column));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        }
         void showTab(int index) const
         {
             QTest::mouseClick(tabs()->tabBar(), Qt::LeftButton, {},
@@ -156,12 +117,12 @@ private:
         }
         QByteArray settingsBytes() const
         {
-            QFile file(club.folder.filePath(FileSet::kSettingsFile));
+            QFile file(folder.filePath(FileSet::kSettingsFile));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }
         QStringList marks(int course, const char* date, qint16 member, EntryMode mode = EntryMode::Operator)
         {
-            return sheetMarks(files(), course, dayOfText(date), member, mode);
+            return sheetMarks(files, course, dayOfText(date), member, mode);
         }
     };
 
@@ -171,18 +132,14 @@ private:
     {
         auto f = std::make_unique<Fixture>();
         if (realBoxes)
-            f->scripted.reset();
-        f->club.settings.courseName1 = QStringLiteral("NORTH");
-        f->club.settings.courseName2 = QStringLiteral("SOUTH");
-        f->club.settings.helpPrompts.set(true);
+            f->useRealBoxes();
+        f->settings.courseName1 = QStringLiteral("NORTH");
+        f->settings.courseName2 = QStringLiteral("SOUTH");
+        f->settings.helpPrompts.set(true);
         if (prepare)
-            prepare(f->club);
-        f->club.open();
-        f->screen = new RestrictedTimesScreen(f->club.files);
-        f->screen->show();
-        QApplication::setActiveWindow(f->screen);
-        if (!QTest::qWaitForWindowActive(f->screen))
-            qWarning("the screen did not become active");
+            prepare(*f);
+        f->open();
+        f->show(new RestrictedTimesScreen(f->files));
         return f;
     }
 
@@ -215,7 +172,7 @@ private slots:
         QCOMPARE(f->tabs()->tabText(1), QStringLiteral("Tournaments"));
         QCOMPARE(f->tabs()->tabText(2), QStringLiteral("Seasonal"));
         QCOMPARE(f->tabs()->currentIndex(), 0);
-        QVERIFY(!f->screen->changedFlag());
+        QVERIFY(!f->screen->isModified());
 
         QTableWidget* grid = f->weekdayGrid();
         QCOMPARE(grid->rowCount(), 7);
@@ -307,7 +264,7 @@ private slots:
         f->clickCell(grid, 0, 2);
         QCOMPARE(grid->item(0, 1)->text(), QString());
         QCOMPARE(grid->item(0, 2)->text(), QString());
-        QVERIFY(f->screen->changedFlag());
+        QVERIFY(f->screen->isModified());
 
         f->click(f->weekdaySave());
         QVERIFY(f->person.prompts().isEmpty());
@@ -433,53 +390,6 @@ private slots:
         QCOMPARE(f->weekdayGrid()->item(kMondayRow, 2)->text(), QStringLiteral("11:00"));
     }
 
-    void exitAsksToSaveChanges_data()
-    {
-        QTest::addColumn<QString>("leaveBy"); // exit, escape, closeBox
-        QTest::addColumn<bool>("answerYes");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<int>("stored");
-        QTest::newRow("Exit, Yes") << "exit" << true << true << 480;
-        QTest::newRow("Exit, No") << "exit" << false << true << 0;
-        QTest::newRow("Esc") << "escape" << false << false << 0;
-        QTest::newRow("close box") << "closeBox" << false << false << 0;
-    }
-    void exitAsksToSaveChanges()
-    {
-        QFETCH(QString, leaveBy);
-        QFETCH(bool, answerYes);
-        QFETCH(bool, asked);
-        QFETCH(int, stored);
-        auto f = open();
-        f->enter(f->startTimeBox(), QStringLiteral("8"));
-        f->enter(f->endTimeBox(), QStringLiteral("9"));
-        f->clickCell(f->weekdayGrid(), kMondayRow, 1);
-        f->person.answerNext(answerYes ? Toolkit::Answer::Yes : Toolkit::Answer::No);
-        if (leaveBy == u"exit") {
-            f->click(f->weekdayExit());
-        } else if (leaveBy == u"escape") {
-            // Not while a control has the focus: the box keeps what is typed.
-            f->type(f->startTimeBox(), QStringLiteral("10"));
-            QTest::keyClick(f->startTimeBox(), Qt::Key_Escape);
-            QVERIFY(f->screen);
-            QTest::mouseClick(f->screen->weekdaysTab(), Qt::LeftButton, {}, QPoint(3, 3));
-            QTRY_VERIFY(!f->startTimeBox()->hasFocus());
-            QTest::keyClick(f->screen->focusWidget(), Qt::Key_Escape);
-        } else {
-            f->screen->close();
-        }
-        QTRY_VERIFY(!f->screen);
-        QCOMPARE(f->person.prompts().size(), asked ? 1 : 0);
-        if (asked) {
-            QCOMPARE(f->person.lastPrompt().text, QStringLiteral("Save Changes?"));
-            QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Attention"));
-            QCOMPARE(f->person.lastPrompt().icon, Toolkit::Icon::Question);
-            QCOMPARE(f->person.lastPrompt().buttons, Toolkit::Buttons::YesNo);
-        }
-        QCOMPARE(int(storedElement(f->settingsBytes(), 1, kMondayRow, 0)), stored);
-        QCOMPARE(f->marks(1, "07-02-12", kPalmer), stored ? QStringList{u"R 08:00-08:53"_qs} : QStringList());
-    }
-
     // The changed flag is shared; each tab's Save marks only that tab.
     void exitAfterASaveOnThatTab()
     {
@@ -498,20 +408,6 @@ private slots:
         QTRY_VERIFY(!f->screen);
         QVERIFY(f->person.prompts().isEmpty());
         QCOMPARE(f->marks(1, "07-14-12", kPalmer), QStringList{u"T 08:00-08:53 CUP 0/0"_qs});
-    }
-
-    // A Yes whose save a message stops keeps the screen open.
-    void exitWithARefusedSaveStaysOpen()
-    {
-        auto f = open();
-        f->showTab(1);
-        f->type(f->tournamentName(), QStringLiteral("CUP"));
-        f->person.answerNext(Toolkit::Answer::Yes);
-        f->click(f->tournamentExit());
-        QCOMPARE(f->person.promptTexts(), QStringList({"Save Changes?", "Enter Date!"}));
-        QVERIFY(f->screen);
-        QVERIFY(f->screen->isVisible());
-        QTRY_VERIFY(f->tournamentDate()->hasFocus());
     }
 
     // Tournaments: a date's events loaded, changed through Accept, saved; the sheet follows.
@@ -578,8 +474,8 @@ private slots:
         QVERIFY(f->roundsBox()->text().isEmpty());
         QCOMPARE(f->leagueDate()->text(), QStringLiteral("07-16-12"));
 
-        const RestrictionRecord stored = *eventOf(f->files(), 1, dayOfText("07-14-12"));
-        QCOMPARE(f->files().restrictionCount(1), 1);
+        const RestrictionRecord stored = *eventOf(f->files, 1, dayOfText("07-14-12"));
+        QCOMPARE(f->files.restrictionCount(1), 1);
         QCOMPARE(stored.slotStart[0], qint16(0));
         QCOMPARE(stored.slotName[0].trimmed(), QStringLiteral("CLUB CUP"));
         QCOMPARE(stored.slotEnd[1], qint16(930));
@@ -618,7 +514,7 @@ private slots:
         QCOMPARE(f->person.promptTexts(), QStringList{"Enter Date!"});
         QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Attention!"));
         QCOMPARE(f->person.lastPrompt().icon, Toolkit::Icon::Warning);
-        QCOMPARE(f->files().restrictionCount(1), 1);
+        QCOMPARE(f->files.restrictionCount(1), 1);
         // A date that names none: eight blanks and a beep; Save still asks for a date.
         f->person.clear();
         f->enter(f->tournamentDate(), QStringLiteral("1301"));
@@ -644,7 +540,7 @@ private slots:
         f->type(f->tournamentName(), QStringLiteral("NEW"));
         f->click(f->tournamentAccept());
         FileSet office;
-        f->club.folder.open(office);
+        f->folder.open(office);
         EventGrid full;
         for (int row = 0; row < 4; ++row) {
             full[size_t(row)].cells = {QString::number(800 + 100 * row), QString::number(845 + 100 * row),
@@ -657,7 +553,7 @@ private slots:
         QCOMPARE(f->person.lastPrompt().title, QStringLiteral("07-21-12"));
         QCOMPARE(f->person.lastPrompt().icon, Toolkit::Icon::Error);
         QCOMPARE(gridTexts(f->tournamentGrid()).first(), QStringLiteral("14:00||NEW||"));
-        QCOMPARE(f->files().restrictionCount(1), 2);
+        QCOMPARE(f->files.restrictionCount(1), 2);
         QCOMPARE(f->marks(1, "07-21-12", kPalmer),
                  (QStringList{"T 08:00-08:38 OFFICE 0 0/0", "T 09:00-09:38 OFFICE 1 0/0",
                               "T 10:00-10:38 OFFICE 2 0/0", "T 11:00-11:38 OFFICE 3 0/0"}));
@@ -697,7 +593,7 @@ private slots:
         f->click(f->leagueSave());
         QCOMPARE(f->person.promptTexts(), QStringList{"Number of Rounds Missing"});
         QTRY_VERIFY(f->roundsBox()->hasFocus());
-        QCOMPARE(f->files().restrictionCount(1), 1);
+        QCOMPARE(f->files.restrictionCount(1), 1);
         QVERIFY(f->screen->seasonalTab()->acceptLock());
         f->person.clear();
         f->type(f->leagueStart(), QString());
@@ -708,8 +604,8 @@ private slots:
                                f->leaguePlayers(), f->leagueCarts(), f->roundsBox()})
             QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
         QCOMPARE(gridTexts(f->leagueGrid()), kEmptyEventGrid);
-        QCOMPARE(f->files().settings().leagueCounter1, qint16(31));
-        QCOMPARE(f->files().restrictionCount(1), 4);
+        QCOMPARE(f->files.settings().leagueCounter1, qint16(31));
+        QCOMPARE(f->files.restrictionCount(1), 4);
         const QString league = QStringLiteral("T 08:00-09:53 MENS LEAGUE 40/10");
         QCOMPARE(f->marks(1, "07-02-12", kPalmer), QStringList{league});
         QCOMPARE(f->marks(1, "07-09-12", kPalmer), QStringList{league});
@@ -717,7 +613,7 @@ private slots:
         QCOMPARE(f->marks(1, "07-23-12", kPalmer), QStringList{league});
         QCOMPARE(f->marks(1, "07-30-12", kPalmer), QStringList());
         QCOMPARE(f->marks(2, "07-02-12", kPalmer), QStringList());
-        QCOMPARE(eventOf(f->files(), 1, dayOfText("07-23-12"))->slotSeries[0], qint16(31));
+        QCOMPARE(eventOf(f->files, 1, dayOfText("07-23-12"))->slotSeries[0], qint16(31));
 
         // All later rounds move from the start date: click, change, Accept, Save.
         f->enter(f->leagueDate(), QStringLiteral("070212"));
@@ -734,8 +630,8 @@ private slots:
         QCOMPARE(f->marks(1, "07-09-12", kPalmer), QStringList{moved});
         QCOMPARE(f->marks(1, "07-16-12", kPalmer), (QStringList{moved, "T 13:00-14:53 SENIORS 20/5"}));
         QCOMPARE(f->marks(1, "07-23-12", kPalmer), QStringList{moved});
-        QCOMPARE(f->files().settings().leagueCounter1, qint16(31));
-        QCOMPARE(f->files().restrictionCount(1), 4);
+        QCOMPARE(f->files.settings().leagueCounter1, qint16(31));
+        QCOMPARE(f->files.restrictionCount(1), 4);
     }
 
     // A week that refuses the entry stops the posting: the title names the week.
@@ -770,7 +666,7 @@ private slots:
         f->click(f->leagueSave());
         QCOMPARE(f->marks(1, "07-02-12", kPalmer), QStringList{"T 08:00-09:53 LEAGUE 0/0"});
         QCOMPARE(f->marks(1, "07-16-12", kPalmer), QStringList{"T 10:00-10:53 CLUB CUP 40/10"});
-        QCOMPARE(f->files().settings().leagueCounter1, qint16(1));
+        QCOMPARE(f->files.settings().leagueCounter1, qint16(1));
     }
 
     void tipsFollowTheMouse_data()
@@ -886,19 +782,14 @@ private slots:
 
     void openedFromTheMainScreen()
     {
-        TestClub club;
-        SettingsRecord s;
-        s.entryMode.set(EntryMode::Member);
-        s.accessCode = QStringLiteral("4711");
-        s.courseName1 = QStringLiteral("NORTH");
-        club.writeSettings(s);
-        QDir::setCurrent(club.path());
-        ScriptedToolkit person;
+        Fixture f;
+        f.settings = SettingsRecord();
+        f.settings.entryMode.set(EntryMode::Member);
+        f.settings.accessCode = QStringLiteral("4711");
+        f.settings.courseName1 = QStringLiteral("NORTH");
+        f.members.clear();
         MemoryCredentialStore store;
-        FileSet files;
-        MainScreen main(files);
-        main.load();
-        main.show();
+        MainScreen& main = f.startMainScreen();
         auto* button = main.findChild<QPushButton*>(QStringLiteral("cmd8"));
         auto* item = main.findChild<QAction*>(QStringLiteral("mnuRestrict"));
         QVERIFY(button && item);
@@ -927,7 +818,7 @@ private slots:
     {
         auto f = open();
         FileSet desk;
-        f->club.folder.open(desk);
+        f->folder.open(desk);
         ReservationScreen::Visit visit;
         visit.day = dayOfText("07-14-12");
         visit.memberCode = kPalmer;
@@ -974,11 +865,11 @@ private slots:
     void realBoxesLeaveTheProgramRunning()
     {
         auto f = open({}, true);
-        RealPrompts person;
-        person.answerNext(QMessageBox::Ok);
-        person.answerNext(QMessageBox::Ok);
-        person.answerNext(QMessageBox::Ok);
-        person.answerNext(QMessageBox::No);
+        RealPrompts& person = f->real();
+        f->answerNext(Toolkit::Answer::Ok);
+        f->answerNext(Toolkit::Answer::Ok);
+        f->answerNext(Toolkit::Answer::Ok);
+        f->answerNext(Toolkit::Answer::No);
         QPointer<RestrictedTimesScreen> screen = f->screen;
         // The offscreen desktop gives the screen back its activation after a box.
         const auto backToTheScreen = [&] {
@@ -1016,7 +907,7 @@ private slots:
         QCOMPARE(seen.at(1).title, QStringLiteral("Attention"));
         QCOMPARE(seen.at(3).icon, QMessageBox::Question);
         QTRY_VERIFY(!screen);
-        QCOMPARE(f->club.files.restrictionCount(1), 0);
+        QCOMPARE(f->files.restrictionCount(1), 0);
     }
 };
 

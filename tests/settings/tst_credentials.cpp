@@ -1,4 +1,5 @@
 #include "data/records.h"
+#include "services/systemcredentialstore.h"
 #include "settings/credentials.h"
 #include "settings/mailaccount.h"
 #include "support/memorycredentialstore.h"
@@ -42,7 +43,13 @@ private slots:
         QCOMPARE(read.outcome, CredentialStore::Outcome::Unreachable);
         QVERIFY(read.secret.isEmpty());
         QCOMPARE(store.remove(key), CredentialStore::Outcome::Unreachable);
-        // Without a stand-in installed, the program uses the system's store.
+        // Before the program installs the desktop's store, no store is reachable.
+        QVERIFY(!dynamic_cast<SystemCredentialStore*>(&credentialStore()));
+        QCOMPARE(credentialStore().write(key, QStringLiteral("never-kept")),
+                 CredentialStore::Outcome::Unreachable);
+        QCOMPARE(credentialStore().read(key).outcome, CredentialStore::Outcome::Unreachable);
+        // Installed as the program does at its start, the desktop's store is used.
+        useDesktopCredentialStore();
         QVERIFY(dynamic_cast<SystemCredentialStore*>(&credentialStore()));
         {
             MemoryCredentialStore standIn;

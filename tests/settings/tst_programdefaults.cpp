@@ -249,8 +249,8 @@ private slots:
         QCOMPARE(int(result.refusal->box), box);
         QCOMPARE(read(club.filePath(FileSet::kSettingsFile)), before);
         QCOMPARE(store.calls(), callsBefore);
-        QVERIFY(!result.lock);
-        QVERIFY(!result.filesReopened);
+        QVERIFY(!result.effects.lock);
+        QVERIFY(!result.effects.filesReopened);
     }
 
     // The access code and the entry mode decide the main screen's lock.
@@ -300,9 +300,9 @@ private slots:
         const ProgramDefaultsSave result = saveProgramDefaults(files, store, form, atLoad);
         QVERIFY(!result.refusal);
         QVERIFY(!result.error);
-        QCOMPARE(result.lock.has_value(), lock >= 0);
+        QCOMPARE(result.effects.lock.has_value(), lock >= 0);
         if (lock >= 0)
-            QCOMPARE(*result.lock, lock == 1);
+            QCOMPARE(*result.effects.lock, lock == 1);
         const QByteArray bytes = read(club.filePath(FileSet::kSettingsFile));
         QCOMPARE(textAt(bytes, 0, 8), stored.toLatin1());
         QCOMPARE(textAt(bytes, 8, 1), mode.toLatin1());
@@ -346,7 +346,7 @@ private slots:
         const ProgramDefaultsSave result = saveProgramDefaults(files, store, form, atLoad);
         QVERIFY(!result.refusal);
         QVERIFY(!result.error);
-        QVERIFY(!result.filesReopened);
+        QVERIFY(!result.effects.filesReopened);
         const QByteArray after = read(settingsPath);
 
         const QList<QPair<int, int>> own = {{0, 9},       {10, 13},     {71, 72},
@@ -386,7 +386,7 @@ private slots:
         form.courseName1 = QStringLiteral("East");
         const ProgramDefaultsSave result = saveProgramDefaults(files, store, form, atLoad);
         QVERIFY(!result.refusal);
-        QVERIFY(!result.filesReopened);
+        QVERIFY(!result.effects.filesReopened);
         const QByteArray bytes = read(club.filePath(FileSet::kSettingsFile));
         QCOMPARE(textAt(bytes, 13, 40), QByteArray("shared").leftJustified(40, ' '));
         QCOMPARE(i16At(bytes, 4757), qint16(3));
@@ -435,7 +435,7 @@ private slots:
         const ProgramDefaultsSave result = saveProgramDefaults(files, store, form, atLoad);
         QVERIFY2(!result.refusal, result.refusal ? qPrintable(result.refusal->message) : "");
         QVERIFY(!result.error);
-        QVERIFY(result.filesReopened);
+        QVERIFY(result.effects.filesReopened);
         QCOMPARE(files.memberCount(), 2);
         QVERIFY(files.findMemberByCode(250));
         QCOMPARE(trimBlanks(files.settings().hostDirectory), storedHostDirectory(form.hostDirectory));
@@ -448,7 +448,7 @@ private slots:
         form = second;
         form.hostDirectory.clear();
         const ProgramDefaultsSave back = saveProgramDefaults(files, store, form, second);
-        QVERIFY(back.filesReopened);
+        QVERIFY(back.effects.filesReopened);
         QCOMPARE(files.memberCount(), 1);
         QVERIFY(!files.findMemberByCode(250));
     }
@@ -494,7 +494,7 @@ private slots:
         form.password = QStringLiteral("fore!2012");
         ProgramDefaultsSave result = saveProgramDefaults(files, store, form, loaded.form);
         QVERIFY(!result.refusal);
-        QVERIFY(result.passwordInSettingsFile);
+        QVERIFY(result.effects.passwordInSettingsFile);
         QCOMPARE(textAt(read(settingsPath), 5008, 20), QByteArray("fore!2012").leftJustified(20, ' '));
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -508,7 +508,7 @@ private slots:
         QVERIFY(loaded.credentialStoreReachable);
         QCOMPARE(loaded.form.password, QStringLiteral("fore!2012"));
         result = saveProgramDefaults(files, store, loaded.form, loaded.form);
-        QVERIFY(!result.passwordInSettingsFile);
+        QVERIFY(!result.effects.passwordInSettingsFile);
         QCOMPARE(textAt(read(settingsPath), 5008, 20), QByteArray(20, ' '));
         const QString key = mailPasswordKey(QStringLiteral("pro"), QStringLiteral("mail.pinehollow.example"));
         QCOMPARE(store.secrets().value(key), QStringLiteral("fore!2012"));
@@ -569,7 +569,7 @@ private slots:
         const ProgramDefaultsSave result = saveProgramDefaults(files, store, form, loaded.form);
         QVERIFY(!result.refusal);
         QVERIFY(!result.error);
-        QVERIFY(result.passwordInSettingsFile);
+        QVERIFY(result.effects.passwordInSettingsFile);
 
         reader->write("go\n");
         reader->closeWriteChannel();

@@ -6,10 +6,7 @@
 #include "settings/programdefaultsscreen.h"
 #include "settingsbytes.h"
 #include "support/memorycredentialstore.h"
-#include "support/namedcontrol.h"
-#include "support/realprompts.h"
-#include "support/scriptedtoolkit.h"
-#include "support/testfiles.h"
+#include "support/screenfixture.h"
 #include "ui/application.h"
 #include "ui/statustips.h"
 
@@ -35,26 +32,16 @@ class TestProgramDefaultsScreen : public QObject
     Q_OBJECT
 
 private:
-    struct Fixture
+    struct Fixture : ScreenFixture<ProgramDefaultsScreen>
     {
-        TestClub club;
-        FileSet files;
-        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
-        ScriptedToolkit& person = *scripted;
         MemoryCredentialStore store;
-        std::unique_ptr<MainScreen> main;
-        QPointer<ProgramDefaultsScreen> screen;
-        ~Fixture()
+        ~Fixture() override
         {
+            // The screen goes before the store it reads.
             delete screen.data();
-            main.reset();
         }
 
-        QString settingsPath() const { return club.filePath(FileSet::kSettingsFile); }
-        template <class T = QLineEdit> T* control(const char* name) const
-        {
-            return namedControl<T>(*screen, QLatin1String(name));
-        }
+        QString settingsPath() const { return folder.filePath(FileSet::kSettingsFile); }
         // The controls by what they hold.
         QComboBox* entryModeList() const { return control<QComboBox>("Combo1_0"); }
         QComboBox* codeDigitsList() const { return control<QComboBox>("Combo1_1"); }
@@ -77,19 +64,6 @@ private:
         QPushButton* browseButton() const { return control<QPushButton>("cmdBrowse"); }
         QPushButton* clubNameButton() const { return control<QPushButton>("cmdClubName"); }
 
-        void type(QLineEdit* box, const QString& text) const
-        {
-            box->setFocus();
-            box->clear();
-            QTest::keyClicks(box, text);
-        }
-        // Leaving a box is what checks it.
-        void leave(QLineEdit* box) const
-        {
-            box->setFocus();
-            course1Box()->setFocus();
-        }
-        void click(QPushButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
         void chooseEntryMode(EntryMode mode) const
         {
             entryModeList()->setCurrentIndex(mode == EntryMode::Operator ? 1 : 0);
@@ -115,41 +89,32 @@ private:
         return s;
     }
 
+    // The club of the tests: its settings and the guest entry, before it opens.
+    static std::unique_ptr<Fixture> club(const SettingsRecord& settings, bool realBoxes)
+    {
+        auto f = std::make_unique<Fixture>();
+        if (realBoxes)
+            f->useRealBoxes();
+        f->settings = settings;
+        f->members.resize(1); // the guest entry
+        return f;
+    }
+
     // The screen on its own, as the main screen would open it.
     static std::unique_ptr<Fixture> open(const SettingsRecord& settings, bool realBoxes = false,
                                          std::optional<MailAccount> mail = std::nullopt)
     {
-        auto f = std::make_unique<Fixture>();
-        if (realBoxes)
-            f->scripted.reset();
-        f->club.writeSettings(settings);
-        f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
-        f->club.open(f->files);
-        f->screen = new ProgramDefaultsScreen(f->files, f->store, nullptr, [mail] { return mail; });
-        f->screen->show();
-        QApplication::setActiveWindow(f->screen);
-        QTest::qWait(10);
+        auto f = club(settings, realBoxes);
+        f->open();
+        f->show(new ProgramDefaultsScreen(f->files, f->store, nullptr, [mail] { return mail; }));
         return f;
     }
 
     // The main screen of the club, with the program defaults opened from its menu.
     static std::unique_ptr<Fixture> openFromMainScreen(const SettingsRecord& settings, bool realBoxes = false)
     {
-        auto f = std::make_unique<Fixture>();
-        if (realBoxes)
-            f->scripted.reset();
-        f->club.writeSettings(settings);
-        f->club.appendMember(TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
-        QDir::setCurrent(f->club.path());
-        f->main = std::make_unique<MainScreen>(f->files);
-        f->main->load();
-        f->main->show();
-        QApplication::setActiveWindow(f->main.get());
-        f->main->findChild<QAction*>(QStringLiteral("mnuProgramDefaults"))->trigger();
-        f->screen = f->main->findChild<ProgramDefaultsScreen*>(QStringLiteral("sup"));
-        if (f->screen)
-            QApplication::setActiveWindow(f->screen);
-        QTest::qWait(10);
+        auto f = club(settings, realBoxes);
+        f->openFromMainScreen("mnuProgramDefaults");
         return f;
     }
 
@@ -294,71 +259,6 @@ private slots:
         QVERIFY(f->accessCodeBox()->hasFocus());
     }
 
-    // Only typing an access code counts as an entry the exit question asks about.
-    void exitAsksOnlyAfterACodeWasTyped_data()
-    {
-        QTest::addColumn<bool>("typeCode");
-        QTest::addColumn<QString>("leaveBy"); // exit, escape, closeBox
-        QTest::addColumn<bool>("answerYes");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<QString>("storedCode");
-        QTest::addColumn<QString>("storedCourse1");
-        QTest::newRow("course names only, Exit") << false << "exit" << false << false << "4711    "
-                                                 << "NORTH";
-        QTest::newRow("code typed, Exit, Yes") << true << "exit" << true << true << "2468    "
-                                               << "EAST";
-        QTest::newRow("code typed, Exit, No") << true << "exit" << false << true << "4711    "
-                                              << "NORTH";
-        QTest::newRow("code typed, Esc") << true << "escape" << false << false << "4711    "
-                                         << "NORTH";
-        QTest::newRow("code typed, close box") << true << "closeBox" << false << false << "4711    "
-                                               << "NORTH";
-    }
-    void exitAsksOnlyAfterACodeWasTyped()
-    {
-        QFETCH(bool, typeCode);
-        QFETCH(QString, leaveBy);
-        QFETCH(bool, answerYes);
-        QFETCH(bool, asked);
-        QFETCH(QString, storedCode);
-        QFETCH(QString, storedCourse1);
-        auto f = open(workingClub(EntryMode::Member));
-        f->type(f->course1Box(), QStringLiteral("EAST"));
-        if (typeCode)
-            f->type(f->accessCodeBox(), QStringLiteral("2468"));
-        f->person.answerNext(answerYes ? Toolkit::Answer::Yes : Toolkit::Answer::No);
-        if (leaveBy == u"exit")
-            f->click(f->exitButton());
-        else if (leaveBy == u"escape")
-            QTest::keyClick(f->screen, Qt::Key_Escape);
-        else
-            f->screen->close();
-        QTRY_VERIFY(!f->screen);
-        QCOMPARE(f->person.prompts().size(), asked ? 1 : 0);
-        if (asked) {
-            QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Save Entries?"));
-            QVERIFY(f->person.lastPrompt().text.isEmpty());
-            QCOMPARE(f->person.lastPrompt().icon, Toolkit::Icon::Question);
-            QCOMPARE(f->person.lastPrompt().buttons, Toolkit::Buttons::YesNo);
-        }
-        const QByteArray bytes = read(f->settingsPath());
-        QCOMPARE(textAt(bytes, 0, 8), storedCode.toLatin1());
-        QCOMPARE(textAt(bytes, 5068, 40), storedCourse1.toLatin1().leftJustified(40, ' '));
-    }
-
-    void exitKeepsTheScreenWhenTheSaveIsRefused()
-    {
-        auto f = open(workingClub(EntryMode::Member));
-        f->type(f->accessCodeBox(), QStringLiteral("1"));
-        f->accessCodeBox()->clear();
-        f->person.answerNext(Toolkit::Answer::Yes);
-        f->click(f->exitButton());
-        QCOMPARE(f->person.promptTexts(),
-                 QStringList({QStringLiteral("Save Entries?"), QStringLiteral("Enter an Access Code!")}));
-        QVERIFY(f->screen);
-        QVERIFY(f->screen->isVisible());
-    }
-
     void tipsFollowTheMouse_data()
     {
         QTest::addColumn<QString>("control");
@@ -499,7 +399,7 @@ private slots:
         f->person.chooseFolderNext(QString());
         f->click(f->browseButton());
         QVERIFY(f->dataFolderBox()->text().isEmpty());
-        QCOMPARE(f->person.folderDialogStarts(), QStringList{QDir::cleanPath(f->club.path())});
+        QCOMPARE(f->person.folderDialogStarts(), QStringList{QDir::cleanPath(f->folder.path())});
 
         f->person.chooseFolderNext(shared.path());
         f->click(f->browseButton());
@@ -531,12 +431,10 @@ private slots:
     // settings file, which only its owner can read.
     void passwordWithoutACredentialStore()
     {
-        auto f = std::make_unique<Fixture>();
+        auto f = club(workingClub(), false);
         f->store.setReachable(false);
-        f->club.writeSettings(workingClub());
-        f->club.open(f->files);
-        f->screen = new ProgramDefaultsScreen(f->files, f->store, nullptr, [] { return std::nullopt; });
-        f->screen->show();
+        f->open();
+        f->show(new ProgramDefaultsScreen(f->files, f->store, nullptr, [] { return std::nullopt; }));
         QVERIFY(f->credentialNote()->isVisible());
         QVERIFY(f->credentialNote()->text().contains(QStringLiteral("No credential store")));
         QVERIFY(f->credentialNote()->fontMetrics().horizontalAdvance(f->credentialNote()->text()) <=
@@ -576,13 +474,12 @@ private slots:
     void newClubIsAskedItsNameOnce()
     {
         TestClub club;
-        QDir::setCurrent(club.path());
         ScriptedToolkit person;
         MemoryCredentialStore store;
         {
             FileSet files;
             MainScreen main(files);
-            main.load();
+            main.load(club.path());
             main.show();
             QPointer<ClubNameDialog> dialog;
             QTRY_VERIFY((dialog = main.findChild<ClubNameDialog*>(QStringLiteral("cnm"))));
@@ -603,7 +500,7 @@ private slots:
         // The second start asks nothing; the name is changed from the program defaults.
         FileSet files;
         MainScreen main(files);
-        main.load();
+        main.load(club.path());
         main.show();
         QTest::qWait(20);
         QVERIFY(!main.findChild<ClubNameDialog*>());
@@ -634,10 +531,10 @@ private slots:
     {
         auto f = openFromMainScreen(workingClub(), true);
         QVERIFY(f->screen);
-        RealPrompts person;
-        person.answerNext(QMessageBox::Ok);
-        person.answerNext(QMessageBox::Ok);
-        person.answerNext(QMessageBox::No);
+        RealPrompts& person = f->real();
+        f->answerNext(Toolkit::Answer::Ok);
+        f->answerNext(Toolkit::Answer::Ok);
+        f->answerNext(Toolkit::Answer::No);
         QPointer<ProgramDefaultsScreen> screen = f->screen;
         const int exitCode = RealPrompts::runInEventLoop([&] {
             f->chooseEntryMode(EntryMode::Member);

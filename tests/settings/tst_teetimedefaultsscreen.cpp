@@ -5,10 +5,7 @@
 #include "settings/teetimedefaultsscreen.h"
 #include "settingsbytes.h"
 #include "support/memorycredentialstore.h"
-#include "support/namedcontrol.h"
-#include "support/realprompts.h"
-#include "support/scriptedtoolkit.h"
-#include "support/testfiles.h"
+#include "support/screenfixture.h"
 #include "ui/application.h"
 #include "ui/statustips.h"
 
@@ -32,20 +29,9 @@ class TestTeeTimeDefaultsScreen : public QObject
     Q_OBJECT
 
 private:
-    struct Fixture
+    struct Fixture : ScreenFixture<TeeTimeDefaultsScreen>
     {
-        TestClub club;
-        FileSet files;
-        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
-        ScriptedToolkit& person = *scripted;
-        QPointer<TeeTimeDefaultsScreen> screen;
-        ~Fixture() { delete screen.data(); }
-
-        QString settingsPath() const { return club.filePath(FileSet::kSettingsFile); }
-        template <class T = QLineEdit> T* control(const char* name) const
-        {
-            return namedControl<T>(*screen, QLatin1String(name));
-        }
+        QString settingsPath() const { return folder.filePath(FileSet::kSettingsFile); }
         // The controls by what they hold.
         QComboBox* courseList() const { return control<QComboBox>("Combo1"); }
         QLineEdit* minLeadBox() const { return control("Text1_0"); }
@@ -84,20 +70,6 @@ private:
             return all;
         }
 
-        void type(QLineEdit* box, const QString& text) const
-        {
-            box->setFocus();
-            box->clear();
-            QTest::keyClicks(box, text);
-        }
-        void leave(QLineEdit* box) const
-        {
-            box->setFocus();
-            minLeadBox()->setFocus();
-            if (box == minLeadBox())
-                maxLeadBox()->setFocus();
-        }
-        void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
         // Choosing a course in the selector, as the mouse does.
         void chooseCourse(int course) const
         {
@@ -113,16 +85,14 @@ private:
     {
         auto f = std::make_unique<Fixture>();
         if (realBoxes)
-            f->scripted.reset();
-        SettingsRecord s;
-        s.courseName1 = course1;
-        s.courseName2 = course2;
-        s.helpPrompts.set(true);
-        f->club.writeSettings(s);
-        f->club.open(f->files); // the first start: the guest member and its number
-        f->screen = new TeeTimeDefaultsScreen(f->files);
-        f->screen->show();
-        QApplication::setActiveWindow(f->screen);
+            f->useRealBoxes();
+        f->settings = SettingsRecord();
+        f->settings.courseName1 = course1;
+        f->settings.courseName2 = course2;
+        f->settings.helpPrompts.set(true);
+        f->members.clear(); // the first start: the guest member and its number
+        f->open();
+        f->show(new TeeTimeDefaultsScreen(f->files));
         return f;
     }
 
@@ -350,6 +320,34 @@ private slots:
         QVERIFY(f->person.beeps() >= 4);
     }
 
+    // The rules typed from the keyboard as a person types them, Tab from box
+    // to box: every box is left by its Tab, the interval's too, and saved.
+    void rulesTypedWithTab()
+    {
+        auto f = open();
+        f->minLeadBox()->setFocus();
+        QTRY_VERIFY(f->minLeadBox()->hasFocus());
+        const QStringList typed = {"1", "14", "8", "999", "0630", "1800"};
+        for (const QString& text : typed) {
+            QWidget* box = QApplication::focusWidget();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+            QTest::qWait(1);
+            QVERIFY2(QApplication::focusWidget() != box, qPrintable(box->objectName()));
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->alternateCheck()));
+        QCOMPARE(f->person.beeps(), 0);
+        // Tab selects what a box holds: what is typed replaces it.
+        QCOMPARE(f->intervalBox()->text(), QStringLiteral("8"));
+        f->click(f->saveButton());
+        QVERIFY(f->person.prompts().isEmpty());
+        const QByteArray bytes = read(f->settingsPath());
+        QCOMPARE(i16At(bytes, 87), qint16(14));
+        QCOMPARE(f32At(bytes, 93), 8.0f);
+        QCOMPARE(i16At(bytes, 74), qint16(390));
+        QCOMPARE(i16At(bytes, 76), qint16(1080));
+    }
+
     // Numbers the record cannot hold are refused with a message, on their
     // box, and nothing is written.
     void badEntriesAreRefused_data()
@@ -385,41 +383,6 @@ private slots:
         QCOMPARE(read(f->settingsPath()), before);
         QVERIFY(target->isVisible());
         QVERIFY(target->hasFocus());
-    }
-
-    void exitAsksToSaveChangedEntries_data()
-    {
-        QTest::addColumn<QString>("leaveBy"); // exit, escape, closeBox
-        QTest::addColumn<bool>("answerYes");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<int>("storedMaxLead");
-        QTest::newRow("Exit, Yes") << "exit" << true << true << 21;
-        QTest::newRow("Exit, No") << "exit" << false << true << 0;
-        QTest::newRow("close box") << "closeBox" << false << false << 0;
-        QTest::newRow("Esc") << "escape" << false << false << 0;
-    }
-    void exitAsksToSaveChangedEntries()
-    {
-        QFETCH(QString, leaveBy);
-        QFETCH(bool, answerYes);
-        QFETCH(bool, asked);
-        QFETCH(int, storedMaxLead);
-        auto f = open();
-        f->type(f->maxLeadBox(), QStringLiteral("21"));
-        f->person.answerNext(answerYes ? Toolkit::Answer::Yes : Toolkit::Answer::No);
-        if (leaveBy == u"exit")
-            f->click(f->exitButton());
-        else if (leaveBy == u"escape")
-            QTest::keyClick(f->screen, Qt::Key_Escape);
-        else
-            f->screen->close();
-        QTRY_VERIFY(!f->screen);
-        QCOMPARE(f->person.prompts().size(), asked ? 1 : 0);
-        if (asked) {
-            QCOMPARE(f->person.lastPrompt().title, QStringLiteral("Save Entries?"));
-            QCOMPARE(f->person.lastPrompt().icon, Toolkit::Icon::Question);
-        }
-        QCOMPARE(int(i16At(read(f->settingsPath()), 87)), storedMaxLead);
     }
 
     void tipsFollowTheMouse_data()
@@ -480,18 +443,13 @@ private slots:
 
     void openedFromTheMainScreen()
     {
-        TestClub club;
-        SettingsRecord s;
-        s.entryMode.set(EntryMode::Operator);
-        s.courseName1 = QStringLiteral("NORTH");
-        club.writeSettings(s);
-        QDir::setCurrent(club.path());
-        ScriptedToolkit person;
+        Fixture f;
+        f.settings = SettingsRecord();
+        f.settings.entryMode.set(EntryMode::Operator);
+        f.settings.courseName1 = QStringLiteral("NORTH");
+        f.members.clear();
         MemoryCredentialStore store;
-        FileSet files;
-        MainScreen main(files);
-        main.load();
-        main.show();
+        MainScreen& main = f.startMainScreen();
         QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("cmd6")), Qt::LeftButton);
         QPointer<TeeTimeDefaultsScreen> screen =
             main.findChild<TeeTimeDefaultsScreen*>(QStringLiteral("tup"));
@@ -516,10 +474,10 @@ private slots:
     void realBoxesLeaveTheProgramRunning()
     {
         auto f = open(true);
-        RealPrompts person;
-        person.answerNext(QMessageBox::Ok);
-        person.answerNext(QMessageBox::Ok);
-        person.answerNext(QMessageBox::No);
+        RealPrompts& person = f->real();
+        f->answerNext(Toolkit::Answer::Ok);
+        f->answerNext(Toolkit::Answer::Ok);
+        f->answerNext(Toolkit::Answer::No);
         QPointer<TeeTimeDefaultsScreen> screen = f->screen;
         const int exitCode = RealPrompts::runInEventLoop([&] {
             f->type(f->startBox(), QStringLiteral("2575"));

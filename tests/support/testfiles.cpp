@@ -115,6 +115,10 @@ ClubFixture::ClubFixture(EntryMode entryMode)
     settings.guestNumber = kGuest;
     for (int course : {1, 2})
         settings.course(course) = TestClub::standardCourse();
+    members = {TestClub::member(kGuest, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5),
+               TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0),
+               TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1),
+               TestClub::member(kNicklaus, QStringLiteral("NICKLAUS"), QStringLiteral("JACK"), 3)};
 }
 
 void ClubFixture::write()
@@ -123,11 +127,8 @@ void ClubFixture::write()
     if (m_written)
         return;
     m_written = true;
-    folder.appendMember(TestClub::member(kGuest, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5));
-    folder.appendMember(TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0));
-    folder.appendMember(
-        TestClub::member(kSorenstam, QStringLiteral("SORENSTAM"), QStringLiteral("ANNIKA"), 1));
-    folder.appendMember(TestClub::member(kNicklaus, QStringLiteral("NICKLAUS"), QStringLiteral("JACK"), 3));
+    for (const MemberRecord& member : std::as_const(members))
+        folder.appendMember(member);
 }
 
 FileSet& ClubFixture::open()

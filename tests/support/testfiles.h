@@ -4,6 +4,7 @@
 #include "data/records.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <optional>
@@ -62,7 +63,7 @@ private:
 // The club the booking tests book in: the guest entry and three members of
 // three classes; both courses open 06:00-17:59 every 7.5 minutes, times in
 // order, twosomes, singles with threesomes and 20 carts allowed. Tests change
-// `settings`, add records to `folder`, then open.
+// `settings` and `members`, add records to `folder`, then open.
 class ClubFixture
 {
 public:
@@ -80,6 +81,8 @@ public:
 
     TestClub folder;
     SettingsRecord settings;
+    // Written in this order when the folder is first written.
+    QList<MemberRecord> members;
     FileSet files;
 
 private:

@@ -3,11 +3,8 @@
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
 #include "support/desktopprinting.h"
-#include "support/namedcontrol.h"
 #include "support/pdffile.h"
-#include "support/realprompts.h"
-#include "support/scriptedtoolkit.h"
-#include "support/testfiles.h"
+#include "support/screenfixture.h"
 #include "teesheet/reservationscreen.h"
 #include "ui/application.h"
 
@@ -43,15 +40,10 @@ class TestReservationScreen : public QObject
 private:
     // The shared club with named courses, members and guests alternating, and
     // one open twosome each half of the day; opened from the real calendar.
-    struct Club : ClubFixture
+    struct Club : ScreenFixture<ReservationScreen>
     {
-        std::unique_ptr<ScriptedToolkit> scripted = std::make_unique<ScriptedToolkit>();
-        ScriptedToolkit& person = *scripted;
-        std::unique_ptr<MainScreen> calendar;
-        QPointer<ReservationScreen> sheet;
-
         explicit Club(const QString& entryMode)
-            : ClubFixture(entryMode == u"M" ? EntryMode::Member : EntryMode::Operator)
+            : ScreenFixture(entryMode == u"M" ? EntryMode::Member : EntryMode::Operator)
         {
             settings.courseName1 = QStringLiteral("North");
             settings.courseName2 = QStringLiteral("South");
@@ -64,34 +56,20 @@ private:
             }
             settings.course1.maxLeadDays = 7;
         }
-        ~Club() { delete sheet; }
-
-        // The real message boxes answer from now on, not the script.
-        void useRealBoxes() { scripted.reset(); }
-
         // Opens the calendar, types the member number and clicks the day.
         void openDay(int dayOfMonth, qint16 member = 0)
         {
-            write();
-            QDir::setCurrent(folder.path());
-            calendar = std::make_unique<MainScreen>(files);
-            calendar->load();
-            calendar->show();
+            MainScreen& calendar = startMainScreen();
             if (member)
-                QTest::keyClicks(calendar->findChild<QLineEdit*>(QStringLiteral("Text2")),
+                QTest::keyClicks(calendar.findChild<QLineEdit*>(QStringLiteral("Text2")),
                                  QString::number(member));
-            calendar->clickDay(dayOfMonth);
-            sheet = calendar->reservationScreen();
-            QVERIFY(sheet);
-            QVERIFY(sheet->isVisible());
-            QVERIFY(!calendar->isVisible());
-            sheet->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(sheet));
-        }
-
-        template <class T = QLineEdit> T* control(const QString& name)
-        {
-            return namedControl<T>(*sheet, name);
+            calendar.clickDay(dayOfMonth);
+            screen = calendar.reservationScreen();
+            QVERIFY(screen);
+            QVERIFY(screen->isVisible());
+            QVERIFY(!calendar.isVisible());
+            screen->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(screen));
         }
         // The controls by what they are.
         QLineEdit* teeTimeBox() { return control(QStringLiteral("Text1_0")); }
@@ -141,16 +119,11 @@ private:
             QVERIFY(g->viewport()->rect().contains(cellRect.center()));
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect.center());
         }
-        void type(QLineEdit* box, const QString& text)
-        {
-            box->setFocus();
-            QTest::keyClicks(box, text);
-        }
         TeeTimeRecord bookingAt(int course, int minutes)
         {
             if (files.refreshTeeIndex(course))
                 qFatal("refresh failed");
-            for (qint32 n : files.bookingsOfDay(course, sheet->day())) {
+            for (qint32 n : files.bookingsOfDay(course, screen->day())) {
                 const TeeTimeRecord b = readBookingOf(files, course, n);
                 if (!b.isCancelled() && b.teeTime == minutes)
                     return b;
@@ -162,7 +135,7 @@ private:
             if (files.refreshTeeIndex(course))
                 qFatal("refresh failed");
             int n = 0;
-            for (qint32 number : files.bookingsOfDay(course, sheet->day()))
+            for (qint32 number : files.bookingsOfDay(course, screen->day()))
                 n += readBookingOf(files, course, number).isCancelled() ? 0 : 1;
             return n;
         }
@@ -178,9 +151,9 @@ private slots:
     {
         Club club(QStringLiteral("M"));
         club.openDay(14, kPalmer);
-        ReservationScreen& s = *club.sheet;
+        ReservationScreen& s = *club.screen;
         QCOMPARE(s.windowTitle(), QStringLiteral("Tee Time Reservation For Saturday, Jul 14, 2012"));
-        QVERIFY(!club.calendar->isVisible());
+        QVERIFY(!club.main->isVisible());
         QCOMPARE(club.control<QLabel>(QStringLiteral("Label2"))->text(),
                  QStringLiteral(" ARNOLD PALMER         "));
         QVERIFY(club.lastNamesFrame()->isVisible());
@@ -188,7 +161,7 @@ private slots:
         QVERIFY(!club.memberBox()->isVisible());
         QVERIFY(!club.addCartButton()->isEnabled());
         QCOMPARE(club.playersBox()->text(), QStringLiteral("4"));
-        QVERIFY(club.calendar->memberNumberTag().isEmpty()); // the next member types again
+        QVERIFY(club.main->memberNumberTag().isEmpty()); // the next member types again
         // A member sees every other time: the member rows.
         QCOMPARE(club.cell(1, 2, 0), QStringLiteral("06:15"));
 
@@ -255,7 +228,7 @@ private slots:
 
         // Closing goes back to the calendar without a question: entries were saved.
         QTest::keyClick(club.grid(1), Qt::Key_X);
-        QVERIFY(club.calendar->isVisible());
+        QVERIFY(club.main->isVisible());
         QVERIFY(club.person.prompts().isEmpty());
     }
 
@@ -266,7 +239,7 @@ private slots:
             1, TestClub::booking(makeDayNumber(2012, 7, 14), 450, 2, kNicklaus, QStringLiteral("NICKLAUS")));
         club.settings.course2.allowTwosomes.set(false);
         club.openDay(14, kSorenstam);
-        ReservationScreen& s = *club.sheet;
+        ReservationScreen& s = *club.screen;
         club.clickTime(1, QStringLiteral("09:00"));
         club.type(club.playersBox(), QStringLiteral("2"));
         s.saveCommand();
@@ -296,7 +269,7 @@ private slots:
         three.firstName = QStringLiteral("ARNOLD");
         club.folder.appendBooking(1, three);
         club.openDay(14, kNicklaus);
-        ReservationScreen& s = *club.sheet;
+        ReservationScreen& s = *club.screen;
         // Enter on another member's row is refused; a click loads it.
         const int row = club.rowAt(1, QStringLiteral("07:00"));
         club.grid(1)->setFocus();
@@ -341,7 +314,7 @@ private slots:
         MemberRecord palmer =
             TestClub::member(kPalmer, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"), 0);
         club.openDay(14);
-        ReservationScreen& s = *club.sheet;
+        ReservationScreen& s = *club.screen;
         QCOMPARE(club.memberBox()->text(), QStringLiteral("999"));
         QVERIFY(club.guestFrame()->isVisible());
         QVERIFY(!club.lastNamesFrame()->isVisible());
@@ -421,7 +394,7 @@ private slots:
         club.folder.appendBooking(1, a);
         club.folder.appendBooking(1, b);
         club.openDay(12);
-        ReservationScreen& s = *club.sheet;
+        ReservationScreen& s = *club.screen;
         QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("20")); // course 2 is built last
         club.clickTime(1, QStringLiteral("09:00"));
         QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("12"));
@@ -445,20 +418,6 @@ private slots:
         club.playersBox()->setFocus();
         QCOMPARE(club.cartsBox()->text(), QStringLiteral("3"));
         Q_UNUSED(s);
-    }
-
-    void savingEntriesIsAskedOnce()
-    {
-        Club club(QStringLiteral("C"));
-        club.openDay(14);
-        club.clickTime(1, QStringLiteral("09:00"));
-        club.type(club.playersBox(), QStringLiteral("4"));
-        club.sheet->close();
-        QCOMPARE(club.person.prompts().size(), 1);
-        QCOMPARE(club.person.lastPrompt().title, QStringLiteral("Save Entries?"));
-        QVERIFY(club.person.lastPrompt().text.isEmpty());
-        QCOMPARE(club.files.teeCount(1), 0); // answered No
-        QVERIFY(club.calendar->isVisible());
     }
 
     void entryBoxRules()
@@ -497,11 +456,11 @@ private slots:
     {
         Club club(QStringLiteral("C"));
         club.openDay(14, kSorenstam);
-        QCOMPARE(club.sheet->memberCode(), kSorenstam);
+        QCOMPARE(club.screen->memberCode(), kSorenstam);
         QVERIFY(club.lastNamesFrame()->isVisible());
         QTest::keyClick(club.grid(1), Qt::Key_D);
-        QVERIFY(club.calendar->isVisible());
-        QCOMPARE(club.calendar->memberNumberTag(), QStringLiteral("260"));
+        QVERIFY(club.main->isVisible());
+        QCOMPARE(club.main->memberNumberTag(), QStringLiteral("260"));
     }
 
     // The program's own message boxes, answered by a person at the real
@@ -524,13 +483,13 @@ private slots:
         club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
                                                        QStringLiteral("SORENSTAM")));
         club.useRealBoxes();
-        RealPrompts person;
+        RealPrompts& person = club.real();
         int exitCode = 0;
         exitCode = RealPrompts::runInEventLoop([&] {
             club.openDay(14, kiosk ? kPalmer : 0);
             if (kiosk) {
-                QVERIFY(club.sheet->isFullScreen());
-                QVERIFY(club.sheet->windowFlags() & Qt::WindowStaysOnTopHint);
+                QVERIFY(club.screen->isFullScreen());
+                QVERIFY(club.screen->windowFlags() & Qt::WindowStaysOnTopHint);
             }
             // Players before a time.
             club.playersBox()->clear();
@@ -553,11 +512,11 @@ private slots:
         const QString second = kiosk ? QStringLiteral("Cannot replace other member's tee-time!")
                                      : QStringLiteral("Enter a Name");
         QCOMPARE(person.texts(), QStringList({QStringLiteral("Select a Time and Enter Players"), second}));
-        QVERIFY(club.sheet);
-        QVERIFY(club.sheet->isVisible());
-        QVERIFY(!club.calendar->isVisible());
+        QVERIFY(club.screen);
+        QVERIFY(club.screen->isVisible());
+        QVERIFY(!club.main->isVisible());
         for (const RealPrompts::Seen& box : person.seen()) {
-            QCOMPARE(box.owner.data(), static_cast<QWidget*>(club.sheet.data()));
+            QCOMPARE(box.owner.data(), static_cast<QWidget*>(club.screen.data()));
             QCOMPARE(box.modality, Qt::WindowModal);
             QCOMPARE(box.title, QStringLiteral("Attention"));
             QCOMPARE(box.icon, QMessageBox::Warning);
@@ -607,9 +566,9 @@ private slots:
                 box->setFocus();
                 box->selectAll();
                 QTest::keyClicks(box, name);
-                QVERIFY(club.sheet);
+                QVERIFY(club.screen);
                 QCOMPARE(box->text(), name.toUpper());
-                QVERIFY(club.sheet->isVisible());
+                QVERIFY(club.screen->isVisible());
             }
         }
         QCOMPARE(club.files.teeCount(1), 1);
@@ -640,7 +599,7 @@ private slots:
         QTest::keyClick(club.grid(1), Qt::Key_Down);
         QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("07:30"));
         QTest::keyClick(club.grid(1), Qt::Key_4);
-        club.sheet->saveCommand();
+        club.screen->saveCommand();
         QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Time Reserved!"));
         QCOMPARE(club.bookingAt(1, 450).memberCode, kSorenstam);
         QCOMPARE(club.bookingAt(1, 420).memberCode, kPalmer);
@@ -661,7 +620,7 @@ private slots:
             QTest::keyClick(club.grid(1), Qt::Key_Down);
         QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("08:00"));
         QTest::keyClick(club.grid(1), Qt::Key_4);
-        club.sheet->saveCommand();
+        club.screen->saveCommand();
         QCOMPARE(club.person.currentNote(), QStringLiteral("Restricted Time"));
         QCOMPARE(club.bookingAt(1, 420).memberCode, kPalmer);
         QCOMPARE(club.bookingAt(1, 480).memberCode, qint16(0));
@@ -686,7 +645,7 @@ private slots:
         // The next booking is Sorenstam's, as both boxes say.
         club.clickTime(1, QStringLiteral("10:00"));
         club.type(club.playersBox(), QStringLiteral("2"));
-        club.sheet->saveCommand();
+        club.screen->saveCommand();
         QCOMPARE(club.bookingAt(1, 600).memberCode, kSorenstam);
         // A name typed into the member box lists the members found, by name
         // only; until one is chosen, Save books for nobody.
@@ -700,13 +659,13 @@ private slots:
         club.clickTime(1, QStringLiteral("11:00"));
         club.type(club.playersBox(), QStringLiteral("4"));
         const int beeps = club.person.beeps();
-        club.sheet->saveCommand();
+        club.screen->saveCommand();
         QCOMPARE(club.person.beeps(), beeps + 1);
         QCOMPARE(club.bookingAt(1, 660).memberCode, qint16(0));
         emit club.memberList()->activated(0);
         QCOMPARE(club.memberBox()->text(), QStringLiteral("250"));
         QCOMPARE(club.memberList()->currentText(), QStringLiteral("PALMER ARNOLD"));
-        QCOMPARE(club.sheet->memberCode(), kPalmer);
+        QCOMPARE(club.screen->memberCode(), kPalmer);
     }
 
     void guestEntryBooksAtTheKiosk()
@@ -720,7 +679,7 @@ private slots:
         club.type(club.playersBox(), QStringLiteral("2"));
         club.type(club.guestBox(1), QStringLiteral("smith"));
         club.type(club.guestBox(2), QStringLiteral("cox"));
-        club.sheet->saveCommand();
+        club.screen->saveCommand();
         const TeeTimeRecord b = club.bookingAt(1, 368);
         QCOMPARE(b.memberCode, kGuest);
         QCOMPARE(b.name1.trimmed(), QStringLiteral("SMITH"));
@@ -734,11 +693,11 @@ private slots:
         club.clickTime(1, QStringLiteral("08:00"));
         club.type(club.playersBox(), QStringLiteral("4"));
         club.nineHoleBox()->setChecked(true);
-        club.sheet->saveCommand();
+        club.screen->saveCommand();
         QVERIFY(!club.nineHoleBox()->isChecked());
         club.clickTime(1, QStringLiteral("09:00"));
         club.type(club.playersBox(), QStringLiteral("3"));
-        club.sheet->saveCommand();
+        club.screen->saveCommand();
         QCOMPARE(club.files.settings().statistics(1).nineHoleRounds[6], 4);
         QCOMPARE(club.files.settings().statistics(1).classRounds[0][6], 7);
     }
@@ -776,21 +735,20 @@ private slots:
         // On the "9 - Hole" box the letters are commands: D goes to the calendar.
         club.nineHoleBox()->setFocus();
         QTest::keyClick(club.nineHoleBox(), Qt::Key_D);
-        QTRY_VERIFY(!club.sheet);
-        QVERIFY(club.calendar->isVisible());
+        QTRY_VERIFY(!club.screen);
+        QVERIFY(club.main->isVisible());
         // Esc leaves like Exit, from a name box too.
-        club.calendar->clearMemberBox();
-        QTest::keyClicks(club.calendar->findChild<QLineEdit*>(QStringLiteral("Text2")),
-                         QString::number(kPalmer));
-        club.calendar->clickDay(14);
-        club.sheet = club.calendar->reservationScreen();
-        QVERIFY(club.sheet);
-        club.sheet->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(club.sheet));
+        club.main->clearMemberBox();
+        QTest::keyClicks(club.main->findChild<QLineEdit*>(QStringLiteral("Text2")), QString::number(kPalmer));
+        club.main->clickDay(14);
+        club.screen = club.main->reservationScreen();
+        QVERIFY(club.screen);
+        club.screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(club.screen));
         club.lastNameBox(2)->setFocus();
         QTest::keyClick(club.lastNameBox(2), Qt::Key_Escape);
-        QTRY_VERIFY(!club.sheet);
-        QVERIFY(club.calendar->isVisible());
+        QTRY_VERIFY(!club.screen);
+        QVERIFY(club.main->isVisible());
     }
 
     // What the desk books, changes and cancels shows on a sheet open at the
@@ -821,7 +779,7 @@ private slots:
         QVERIFY(club.guestBox(1)->hasFocus());
         QCOMPARE(club.teeTimeBox()->text(), QStringLiteral("08:00"));
         // The booking in progress is still the one at the time selected.
-        club.sheet->saveCommand();
+        club.screen->saveCommand();
         QCOMPARE(club.bookingAt(1, 480).name1.trimmed(), QStringLiteral("SMITH"));
     }
 
@@ -854,10 +812,10 @@ private slots:
         club.grid(1)->setFocus();
         QTest::keyClick(club.grid(1), Qt::Key_P);
         QTest::keyClick(club.grid(1), Qt::Key_F5);
-        club.sheet->printCommand();
+        club.screen->printCommand();
         QCOMPARE(club.person.printerDialogs(), 0);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sheet.pdf"))));
-        QVERIFY(club.sheet->isVisible());
+        QVERIFY(club.screen->isVisible());
     }
 
     // The operator prints the day sheet of the course last worked on, with
@@ -905,8 +863,8 @@ private slots:
         QCOMPARE(club.person.busyDepth(), 0);
         QCOMPARE(club.grid(1)->rowCount(), rows);
         QCOMPARE(club.cell(1, club.rowAt(1, QStringLiteral("07:00")), 4), name);
-        QVERIFY(club.sheet->isVisible());
-        QVERIFY(!club.calendar->isVisible());
+        QVERIFY(club.screen->isVisible());
+        QVERIFY(!club.main->isVisible());
     }
 
     // A sheet that can no longer be read shows its error number; no dialog
@@ -943,8 +901,8 @@ private slots:
         club.useRealBoxes();
         QTemporaryDir dir;
         DesktopPrinting desktop(dir.filePath(QStringLiteral("no-such-folder/sheet.pdf")));
-        RealPrompts person;
-        person.answerNext(QMessageBox::Cancel);
+        RealPrompts& person = club.real();
+        club.answerNext(Toolkit::Answer::Cancel);
         const int exitCode = RealPrompts::runInEventLoop([&] {
             club.openDay(14);
             QTest::mouseClick(club.printButton(), Qt::LeftButton);
@@ -953,10 +911,10 @@ private slots:
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
         QCOMPARE(person.texts(), QStringList{u" Check Printer! "_qs});
         const RealPrompts::Seen& box = person.seen().first();
-        QCOMPARE(box.owner.data(), static_cast<QWidget*>(club.sheet.data()));
+        QCOMPARE(box.owner.data(), static_cast<QWidget*>(club.screen.data()));
         QVERIFY(box.titleRoom >= 0);
-        QVERIFY(club.sheet->isVisible());
-        QVERIFY(!club.calendar->isVisible());
+        QVERIFY(club.screen->isVisible());
+        QVERIFY(!club.main->isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
 
         // Put right, the same Print writes the sheet; the course last built

@@ -28,7 +28,7 @@ int showListing(const QString& folder, int course, const QString& date)
         return 1;
     const DaySheet daySheet = buildDaySheet(files, course, dateTextToDayNumber(date),
                                             {EntryMode::Operator, files.settings().guestNumber});
-    ReportRun(nullptr, u"D").run(daySheet.report);
+    ReportRun(nullptr, ReportDestination::Display).run(daySheet.report);
     QObject::connect(ListingWindow::current(), &ListingWindow::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     return QApplication::exec();
