@@ -307,17 +307,26 @@ FileError RecordFile::readRuns(const std::vector<qint64>& numbers, Runs& runs) c
     return {};
 }
 
-FileError RecordFile::writeRuns(const Runs& runs)
+FileError RecordFile::lockForRewrite(std::optional<Lock>& lock)
 {
     if (m_mode == Mode::ReadOnly)
         return FileError::other(FileError::PermissionDenied, m_path);
     const quint64 generation = m_generation;
-    Lock lock(*this);
-    if (lock.error())
-        return lock.error();
-    // The records were read from the file open before the lock was taken.
+    lock.emplace(*this);
+    if (lock->error())
+        return lock->error();
+    // A record number belongs to the file it was read from; in the file that
+    // replaced it (a purge renumbers) it may be another booking.
     if (m_generation != generation)
         return FileError::replaced(m_path);
+    return {};
+}
+
+FileError RecordFile::writeRuns(const Runs& runs)
+{
+    std::optional<Lock> lock;
+    if (const FileError error = lockForRewrite(lock))
+        return error;
     bool written = false;
     for (const Runs::Run& run : runs.m_runs) {
         if (!run.changed)
@@ -411,16 +420,9 @@ FileError RecordFile::write(qint64 number, const QByteArray& bytes)
 {
     if (number < 1 || bytes.size() != m_length)
         return FileError::other(FileError::DeviceIo, m_path);
-    if (m_mode == Mode::ReadOnly)
-        return FileError::other(FileError::PermissionDenied, m_path);
-    const quint64 generation = m_generation;
-    Lock lock(*this);
-    if (lock.error())
-        return lock.error();
-    // A record number belongs to the file it was read from; in the file that
-    // replaced it (a purge renumbers) it may be another booking.
-    if (m_generation != generation)
-        return FileError::replaced(m_path);
+    std::optional<Lock> lock;
+    if (const FileError error = lockForRewrite(lock))
+        return error;
     const qint64 offset = (number - 1) * m_length;
     if (!writeAllAt(m_fd, bytes.constData(), bytes.size(), offset))
         return FileError::fromErrno(errno, m_path);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct statx;
@@ -172,6 +173,9 @@ public:
 private:
     FileError lock();
     void unlock();
+    // The lock for rewriting records read before it was taken: refused where
+    // the file is read-only or the lock had to move to a file that replaced it.
+    FileError lockForRewrite(std::optional<Lock>& lock);
     static Stamp stampOf(const struct statx& st);
     // The identity and size of what the path names now; false with errno set.
     bool statPath(Identity& identity, qint64& size) const;

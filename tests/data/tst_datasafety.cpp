@@ -40,14 +40,6 @@ BookingRequest guestBooking(const FileSet& files, int minutes)
     return request;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 // One booking a desk was told was saved, and when.
 struct Acknowledged
 {
@@ -371,7 +363,7 @@ private slots:
         club.folder.open(elsewhere);
         const QString path =
             file == FileSet::kSettingsFile ? club.folder.filePath(file) : files.dataFilePath(file);
-        QByteArray replacement = bytesOf(path);
+        QByteArray replacement = fileBytes(path);
         if (file == FileSet::kMembersFile) {
             replacement += RecordCodec::encode(TestClub::member(777, u"ZEBRA"_qs));
         } else if (file == FileSet::teeFileName(course)) {
@@ -392,14 +384,14 @@ private slots:
         }
         const QString backup = path.left(path.size() - 3) + u"bak";
         QVERIFY(!replaceFile(path, replacement, backup));
-        const QByteArray putAside = bytesOf(backup);
+        const QByteArray putAside = fileBytes(backup);
         QVERIFY(!putAside.isEmpty());
 
         // Read afresh, then written: into the new file.
         if (file == FileSet::kMembersFile) {
             QCOMPARE(memberLookup(files, u"ZEB"_qs).lines.size(), qsizetype(1));
             QVERIFY(!files.addMember(TestClub::member(778, u"YAK"_qs)).error);
-            QCOMPARE(bytesOf(path).size(), qsizetype(replacement.size() + MemberRecord::kLength));
+            QCOMPARE(fileBytes(path).size(), qsizetype(replacement.size() + MemberRecord::kLength));
         } else if (file == FileSet::teeFileName(course)) {
             const TeeSheet sheet =
                 buildTeeSheet(files, course, kDay, {EntryMode::Operator, ClubFixture::kGuest});
@@ -411,7 +403,7 @@ private slots:
             BookingRequest request = guestBooking(files, 720);
             request.course = course;
             QVERIFY(saveReservation(files, request).written);
-            QCOMPARE(bytesOf(path).size(), qsizetype(2 * TeeTimeRecord::kLength));
+            QCOMPARE(fileBytes(path).size(), qsizetype(2 * TeeTimeRecord::kLength));
             QCOMPARE(readBookingOf(files, course, 2).teeTime, qint16(720));
         } else if (file == FileSet::restrictionFileName(course)) {
             RecordFile::Lock lock(files.restrictionFile(course));
@@ -422,7 +414,7 @@ private slots:
             QCOMPARE(found->record.slotName[0].trimmed(), u"NEW EVENT"_qs);
             found->record.slotName[0] = QStringLiteral("CHANGED");
             QVERIFY(!files.writeRestrictionOfDay(course, found, found->record));
-            QCOMPARE(RecordCodec::decode<RestrictionRecord>(bytesOf(path)).slotName[0].trimmed(),
+            QCOMPARE(RecordCodec::decode<RestrictionRecord>(fileBytes(path)).slotName[0].trimmed(),
                      u"CHANGED"_qs);
         } else if (file == FileSet::kCartsFile) {
             int figure = 0;
@@ -436,11 +428,11 @@ private slots:
             QCOMPARE(files.settings().course(course).cartsAvailable, qint16(33));
             QVERIFY(
                 !files.updateSettings([](SettingsRecord& s) { s.clubName = QStringLiteral("NEW NAME"); }));
-            const SettingsRecord written = RecordCodec::decode<SettingsRecord>(bytesOf(path));
+            const SettingsRecord written = RecordCodec::decode<SettingsRecord>(fileBytes(path));
             QCOMPARE(written.clubName.trimmed(), u"NEW NAME"_qs);
             QCOMPARE(written.course(course).cartsAvailable, qint16(33));
         }
-        QCOMPARE(bytesOf(backup), putAside);
+        QCOMPARE(fileBytes(backup), putAside);
     }
 
     // A file renamed over the name every 20 ms while four real desks book on

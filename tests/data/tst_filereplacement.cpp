@@ -1,5 +1,6 @@
 #include "data/filereplacement.h"
 #include "data/recordfile.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,14 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -121,8 +114,8 @@ private slots:
         writeFile(backup, "older backup");
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(!replaceFile(path, "new bytes", backup));
-        QCOMPARE(bytesOf(path), QByteArray("new bytes"));
-        QCOMPARE(bytesOf(backup), QByteArray("old bytes"));
+        QCOMPARE(fileBytes(path), QByteArray("new bytes"));
+        QCOMPARE(fileBytes(backup), QByteArray("old bytes"));
         // The settings file can hold a secret: a replacement keeps it from other users.
         QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -137,7 +130,7 @@ private slots:
         // A missing file is simply written; there is nothing to keep.
         const QString fresh = dir.filePath(QStringLiteral("Rtime2.txt"));
         QVERIFY(!replaceFile(fresh, "first bytes", dir.filePath(QStringLiteral("Rtime2.bak"))));
-        QCOMPARE(bytesOf(fresh), QByteArray("first bytes"));
+        QCOMPARE(fileBytes(fresh), QByteArray("first bytes"));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Rtime2.bak"))));
     }
 
@@ -163,7 +156,7 @@ private slots:
         const FileError error = replaceFile(path, "no members at all", backup);
         RecordFile::faults() = {};
         QVERIFY(error);
-        QCOMPARE(bytesOf(path), QByteArray("members"));
+        QCOMPARE(fileBytes(path), QByteArray("members"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Players.txt")});
     }
@@ -200,8 +193,8 @@ private slots:
             QVERIFY(whole.finished());
             duration = timer.nsecsElapsed() / 1000;
             QVERIFY(whole.succeeded());
-            QCOMPARE(bytesOf(path), replacement);
-            QCOMPARE(bytesOf(dir.filePath(QStringLiteral("Ttime1.bak"))), old);
+            QCOMPARE(fileBytes(path), replacement);
+            QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Ttime1.bak"))), old);
         }
 
         QRandomGenerator random(hardLinks ? 19 : 23);
@@ -222,11 +215,11 @@ private slots:
             killed.kill();
             QVERIFY(killed.finished());
 
-            const QByteArray now = bytesOf(path);
+            const QByteArray now = fileBytes(path);
             QVERIFY2(
                 now == old || now == replacement,
                 qPrintable(QStringLiteral("round %1: %2 bytes under the name").arg(round).arg(now.size())));
-            const QByteArray kept = bytesOf(backup);
+            const QByteArray kept = fileBytes(backup);
             QVERIFY2(
                 kept == older || kept == old,
                 qPrintable(QStringLiteral("round %1: %2 bytes in the backup").arg(round).arg(kept.size())));

@@ -201,3 +201,11 @@ std::optional<RestrictionRecord> eventOf(FileSet& files, int course, qint32 day)
         return std::nullopt;
     return found->record;
 }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

@@ -24,6 +24,9 @@ TeeTimeRecord readBookingOf(const FileSet& files, int course, qint32 recordNumbe
 MemberRecord readMemberOf(const FileSet& files, qint32 recordNumber);
 CartRecord readCartsOf(FileSet& files);
 QByteArray readRecordOf(const RecordFile& file, qint64 recordNumber);
+// A whole file's bytes, as a test looks at a file the program wrote; empty
+// when there is no such file.
+QByteArray fileBytes(const QString& path);
 // Writes for a test's own setting up: an error fails the test; 0 then.
 qint32 appendBookingOf(FileSet& files, int course, const TeeTimeRecord& booking);
 qint32 addMemberOf(FileSet& files, const MemberRecord& member);
