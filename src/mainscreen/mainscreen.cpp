@@ -398,6 +398,9 @@ void MainScreen::openProgramDefaults()
     showOnce<ProgramDefaultsScreen>([this] {
         auto* screen = new ProgramDefaultsScreen(m_files, credentialStore(), this);
         connect(screen, &ProgramDefaultsScreen::lockChanged, this, &MainScreen::setLocked);
+        screen->setMissingMailAccountTold(m_mailAccountMissingTold);
+        connect(screen, &ProgramDefaultsScreen::missingMailAccountTold, this,
+                [this] { m_mailAccountMissingTold = true; });
         return screen;
     });
 }
@@ -416,6 +419,10 @@ void MainScreen::askClubName()
 {
     auto* dialog = new ClubNameDialog(m_files, this);
     connect(dialog, &ClubNameDialog::saved, this, &MainScreen::applySettingsToScreen);
+    // A new club learns once where its times and lead days are set, or its
+    // first booking is refused without a word of why.
+    connect(dialog, &QDialog::accepted, this,
+            [this] { QTimer::singleShot(0, this, [this] { toolkit().inform(this, newClubNextStep()); }); });
     dialog->open();
 }
 
