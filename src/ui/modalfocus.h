@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Gives the keyboard back to an open box when the screen it blocks is
+// activated again. A window manager activates the window that was clicked,
+// also one a box blocks (openbox does); Qt then drops every key sent to that
+// window, and the box in front of it gets none until it is clicked itself.
+// At a kiosk a member's keys would go nowhere.
+class ModalFocusKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Installed once on the application by applyApplicationSettings().
+    static void install();
+
+    // The open box or dialog that blocks `window` and takes the keyboard for
+    // it (the front one of nested boxes); none when `window` is not blocked.
+    static QWidget* blockingBox(const QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};
