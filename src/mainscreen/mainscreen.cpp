@@ -18,6 +18,7 @@
 #include "ui/aboutwindow.h"
 #include "ui/fittinglabel.h"
 #include "ui/help.h"
+#include "ui/modalfocus.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/scaling.h"
@@ -202,8 +203,11 @@ void MainScreen::openReservations(qint32 day, qint16 member)
             setMemberNumber(memberNumber);
     });
     connect(m_reservation, &ReservationScreen::closed, this, [this] {
-        if (!m_ending)
-            show();
+        if (m_ending)
+            return;
+        show();
+        // The next member types a number here.
+        takeKeyboardOnceShown(this);
     });
     hide();
     m_reservation->open();

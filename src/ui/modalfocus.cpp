@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -90,4 +91,28 @@ bool ModalFocusKeeper::eventFilter(QObject* watched, QEvent* event)
         });
     }
     return false;
+}
+
+void takeKeyboardOnceShown(QWidget* window)
+{
+    // About a second: longer than a window manager needs to settle. Having
+    // the keyboard once is not enough: the window manager may still take it
+    // away as it deals with the window that went.
+    constexpr int kTries = 20;
+    constexpr int kIntervalMs = 50;
+    auto* timer = new QTimer(window);
+    timer->setInterval(kIntervalMs);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, window, [window, timer, tries] {
+        QWidget* active = QApplication::activeWindow();
+        const bool otherActive = active && active != window && active->isVisible();
+        if (!window->isVisible() || otherActive || ++*tries > kTries) {
+            timer->deleteLater();
+            return;
+        }
+        if (!window->isActiveWindow())
+            window->activateWindow();
+    });
+    window->activateWindow();
+    timer->start();
 }

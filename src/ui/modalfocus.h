@@ -27,3 +27,11 @@ protected:
 private:
     using QObject::QObject;
 };
+
+// Gives `window`, just shown again, the keyboard, and keeps asking while the
+// window manager settles: a window shown while another of the program's
+// windows goes away is left without the keyboard by some window managers
+// (openbox gives it to none), and a member's number typed next goes nowhere.
+// Stops once the window has it, is hidden, or another window of the program
+// was activated meanwhile (a box, a screen opened).
+void takeKeyboardOnceShown(QWidget* window);

@@ -112,6 +112,36 @@ private slots:
         }
     }
 
+    // The calendar shown again after the tee sheet closes takes the keyboard,
+    // also when the window manager gives it elsewhere while it deals with
+    // the sheet that went (openbox leaves it to no window of the program):
+    // the next member's number reaches the member box.
+    void calendarTakesTheKeyboardAfterTheSheet()
+    {
+        ScreenClub club(EntryMode::Member);
+        club.settings.course(1).maxLeadDays = 7;
+        club.members = {TestClub::member(999, QStringLiteral("GUESTS"), QStringLiteral("ALL"), 5),
+                        TestClub::member(250, QStringLiteral("PALMER"), QStringLiteral("ARNOLD"))};
+        MainScreen& s = club.startMainScreen();
+        QApplication::setActiveWindow(&s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        typeOnKeyboard(QStringLiteral("250"));
+        s.clickDay(14);
+        QPointer<QWidget> sheet = s.reservationScreen();
+        QVERIFY(sheet);
+        QTRY_VERIFY(!s.isVisible());
+        // A window that is none of the program's, as the window manager's own.
+        QWindow elsewhere;
+        elsewhere.resize(20, 20);
+        sheet->close();
+        QVERIFY(s.isVisible());
+        elsewhere.show();
+        elsewhere.requestActivate();
+        QTRY_VERIFY(s.isActiveWindow());
+        typeOnKeyboard(QStringLiteral("250"));
+        QCOMPARE(s.memberNumberTag(), QStringLiteral("250"));
+    }
+
     // Only a screen a box blocks is given up: another screen keeps the keys.
     void aScreenNoBoxBlocksKeepsTheKeys()
     {
