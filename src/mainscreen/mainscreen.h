@@ -98,6 +98,7 @@ private:
     void openProgramDefaults();
     void openTeeTimeDefaults();
     void openRestrictedTimes();
+    void openMailing();
     void askClubName();
     void followSettings();
     void exitCommand();
