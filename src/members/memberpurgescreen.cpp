@@ -176,6 +176,20 @@ bool MemberPurgeScreen::eventFilter(QObject* watched, QEvent* event)
             moveToPurgeList(m_lastMovedRow);
             return true;
         }
+        // The arrow keys move the selection from where the last member left
+        // (from the top at first), and the member selected is picked.
+        if (key->key() == Qt::Key_Down) {
+            moveToPurgeList(m_lastMovedRow < 0 ? 0 : m_lastMovedRow);
+            return true;
+        }
+        if (key->key() == Qt::Key_Up) {
+            moveToPurgeList(m_lastMovedRow - 1);
+            return true;
+        }
+        // Only a click or the arrow keys pick a member: a space typed with a
+        // name would pick the member under the cursor.
+        if (key->key() == Qt::Key_Space)
+            return true;
     }
     return ScreenWindow::eventFilter(watched, event);
 }
