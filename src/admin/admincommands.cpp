@@ -11,6 +11,9 @@ const std::vector<std::unique_ptr<AdminCommand>>& adminCommands()
         made.push_back(makeReportCommand());
         made.push_back(makeMailCommand());
         made.push_back(makeDemoCommand());
+        made.push_back(makeBackupCommand());
+        made.push_back(makeRestoreCommand());
+        made.push_back(makePurgeCommand());
         return made;
     }();
     return commands;

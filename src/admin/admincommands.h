@@ -13,6 +13,9 @@ std::unique_ptr<AdminCommand> makeDaySheetCommand();
 std::unique_ptr<AdminCommand> makeReportCommand();
 std::unique_ptr<AdminCommand> makeMailCommand();
 std::unique_ptr<AdminCommand> makeDemoCommand();
+std::unique_ptr<AdminCommand> makeBackupCommand();
+std::unique_ptr<AdminCommand> makeRestoreCommand();
+std::unique_ptr<AdminCommand> makePurgeCommand();
 
 // Every command, in the order the help lists them.
 const std::vector<std::unique_ptr<AdminCommand>>& adminCommands();

@@ -29,6 +29,13 @@ QString FileError::message() const
 
 FileError FileError::fromErrno(int err, const QString& path)
 {
+    FileError error = kindOfErrno(err, path);
+    error.systemError = err;
+    return error;
+}
+
+FileError FileError::kindOfErrno(int err, const QString& path)
+{
     switch (err) {
     case ENOENT:
     case ENOTDIR:

@@ -25,6 +25,9 @@ struct [[nodiscard]] FileError
     Kind kind = Kind::None;
     int code = 0;
     QString path;
+    // The system's own error number where one caused it (0 otherwise): what
+    // tells a missing folder from a missing medium where the kind is the same.
+    int systemError = 0;
 
     explicit operator bool() const { return kind != Kind::None; }
 
@@ -43,4 +46,7 @@ struct [[nodiscard]] FileError
     {
         return QStringLiteral(" Error Number ") + QString::number(code);
     }
+
+private:
+    static FileError kindOfErrno(int err, const QString& path);
 };

@@ -7,6 +7,8 @@
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/calendar.h"
 #include "mainscreen/calendararea.h"
+#include "maintenance/backupscreen.h"
+#include "members/memberpurgescreen.h"
 #include "members/membershipscreen.h"
 #include "restrictions/restrictedtimesscreen.h"
 #include "settings/clubname.h"
@@ -428,6 +430,22 @@ void MainScreen::openRestrictedTimes()
     showOnce<RestrictedTimesScreen>([this] { return new RestrictedTimesScreen(m_files, this); });
 }
 
+void MainScreen::openBackup(BackupScreen::Mode mode)
+{
+    // One backup screen at a time, in the mode asked for last.
+    if (auto* open = findChild<BackupScreen*>(QString(), Qt::FindDirectChildrenOnly);
+        open && open->mode() != mode) {
+        open->close();
+        delete open;
+    }
+    showOnce<BackupScreen>([this, mode] { return new BackupScreen(m_files, mode, this); });
+}
+
+void MainScreen::openMemberPurge()
+{
+    showOnce<MemberPurgeScreen>([this] { return new MemberPurgeScreen(m_files, this); });
+}
+
 void MainScreen::askClubName()
 {
     auto* dialog = new ClubNameDialog(m_files, this);
@@ -452,7 +470,14 @@ void MainScreen::followSettings()
 
 void MainScreen::exitCommand()
 {
-    endProgram();
+    // The server offers a backup on the way out; the program goes on running
+    // while it is made, and the next Exit answered No ends it.
+    if (m_files.settings().station != 0 ||
+        !toolkit().askYesNo(this, QStringLiteral("Save files before exiting?"))) {
+        endProgram();
+        return;
+    }
+    openBackup(BackupScreen::Mode::SaveAtExit);
 }
 
 void MainScreen::endProgram()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainscreen/calendar.h"
+#include "maintenance/backupscreen.h"
 #include "members/membershipscreen.h"
 #include "teesheet/reservationscreen.h"
 
@@ -99,6 +100,8 @@ private:
     void openTeeTimeDefaults();
     void openRestrictedTimes();
     void openMailing();
+    void openBackup(BackupScreen::Mode mode);
+    void openMemberPurge();
     void askClubName();
     void followSettings();
     void exitCommand();

@@ -4,6 +4,7 @@
 #include "mainscreen/calendar.h"
 #include "mainscreen/calendararea.h"
 #include "mainscreen/mainscreen.h"
+#include "maintenance/purgeprompt.h"
 #include "ui/aboutwindow.h"
 #include "ui/controls.h"
 #include "ui/fittinglabel.h"
@@ -182,9 +183,9 @@ void MainScreen::buildPictureButtons(QWidget* central)
     connect(m_teeDefaultsButton, &QPushButton::clicked, this, &MainScreen::openTeeTimeDefaults);
     connect(m_programDefaultsButton, &QPushButton::clicked, this, &MainScreen::openProgramDefaults);
     connect(m_restrictButton, &QPushButton::clicked, this, &MainScreen::openRestrictedTimes);
+    connect(m_saveFilesButton, &QPushButton::clicked, this, [this] { openBackup(BackupScreen::Mode::Save); });
     m_lockedCommands << m_teeDefaultsButton << m_programDefaultsButton << m_restrictButton
                      << m_saveFilesButton;
-    m_unavailable << m_saveFilesButton;
 }
 
 void MainScreen::buildMenus()
@@ -229,9 +230,12 @@ void MainScreen::buildMenus()
     item(statistics, QStringLiteral("mnuStatisticsClear"), QStringLiteral("&Clear Statistics"));
     QMenu* purge = setup->addMenu(QStringLiteral("P&urge Files"));
     purge->setObjectName(QStringLiteral("mnuPurge"));
-    item(purge, QStringLiteral("mnuPurgeMembers"), QStringLiteral("&Member Records"));
-    item(purge, QStringLiteral("mnuPurgeRestrictions"), QStringLiteral("&RestrictedTimes"));
-    item(purge, QStringLiteral("mnuPurgeTeeTimes"), QStringLiteral("&Tee Times"));
+    command(purge, QStringLiteral("mnuPurgeMembers"), QStringLiteral("&Member Records"),
+            &MainScreen::openMemberPurge);
+    command(purge, QStringLiteral("mnuPurgeRestrictions"), QStringLiteral("&RestrictedTimes"),
+            [this] { purgePastRecordsAsking(this, m_files, Purge::PastRecords::RestrictedTimes); });
+    command(purge, QStringLiteral("mnuPurgeTeeTimes"), QStringLiteral("&Tee Times"),
+            [this] { purgePastRecordsAsking(this, m_files, Purge::PastRecords::TeeTimes); });
     command(setup, QStringLiteral("mnuAbout"), QStringLiteral("&About Brindlee"),
             [] { AboutWindow::showAbout(); });
 
@@ -241,8 +245,10 @@ void MainScreen::buildMenus()
 
     QMenu* backup = bar->addMenu(QStringLiteral("&Backup"));
     backup->setObjectName(QStringLiteral("mnuBackup"));
-    item(backup, QStringLiteral("mnuSaveFiles"), QStringLiteral("&Save Files"));
-    item(backup, QStringLiteral("mnuRestoreFiles"), QStringLiteral("&Restore Files"));
+    command(backup, QStringLiteral("mnuSaveFiles"), QStringLiteral("&Save Files"),
+            [this] { openBackup(BackupScreen::Mode::Save); });
+    command(backup, QStringLiteral("mnuRestoreFiles"), QStringLiteral("&Restore Files"),
+            [this] { openBackup(BackupScreen::Mode::Restore); });
 
     QAction* help = bar->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
