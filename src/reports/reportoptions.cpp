@@ -1,0 +1,44 @@
+#include "reports/reportoptions.h"
+
+#include "reports/listingwindow.h"
+#include "ui/toolkit.h"
+
+#include <QRadioButton>
+
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
+{
+    auto* made = new QRadioButton(caption, parent);
+    made->setObjectName(name);
+    made->setGeometry(geometry);
+    return made;
+}
+
+ReportRun::Outcome runChosenReport(QWidget* optionsScreen, QWidget* mainScreen, ReportDestination destination,
+                                   const BuiltReport& built)
+{
+    if (built.error && destination == ReportDestination::Printer) {
+        optionsScreen->close();
+        showFileFailure(mainScreen, built.error);
+        return ReportRun::Outcome::Failed;
+    }
+    ReportRun run(optionsScreen, destination);
+    run.setOptionsScreen(optionsScreen);
+    run.setMainScreen(mainScreen);
+    const ReportRun::Outcome outcome = run.run(built.report);
+    if (!built.error)
+        return outcome;
+    showFileFailure(ListingWindow::current() ? ListingWindow::current() : mainScreen, built.error);
+    // A run that failed gives the calendar back, also beside the lines it left.
+    if (mainScreen)
+        mainScreen->show();
+    return ReportRun::Outcome::Failed;
+}
+
+void showFileFailure(QWidget* owner, const FileError& error)
+{
+    if (error.kind == FileError::Kind::Other)
+        toolkit().askTitleOnly(owner, Toolkit::Icon::Warning, FileError::errorNumberText(error.code),
+                               Toolkit::Buttons::Ok);
+    else
+        toolkit().warn(owner, error.message());
+}
