@@ -6,6 +6,8 @@
 #include "mainscreen/calendar.h"
 #include "mainscreen/calendararea.h"
 #include "members/membershipscreen.h"
+#include "reports/selectionscreen.h"
+#include "reports/statisticsscreen.h"
 #include "restrictions/restrictedtimesscreen.h"
 #include "settings/clubname.h"
 #include "settings/clubnamedialog.h"
@@ -410,6 +412,20 @@ void MainScreen::openTeeTimeDefaults()
 void MainScreen::openRestrictedTimes()
 {
     showOnce<RestrictedTimesScreen>([this] { return new RestrictedTimesScreen(m_files, this); });
+}
+
+void MainScreen::openReportOptions(SelectionScreen::Mode mode)
+{
+    // One options screen for both reports; asking for the other report
+    // brings it forward set up for that one.
+    showOnce<SelectionScreen>([this, mode] {
+        return new SelectionScreen(m_files, mode, this);
+    })->setMode(mode);
+}
+
+void MainScreen::openStatistics()
+{
+    showOnce<StatisticsScreen>([this] { return new StatisticsScreen(m_files, this); });
 }
 
 void MainScreen::askClubName()

@@ -2,6 +2,7 @@
 
 #include "mainscreen/calendar.h"
 #include "members/membershipscreen.h"
+#include "reports/selectionscreen.h"
 #include "teesheet/reservationscreen.h"
 
 #include <QMainWindow>
@@ -98,6 +99,8 @@ private:
     void openProgramDefaults();
     void openTeeTimeDefaults();
     void openRestrictedTimes();
+    void openReportOptions(SelectionScreen::Mode mode);
+    void openStatistics();
     void askClubName();
     void followSettings();
     void exitCommand();
