@@ -13,6 +13,17 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& ca
     return made;
 }
 
+void tabToChosenOption(const QList<QRadioButton*>& group)
+{
+    const auto follow = [group] {
+        for (QRadioButton* option : group)
+            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QRadioButton* option : group)
+        QObject::connect(option, &QRadioButton::toggled, option, follow);
+    follow();
+}
+
 ReportRun::Outcome runChosenReport(QWidget* optionsScreen, QWidget* mainScreen, ReportDestination destination,
                                    const BuiltReport& built)
 {

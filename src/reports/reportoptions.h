@@ -8,6 +8,9 @@ class QRadioButton;
 
 // An option button of a group (the groups are the frames they sit in).
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry);
+// Tab reaches a group of option buttons at the one chosen, whichever it is,
+// and the arrow keys move within the group, as on every desktop.
+void tabToChosenOption(const QList<QRadioButton*>& group);
 
 // A report chosen on an options screen, run as every such run goes: the
 // options screen closes and the main screen hides while the run works. A

@@ -92,6 +92,7 @@ void SelectionScreen::joinControls()
 {
     setTabChain({m_selectionList, m_classList, m_searchBox, m_memberList, m_labelSizeList, m_displayOption,
                  m_printOption, m_continueButton, m_exitButton});
+    tabToChosenOption({m_displayOption, m_printOption});
     m_searchBox->installEventFilter(this);
     connect(m_selectionList, &QComboBox::currentIndexChanged, this, &SelectionScreen::selectionChosen);
     connect(m_displayOption, &QRadioButton::toggled, this, [this](bool on) {

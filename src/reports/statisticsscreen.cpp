@@ -38,6 +38,8 @@ StatisticsScreen::StatisticsScreen(FileSet& files, QWidget* parent)
     setUpTips();
     m_course1Option->setChecked(true);
     m_displayOption->setChecked(true);
+    tabToChosenOption({m_course1Option, m_course2Option, m_totalOption});
+    tabToChosenOption({m_displayOption, m_printOption});
     m_course1Option->setFocus();
 }
 
