@@ -5,9 +5,24 @@
 
 #include <QRadioButton>
 
+namespace {
+
+// An option button answers a click anywhere on it, as it is drawn, not only
+// on its circle and caption.
+class OptionButton : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
 {
-    auto* made = new QRadioButton(caption, parent);
+    auto* made = new OptionButton(caption, parent);
     made->setObjectName(name);
     made->setGeometry(geometry);
     return made;
