@@ -38,7 +38,9 @@ SelectionScreen::SelectionScreen(FileSet& files, Mode mode, QWidget* parent)
                     kHeight,
                     HelpTopic::kListingAndLabels,
                     {},
-                    ScreenDesign::Escape::ClosesEverywhere},
+                    // Esc closes the screen from any control that has no use
+                    // for it; an open drop-down list closes first.
+                    ScreenDesign::Escape::Closes},
                    parent),
       m_files(files), m_mode(mode)
 {

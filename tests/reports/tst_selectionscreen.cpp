@@ -243,6 +243,13 @@ private slots:
             QCOMPARE(club.selectionList()->currentText(), u"Single"_qs);
             club.searchBox()->clear();
         }
+        // Esc in an open list of members closes the list, not the screen.
+        club.enter(club.searchBox(), u"COX"_qs);
+        QTRY_VERIFY(club.memberList()->view()->isVisible());
+        QTest::keyClick(club.memberList()->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!club.memberList()->view()->isVisible());
+        QVERIFY(club.screen && club.screen->isVisible());
+        club.type(club.searchBox(), QString());
         QTest::keyClicks(club.searchBox(), u"smith"_qs);
         QCOMPARE(club.searchBox()->text(), u"SMITH"_qs);
         club.searchAndTake(u"SMITH"_qs);
