@@ -4,7 +4,5 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/setup.sh"
-club="$HOME/brindlee-club"
-mkdir -p "$club"
-cd "$club"
-exec "$top/build/src/app/brindlee"
+# The starter the menu entry runs: it makes the folder and starts the program there.
+exec "$top/build/src/app/brindlee-start"

@@ -11,6 +11,8 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth python3-aiosmtpd openssl poppler-utils
     libbenchmark-dev libsqlite3-dev
+    qt6-svg-dev librsvg2-bin desktop-file-utils appstream man-db groff-base file
+    dpkg-dev lintian dbus dbus-daemon gnome-keyring libsecret-tools
 )
 
 missing=()

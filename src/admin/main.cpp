@@ -1,5 +1,6 @@
 #include "admin/admincommands.h"
 #include "data/showntext.h"
+#include "services/systemcredentialstore.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,6 +36,10 @@ int main(int argc, char* argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("brindlee-admin"));
+    // The mail password is where the program defaults saved it: in the
+    // desktop's store when one was reachable. The store is asked only when a
+    // command needs the password.
+    useDesktopCredentialStore();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);

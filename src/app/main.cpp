@@ -2,6 +2,7 @@
 #include "mainscreen/mainscreen.h"
 #include "services/systemcredentialstore.h"
 #include "ui/application.h"
+#include "ui/pictures.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -12,6 +13,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     applyApplicationSettings();
+    // The desktop matches the windows to the menu entry by this name and shows
+    // the entry's icon; the windows carry the same picture themselves.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRINDLEE_APP_ID));
+    QApplication::setWindowIcon(Pictures::programIcon());
 
     // One running copy per computer: a second one says so and leaves every file alone.
     QLockFile instanceLock(QDir::temp().filePath(QStringLiteral("brindlee.instance.lock")));

@@ -2,6 +2,8 @@
 
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "mail/curlsmtptransport.h"
+#include "mail/mailingscreen.h"
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/calendar.h"
 #include "mainscreen/calendararea.h"
@@ -407,6 +409,13 @@ void MainScreen::openProgramDefaults()
 void MainScreen::openTeeTimeDefaults()
 {
     showOnce<TeeTimeDefaultsScreen>([this] { return new TeeTimeDefaultsScreen(m_files, this); });
+}
+
+void MainScreen::openMailing()
+{
+    showOnce<MailingScreen>([this] {
+        return new MailingScreen(m_files, credentialStore(), std::make_unique<CurlSmtpTransport>(), this);
+    });
 }
 
 void MainScreen::openRestrictedTimes()

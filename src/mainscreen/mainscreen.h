@@ -101,6 +101,7 @@ private:
     void openRestrictedTimes();
     void openReportOptions(SelectionScreen::Mode mode);
     void openStatistics();
+    void openMailing();
     void askClubName();
     void followSettings();
     void exitCommand();

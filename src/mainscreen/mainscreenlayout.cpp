@@ -210,7 +210,7 @@ void MainScreen::buildMenus()
             [this] { openMembership(MembershipScreen::Mode::Add); });
     command(members, QStringLiteral("mnuEditMembers"), QStringLiteral("&Edit Members"),
             [this] { openMembership(MembershipScreen::Mode::Edit); });
-    item(members, QStringLiteral("mnuSendEmail"), QStringLiteral("&Send Email"));
+    command(members, QStringLiteral("mnuSendEmail"), QStringLiteral("&Send Email"), &MainScreen::openMailing);
     QMenu* display = members->addMenu(QStringLiteral("&Display/Print"));
     display->setObjectName(QStringLiteral("mnuDisplayPrint"));
     command(display, QStringLiteral("mnuListing"), QStringLiteral("&Membership Listing"),

@@ -1,15 +1,14 @@
 #include "ui/aboutwindow.h"
 
+#include "ui/pictures.h"
 #include "ui/toolkit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
 
@@ -74,53 +73,6 @@ protected:
 };
 
 } // namespace
-
-void drawProgramPicture(QPainter& painter, const QRect& area)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal width = area.width();
-    const qreal height = area.height();
-    const auto at = [&](qreal fx, qreal fy) {
-        return QPointF(area.left() + fx * width, area.top() + fy * height);
-    };
-
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(area), width * 0.12, height * 0.12);
-    painter.setClipPath(frame);
-
-    QLinearGradient sky(at(0, 0), at(0, 0.6));
-    sky.setColorAt(0, QColor(120, 180, 235));
-    sky.setColorAt(1, QColor(215, 235, 250));
-    painter.fillRect(area, sky);
-
-    // Rolling fairway, then the green.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(70, 140, 60));
-    painter.drawEllipse(QRectF(at(-0.4, 0.55), QSizeF(width * 1.8, height * 0.9)));
-    painter.setBrush(QColor(110, 185, 80));
-    painter.drawEllipse(QRectF(at(0.08, 0.66), QSizeF(width * 0.84, height * 0.26)));
-
-    // Hole, pin and flag.
-    painter.setBrush(QColor(25, 45, 20));
-    painter.drawEllipse(QRectF(at(0.52, 0.76), QSizeF(width * 0.12, height * 0.05)));
-    painter.setPen(QPen(QColor(60, 60, 60), qMax(1.0, width * 0.025)));
-    painter.drawLine(at(0.58, 0.785), at(0.58, 0.16));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(205, 30, 30));
-    painter.drawPolygon(QPolygonF({at(0.58, 0.16), at(0.86, 0.25), at(0.58, 0.34)}));
-
-    // The ball, near the hole.
-    painter.setBrush(Qt::white);
-    painter.setPen(QPen(QColor(150, 150, 150), 1));
-    painter.drawEllipse(QRectF(at(0.3, 0.74), QSizeF(width * 0.08, width * 0.08)));
-
-    painter.setClipping(false);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kGreen, 1.5));
-    painter.drawPath(frame);
-    painter.restore();
-}
 
 AboutWindow::AboutWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

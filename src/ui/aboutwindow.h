@@ -35,7 +35,3 @@ private:
     QWidget* m_picture;
     QLabel* m_link;
 };
-
-class QPainter;
-// The program's picture: a flag on a green, drawn to fit `area`.
-void drawProgramPicture(QPainter& painter, const QRect& area);

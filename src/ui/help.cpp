@@ -75,7 +75,16 @@ QString Help::filePath()
 {
     if (!g_filePath.isEmpty())
         return g_filePath;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(kFileName);
+    return fileOfProgramIn(QCoreApplication::applicationDirPath());
+}
+
+QString Help::fileOfProgramIn(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(kFileName);
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral(BRINDLEE_DATADIR_FROM_BINDIR) + u'/' + kFileName));
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 
 void Help::setFilePath(const QString& path)

@@ -37,8 +37,13 @@ inline const QString kFileName = QStringLiteral("brindlee-help.html");
 inline const QString kWindowName = QStringLiteral("Main");
 inline const QString kWarningTitle = QStringLiteral("HTML Help Class");
 
-// The help file in use: the one beside the program unless a test chose another.
+// The help file in use: the program's own (fileOfProgramIn()) unless a test
+// chose another.
 QString filePath();
+// The help file of a program that runs from `programFolder`: beside it where
+// it is there (the build tree), else in the data folder of an installation
+// ("../share/brindlee" from "bin"). Where neither has it, the one beside.
+QString fileOfProgramIn(const QString& programFolder);
 // Uses `path` as the help file; an empty path goes back to the one beside the program.
 void setFilePath(const QString& path);
 

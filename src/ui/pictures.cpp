@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <cmath>
 
 namespace {
@@ -175,4 +176,46 @@ QPixmap draw(Pictures::Kind kind)
 QIcon Pictures::icon(Kind kind)
 {
     return QIcon(draw(kind));
+}
+
+namespace {
+
+constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+QSvgRenderer& programDrawing()
+{
+    static QSvgRenderer drawing(Pictures::kProgramPictureResource);
+    return drawing;
+}
+
+} // namespace
+
+QIcon Pictures::programIcon()
+{
+    // Drawn at every size here rather than left to the SVG icon plugin, which
+    // a desktop may not have installed.
+    QIcon icon;
+    for (const int side : kWindowIconSizes) {
+        QPixmap picture(side, side);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        drawProgramPicture(painter, picture.rect());
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
+}
+
+void drawProgramPicture(QPainter& painter, const QRect& area)
+{
+    QSvgRenderer& drawing = programDrawing();
+    const QSizeF shape = drawing.viewBoxF().size().scaled(QSizeF(area.size()), Qt::KeepAspectRatio);
+    const QRectF target(QPointF(area.left() + (area.width() - shape.width()) / 2,
+                                area.top() + (area.height() - shape.height()) / 2),
+                        shape);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawing.render(&painter, target);
+    painter.restore();
 }

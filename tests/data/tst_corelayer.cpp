@@ -7,7 +7,7 @@
 #include <QTest>
 
 // The core is the program's rules and files on QtCore alone: a program built
-// on it (brindlee-admin, the core tests) loads nothing of the desktop session.
+// on it alone (the core tests) loads nothing of the desktop session.
 class TestCoreLayer : public QObject
 {
     Q_OBJECT

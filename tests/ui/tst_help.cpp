@@ -69,6 +69,37 @@ private slots:
         QVERIFY(!topLevelNamed(QStringLiteral("Main")));
     }
 
+    // An installed program (bin/brindlee) finds its help in the data folder
+    // of the installation; in the build tree it lies beside the program.
+    void helpIsFoundWhereTheProgramIsInstalled_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("installed") << false << true << "share/brindlee/brindlee-help.html";
+        QTest::newRow("build tree") << true << false << "bin/brindlee-help.html";
+        QTest::newRow("both: the one beside") << true << true << "bin/brindlee-help.html";
+        QTest::newRow("neither: named beside the program") << false << false << "bin/brindlee-help.html";
+    }
+    void helpIsFoundWhereTheProgramIsInstalled()
+    {
+        QFETCH(bool, beside);
+        QFETCH(bool, installed);
+        QFETCH(QString, found);
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const QDir top(prefix.path());
+        QVERIFY(top.mkpath(QStringLiteral("bin")));
+        QVERIFY(top.mkpath(QStringLiteral("share/brindlee")));
+        if (beside)
+            QVERIFY(QFile::copy(QStringLiteral(BRINDLEE_HELP_SOURCE),
+                                top.filePath(QStringLiteral("bin/brindlee-help.html"))));
+        if (installed)
+            QVERIFY(QFile::copy(QStringLiteral(BRINDLEE_HELP_SOURCE),
+                                top.filePath(QStringLiteral("share/brindlee/brindlee-help.html"))));
+        QCOMPARE(Help::fileOfProgramIn(top.filePath(QStringLiteral("bin"))), top.filePath(found));
+    }
+
     void missingFileAtTheRealDesktop()
     {
         // Help asked for on a screen while the main screen is hidden: the box
