@@ -422,14 +422,54 @@ private slots:
         QCOMPARE(club.real().seen().size(), 2);
         const RealPrompts::Seen& failure = club.real().seen().at(0);
         QCOMPARE(failure.title, u" Error Number 6"_qs);
+        QVERIFY(failure.text.trimmed().isEmpty());
         QCOMPARE(failure.icon, QMessageBox::Warning);
         QCOMPARE(listed.size(), 2 + Apr);
         const RealPrompts::Seen& question = club.real().seen().at(1);
         QCOMPARE(question.title, u"Attention"_qs);
         QCOMPARE(question.text, u"This Resets all Monthly Totals and Member Rounds to Zero!"_qs);
         QCOMPARE(question.icon, QMessageBox::Critical);
+        QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QVERIFY(question.titleRoom >= 0);
         QCOMPARE(club.files.settings().statistics2.classRounds[Men][Apr], 0);
+        QVERIFY(club.main->isVisible());
+    }
+
+    // The reset's question as a real box from the Setup menu, answered with
+    // either of its buttons: Cancel leaves the counters and the members as
+    // they were, OK clears them; the program runs on either way.
+    void clearAskedInARealBox_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void clearAskedInARealBox()
+    {
+        QFETCH(bool, ok);
+        StatisticsClub club;
+        club.useRealBoxes();
+        club.answerNext(ok ? Toolkit::Answer::Ok : Toolkit::Answer::Cancel);
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            MainScreen& main = club.startMainScreen();
+            main.findChild<QAction*>(u"mnuStatisticsClear"_qs)->trigger();
+            QTest::qWait(20);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(club.real().seen().size(), 1);
+        const RealPrompts::Seen& question = club.real().seen().first();
+        QCOMPARE(question.title, u"Attention"_qs);
+        QCOMPARE(question.text, kClearStatisticsQuestion);
+        QCOMPARE(question.icon, QMessageBox::Critical);
+        QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(question.owner, club.main.get());
+
+        FileSet stored;
+        club.folder.open(stored);
+        QCOMPARE(stored.settings().statistics1.classRounds[Ladies][Jun], ok ? 0 : 4);
+        QCOMPARE(stored.settings().statistics2.cancelledRounds[Aug], ok ? 0 : 1);
+        QCOMPARE(stored.settings().statistics2.classRounds[Men][13], 77);
+        QCOMPARE(readMemberOf(stored, 2).reservationsMade, qint16(ok ? 0 : 12));
         QVERIFY(club.main->isVisible());
     }
 };

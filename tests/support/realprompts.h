@@ -22,7 +22,8 @@ public:
         QString text;
         Qt::TextFormat format = Qt::AutoText; // how the box reads its text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QPointer<QWidget> owner; // the window the box belongs to
+        QMessageBox::StandardButtons buttons; // the answers the box offered
+        QPointer<QWidget> owner;              // the window the box belongs to
         Qt::WindowModality modality = Qt::NonModal;
         QRect geometry;
         QRect ownerGeometry;
