@@ -6,6 +6,7 @@
 #include "support/pdffile.h"
 #include "support/screenfixture.h"
 #include "ui/application.h"
+#include "ui/help.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -169,6 +171,66 @@ private slots:
         QCOMPARE(club.selectionList()->count(), printed ? 2 : 3);
         QCOMPARE(club.printOption()->isChecked(), !printed);
         QCOMPARE(screen->mode(), printed ? SelectionScreen::Mode::Listing : SelectionScreen::Mode::Labels);
+    }
+
+    // A right click on the screen's background opens its help topic; Esc,
+    // pressed on a closed list, closes the screen and brings no report.
+    void helpAndEscape()
+    {
+        Help::setFilePath(QStringLiteral(BRINDLEE_HELP_SOURCE));
+        SelectionClub club;
+        QVERIFY(club.openFromMainScreen("mnuListing"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                                club.screen->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(club.screen, &event);
+        QVERIFY(Help::window());
+        QTRY_VERIFY(Help::window()->toPlainText().startsWith(u"Membership listing and labels"_qs));
+        closeHelp();
+        Help::setFilePath(QString());
+
+        QTRY_COMPARE(QApplication::focusWidget(), club.selectionList());
+        QTest::keyClick(club.selectionList(), Qt::Key_Escape);
+        QTRY_VERIFY(!club.screen);
+        QVERIFY(!ListingWindow::current());
+        QCOMPARE(club.person.printerDialogs(), 0);
+        QVERIFY(club.person.prompts().isEmpty());
+        QVERIFY(club.main->isVisible());
+    }
+
+    // The listing of one class from the keyboard, Tab from control to
+    // control as a person goes: the names typed on the way (at the options
+    // and at Continue) choose and run nothing, though C, D, X and P are
+    // letters of the screen's own captions.
+    void keyboardFillsTheListingForm()
+    {
+        SelectionClub club;
+        QVERIFY(club.openFromMainScreen("mnuListing"));
+        QTRY_COMPARE(QApplication::focusWidget(), club.selectionList());
+        QTest::keyClick(club.selectionList(), Qt::Key_Down);
+        QCOMPARE(club.selectionList()->currentText(), u"By Class"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), club.classList());
+        QTest::keyClick(club.classList(), Qt::Key_Down);
+        QCOMPARE(club.classList()->currentText(), u"Ladies"_qs);
+        for (QWidget* next : QList<QWidget*>{club.displayOption(), club.continueButton()}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), next);
+            for (const QString& name : {u"SMITH"_qs, u"COX"_qs, u"DAVIS"_qs})
+                QTest::keyClicks(next, name);
+            QVERIFY(club.screen && club.screen->isVisible());
+            QVERIFY(club.displayOption()->isChecked());
+            QCOMPARE(club.classList()->currentText(), u"Ladies"_qs);
+            QVERIFY(!ListingWindow::current());
+        }
+        QPointer<SelectionScreen> screen = club.screen;
+        QTest::keyClick(club.continueButton(), Qt::Key_Space);
+        QTRY_VERIFY(!screen);
+        QVERIFY(ListingWindow::current());
+        QCOMPARE(ListingWindow::current()->windowTitle(), u"Membership Listing LADIES"_qs);
+        QCOMPARE(club.listed().size(), 5);
+        QVERIFY(club.listed().at(1).startsWith(u"   1234  COX "_qs));
+        QVERIFY(club.listed().at(3).startsWith(u"    260  DAVIS "_qs));
+        QVERIFY(club.person.prompts().isEmpty());
     }
 
     // Each choice shows the controls it needs and hides the others; a single
