@@ -123,10 +123,10 @@ struct DayOnFile
 
 FileError readDay(const FileSet& files, const BookingRequest& request, int time, DayOnFile& day)
 {
-    for (const qint32 n : files.bookingsOfDay(request.course, request.day)) {
-        TeeTimeRecord booking;
-        if (const FileError error = files.readBooking(request.course, n, booking))
-            return error;
+    FileSet::DayBookings bookings;
+    if (const FileError error = files.readBookingsOfDay(request.course, request.day, bookings))
+        return error;
+    for (const auto& [n, booking] : bookings.bookings) {
         if (booking.isCancelled() || booking.day != request.day)
             continue;
         if (n == request.editRecord) {
@@ -251,6 +251,24 @@ std::optional<BookingAnswer> entryRefusal(const FileSet& files, const BookingReq
     return std::nullopt;
 }
 
+// The record number of the booking chosen on the sheet belongs to the file the
+// sheet was read from. Another workstation's purge or restore renumbers the
+// bookings, and the number may then name someone else's.
+bool sheetFileReplaced(const FileSet& files, const BookingRequest& request)
+{
+    return request.editRecord != 0 && request.sheetFileGeneration != 0 &&
+           request.sheetFileGeneration != files.teeFileGeneration(request.course);
+}
+
+BookingAnswer changedElsewhere()
+{
+    BookingAnswer answer =
+        refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
+                                              "The sheet shows it as it is now."));
+    answer.rebuild = true;
+    return answer;
+}
+
 BookingAnswer timeReserved()
 {
     BookingAnswer answer = refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
@@ -325,13 +343,8 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
                              Counted& counted)
 {
     const BookingRequest& request = context.request;
-    if (!day.selected) {
-        BookingAnswer answer =
-            refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
-                                                  "The sheet shows it as it is now."));
-        answer.rebuild = true;
-        return answer;
-    }
+    if (!day.selected)
+        return changedElsewhere();
     TeeTimeRecord booking = *day.selected;
     const qint16 time = *request.time;
     // Only a change that makes a new open twosome, or moves one to the other
@@ -389,6 +402,8 @@ BookingAnswer saveReservation(FileSet& files, const BookingRequest& request)
             return fileFailure(lock.error());
         if (const FileError error = files.refreshTeeIndex(request.course))
             return fileFailure(error);
+        if (sheetFileReplaced(files, request))
+            return changedElsewhere();
         DayOnFile day;
         if (const FileError error = readDay(files, request, *request.time, day))
             return fileFailure(error);
@@ -431,6 +446,10 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request)
         RecordFile::Lock lock(files.teeFile(request.course));
         if (lock.error())
             return fileFailure(lock.error());
+        if (const FileError error = files.refreshTeeIndex(request.course))
+            return fileFailure(error);
+        if (sheetFileReplaced(files, request))
+            return changedElsewhere();
         if (const FileError error = files.readBooking(request.course, request.editRecord, booking))
             return fileFailure(error);
         if (booking.isCancelled() || booking.day != request.day) {

@@ -40,6 +40,7 @@ struct BookingRequest
 
     // From the course's sheet as last built.
     bool memberHasBooking = false;
+    quint64 sheetFileGeneration = 0; // TeeSheet::fileGeneration; 0 = not known
 };
 
 struct BookingAnswer

@@ -365,6 +365,7 @@ BookingRequest ReservationScreen::request() const
     built.editRecord = m_editRecord[slot(m_course)];
     built.memberCode = m_memberCode;
     built.memberHasBooking = m_sheets[slot(m_course)].state.memberHasBooking;
+    built.sheetFileGeneration = m_sheets[slot(m_course)].fileGeneration;
     return built;
 }
 
