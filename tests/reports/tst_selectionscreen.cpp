@@ -174,7 +174,7 @@ private slots:
     }
 
     // A right click on the screen's background opens its help topic; Esc,
-    // pressed on a closed list, closes the screen and brings no report.
+    // pressed on a closed list, and Exit close the screen and bring no report.
     void helpAndEscape()
     {
         Help::setFilePath(QStringLiteral(BRINDLEE_HELP_SOURCE));
@@ -195,6 +195,16 @@ private slots:
         QCOMPARE(club.person.printerDialogs(), 0);
         QVERIFY(club.person.prompts().isEmpty());
         QVERIFY(club.main->isVisible());
+
+        // Exit closes it the same way; the next menu item opens a new one.
+        club.main->findChild<QAction*>(u"mnuLabels"_qs)->trigger();
+        club.screen = club.main->findChild<SelectionScreen*>();
+        QVERIFY(club.screen);
+        club.click(club.control<QPushButton>("cmd2"));
+        QTRY_VERIFY(!club.screen);
+        QVERIFY(!club.main->findChild<SelectionScreen*>());
+        QVERIFY(!ListingWindow::current());
+        QCOMPARE(club.person.printerDialogs(), 0);
     }
 
     // The listing of one class from the keyboard, Tab from control to

@@ -22,11 +22,12 @@ public:
         QString text;
         Qt::TextFormat format = Qt::AutoText; // how the box reads its text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons; // the answers the box offered
-        QPointer<QWidget> owner;              // the window the box belongs to
+        QPointer<QWidget> owner; // the window the box belongs to
         Qt::WindowModality modality = Qt::NonModal;
         QRect geometry;
         QRect ownerGeometry;
+        // The answers the box offered.
+        QMessageBox::StandardButtons buttons;
         int titleRoom = 0; // the box's width beyond what its title needs
     };
 
