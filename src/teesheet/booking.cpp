@@ -2,6 +2,7 @@
 
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "teesheet/carts.h"
 
 #include <QStringList>
 #include <functional>
@@ -196,6 +197,20 @@ std::optional<BookingAnswer> fillChange(TeeTimeRecord& booking, const BookingReq
 
 } // namespace
 
+std::optional<QString> cartsRefusal(int carts, int held, bool memberLimit, int cartsLeft)
+{
+    if (carts <= held)
+        return std::nullopt;
+    if (memberLimit && carts > kMemberCartLimit)
+        return QStringLiteral("Members may book at most %1 carts").arg(kMemberCartLimit);
+    // The carts the booking holds are counted in the figure already.
+    if (cartsLeft == 0) {
+        return held == 0 ? QStringLiteral("No carts available")
+                         : QStringLiteral("No carts available: at most %1 for this tee-time").arg(held);
+    }
+    return std::nullopt;
+}
+
 void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players,
                        int carts, bool nineHole, int cancelledPlayers)
 {
@@ -269,6 +284,20 @@ BookingAnswer changedElsewhere()
     return answer;
 }
 
+// The carts asked for, against what the booking holds on file now.
+std::optional<BookingAnswer> refusedCarts(const FileSet& files, const BookingRequest& request, int held)
+{
+    if (!request.cartsInUse || !files.settings().course(request.course).allowCarts.isYes())
+        return std::nullopt;
+    const bool memberLimit = request.memberCode != files.settings().guestNumber;
+    const auto refusal = cartsRefusal(request.carts, held, memberLimit, request.cartsLeft);
+    if (!refusal)
+        return std::nullopt;
+    BookingAnswer answer = note(*refusal, 1);
+    answer.focus = BookingAnswer::Focus::Carts;
+    return answer;
+}
+
 BookingAnswer timeReserved()
 {
     BookingAnswer answer = refuse(Shown::Warning, QStringLiteral("Time Reserved!"));
@@ -329,6 +358,8 @@ BookingAnswer appendNew(FileSet& files, const SaveContext& context, const DayOnF
     }
     if (day.timeTaken)
         return timeReserved();
+    if (auto refusal = refusedCarts(files, request, 0))
+        return *refusal;
     qint32 number = 0;
     if (const FileError error = files.appendBooking(
             request.course, newReservation(request, context.member, context.guestEntry), number))
@@ -358,6 +389,8 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
     }
     if (booking.teeTime != time && day.timeTaken)
         return timeReserved();
+    if (auto refusal = refusedCarts(files, request, booking.carts))
+        return *refusal;
     // A member joining a group counts under his own class; otherwise the group
     // keeps the class its booking carries.
     const bool join = context.memberRules && booking.memberCode != request.memberCode;
