@@ -10,6 +10,8 @@
 #include "maintenance/backupscreen.h"
 #include "members/memberpurgescreen.h"
 #include "members/membershipscreen.h"
+#include "reports/selectionscreen.h"
+#include "reports/statisticsscreen.h"
 #include "restrictions/restrictedtimesscreen.h"
 #include "settings/clubname.h"
 #include "settings/clubnamedialog.h"
@@ -444,6 +446,20 @@ void MainScreen::openBackup(BackupScreen::Mode mode)
 void MainScreen::openMemberPurge()
 {
     showOnce<MemberPurgeScreen>([this] { return new MemberPurgeScreen(m_files, this); });
+}
+
+void MainScreen::openReportOptions(SelectionScreen::Mode mode)
+{
+    // One options screen for both reports; asking for the other report
+    // brings it forward set up for that one.
+    showOnce<SelectionScreen>([this, mode] {
+        return new SelectionScreen(m_files, mode, this);
+    })->setMode(mode);
+}
+
+void MainScreen::openStatistics()
+{
+    showOnce<StatisticsScreen>([this] { return new StatisticsScreen(m_files, this); });
 }
 
 void MainScreen::askClubName()

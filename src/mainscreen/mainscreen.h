@@ -3,6 +3,7 @@
 #include "mainscreen/calendar.h"
 #include "maintenance/backupscreen.h"
 #include "members/membershipscreen.h"
+#include "reports/selectionscreen.h"
 #include "teesheet/reservationscreen.h"
 
 #include <QMainWindow>
@@ -99,6 +100,8 @@ private:
     void openProgramDefaults();
     void openTeeTimeDefaults();
     void openRestrictedTimes();
+    void openReportOptions(SelectionScreen::Mode mode);
+    void openStatistics();
     void openMailing();
     void openBackup(BackupScreen::Mode mode);
     void openMemberPurge();

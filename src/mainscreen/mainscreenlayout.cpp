@@ -5,6 +5,7 @@
 #include "mainscreen/calendararea.h"
 #include "mainscreen/mainscreen.h"
 #include "maintenance/purgeprompt.h"
+#include "reports/statisticsscreen.h"
 #include "ui/aboutwindow.h"
 #include "ui/controls.h"
 #include "ui/fittinglabel.h"
@@ -213,8 +214,10 @@ void MainScreen::buildMenus()
     command(members, QStringLiteral("mnuSendEmail"), QStringLiteral("&Send Email"), &MainScreen::openMailing);
     QMenu* display = members->addMenu(QStringLiteral("&Display/Print"));
     display->setObjectName(QStringLiteral("mnuDisplayPrint"));
-    item(display, QStringLiteral("mnuListing"), QStringLiteral("&Membership Listing"));
-    item(display, QStringLiteral("mnuLabels"), QStringLiteral("&Labels"));
+    command(display, QStringLiteral("mnuListing"), QStringLiteral("&Membership Listing"),
+            [this] { openReportOptions(SelectionScreen::Mode::Listing); });
+    command(display, QStringLiteral("mnuLabels"), QStringLiteral("&Labels"),
+            [this] { openReportOptions(SelectionScreen::Mode::Labels); });
 
     QMenu* setup = bar->addMenu(QStringLiteral("&Setup"));
     setup->setObjectName(QStringLiteral("mnuSetup"));
@@ -226,8 +229,10 @@ void MainScreen::buildMenus()
             &MainScreen::openTeeTimeDefaults);
     QMenu* statistics = setup->addMenu(QStringLiteral("&Statistics"));
     statistics->setObjectName(QStringLiteral("mnuStatistics"));
-    item(statistics, QStringLiteral("mnuStatisticsShow"), QStringLiteral("&Display/Print"));
-    item(statistics, QStringLiteral("mnuStatisticsClear"), QStringLiteral("&Clear Statistics"));
+    command(statistics, QStringLiteral("mnuStatisticsShow"), QStringLiteral("&Display/Print"),
+            &MainScreen::openStatistics);
+    command(statistics, QStringLiteral("mnuStatisticsClear"), QStringLiteral("&Clear Statistics"),
+            [this] { clearStatisticsAsking(m_files, this); });
     QMenu* purge = setup->addMenu(QStringLiteral("P&urge Files"));
     purge->setObjectName(QStringLiteral("mnuPurge"));
     command(purge, QStringLiteral("mnuPurgeMembers"), QStringLiteral("&Member Records"),

@@ -6,6 +6,9 @@
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 
 namespace {
 
@@ -15,6 +18,10 @@ QPointer<ListingWindow> g_open;
 constexpr int kDesignWidth = 9900;
 constexpr int kDesignHeight = 6900;
 constexpr int kListFontSize = 9;
+// What a panel beside the lines gets at least when the window widens for it.
+constexpr int kSidePanelWidth = 11400;
+// The window frame the window manager draws around the window, at most.
+constexpr int kFrameAllowance = 32;
 
 } // namespace
 
@@ -27,9 +34,13 @@ ListingWindow::ListingWindow()
                     {},
                     ScreenDesign::Escape::ClosesEverywhere})
 {
-    m_list = new QListWidget(this);
+    m_panes = new QSplitter(Qt::Horizontal, this);
+    m_panes->setObjectName(QStringLiteral("shwPanes"));
+    m_panes->setChildrenCollapsible(false);
+    m_panes->setGeometry(twips(0, 0, kDesignWidth, kDesignHeight));
+    m_list = new QListWidget(m_panes);
     m_list->setObjectName(QStringLiteral("blist1"));
-    m_list->setGeometry(twips(0, 0, kDesignWidth, kDesignHeight));
+    m_panes->addWidget(m_list);
     QFont font = defaultReportFont();
     font.setPointSize(kListFontSize);
     m_list->setFont(font);
@@ -46,9 +57,10 @@ ListingWindow::ListingWindow()
 
 ListingWindow* ListingWindow::showListingWindow(const QString& caption)
 {
-    if (g_open)
+    if (g_open) {
         g_open->m_list->clear();
-    else
+        g_open->dropSidePanel();
+    } else
         g_open = new ListingWindow;
     g_open->setWindowTitle(caption);
     g_open->show();
@@ -73,6 +85,38 @@ QStringList ListingWindow::lines() const
     for (int row = 0; row < m_list->count(); ++row)
         texts << m_list->item(row)->text();
     return texts;
+}
+
+void ListingWindow::showBeside(QWidget* panel)
+{
+    dropSidePanel();
+    m_panes->addWidget(panel);
+    // A wider window gives its room to the panel: the lines need no more.
+    m_panes->setStretchFactor(0, 0);
+    m_panes->setStretchFactor(1, 1);
+
+    int linesWidth = 0;
+    const QFontMetrics metrics(m_list->font());
+    for (const QString& line : lines())
+        linesWidth = std::max(linesWidth, metrics.horizontalAdvance(line));
+    linesWidth += 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width() +
+                  metrics.averageCharWidth();
+    int width = std::max(this->width(), linesWidth + twipsToPixels(kSidePanelWidth));
+    if (const QScreen* display = screen())
+        width = std::min(width, display->availableGeometry().width() - kFrameAllowance);
+    resize(width, height());
+    m_panes->setSizes({linesWidth, std::max(0, m_panes->width() - linesWidth)});
+    centreOnScreen(this);
+}
+
+QWidget* ListingWindow::sidePanel() const
+{
+    return m_panes->count() > 1 ? m_panes->widget(1) : nullptr;
+}
+
+void ListingWindow::dropSidePanel()
+{
+    delete sidePanel();
 }
 
 void ListingWindow::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QListWidget;
+class QSplitter;
 
 // The listing window ("shw"): a displayed report, one line per entry of its
 // list in a fixed-pitch font, never wrapped and never edited. Esc or the
@@ -24,6 +25,13 @@ public:
     void appendLine(const QString& text);
     QStringList lines() const;
 
+    // Shows `panel` beside the lines, for a report that has more to show than
+    // its lines (the statistics' chart); the window owns it from now on. The
+    // window widens so that the lines keep their width. The next report
+    // shown in the window drops the panel.
+    void showBeside(QWidget* panel);
+    QWidget* sidePanel() const;
+
 signals:
     // The window closed: whoever hid the main screen for the report shows it again.
     void closed();
@@ -34,5 +42,10 @@ protected:
 private:
     ListingWindow();
 
+    void dropSidePanel();
+
+    // The lines and the panel beside them: one control for the scaling,
+    // which sizes it with the window whatever it holds.
+    QSplitter* m_panes = nullptr;
     QListWidget* m_list = nullptr;
 };

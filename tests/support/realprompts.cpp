@@ -30,6 +30,7 @@ void RealPrompts::answerOpenBox()
     seen.text = box->text();
     seen.format = box->textFormat();
     seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
     seen.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
     seen.modality = box->windowModality();
     seen.geometry = box->geometry();

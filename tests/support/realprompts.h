@@ -26,6 +26,8 @@ public:
         Qt::WindowModality modality = Qt::NonModal;
         QRect geometry;
         QRect ownerGeometry;
+        // The answers the box offered.
+        QMessageBox::StandardButtons buttons;
         int titleRoom = 0; // the box's width beyond what its title needs
     };
 

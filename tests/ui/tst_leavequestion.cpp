@@ -4,6 +4,9 @@
 #include "data/randomsource.h"
 #include "members/memberlookup.h"
 #include "members/membershipscreen.h"
+#include "reports/listingwindow.h"
+#include "reports/selectionscreen.h"
+#include "reports/statisticsscreen.h"
 #include "restrictions/restrictedtimesscreen.h"
 #include "restrictions/sheetmarks.h"
 #include "restrictions/weekdaystab.h"
@@ -16,6 +19,7 @@
 #include "teesheet/reservationscreen.h"
 #include "ui/application.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -238,6 +242,53 @@ LeaveCase reservations()
     return c;
 }
 
+// The options screens store nothing: however they are left, with choices
+// made, they ask nothing and run no report.
+LeaveCase reportOptions()
+{
+    LeaveCase c;
+    c.open = [] {
+        auto f = std::make_unique<ScreenFixture<SelectionScreen>>();
+        f->open();
+        f->show(new SelectionScreen(f->files, SelectionScreen::Mode::Labels));
+        return opened(std::move(f));
+    };
+    c.enter = [](Opened& o, const QString&) {
+        auto* selection = o.control<QComboBox>("Combo1");
+        selection->setCurrentIndex(selection->findText(QStringLiteral("Single")));
+        o.club->type(o.control("Text1"), QStringLiteral("SMITH"));
+    };
+    c.exitButton = "cmd2";
+    // Esc where the name is being typed.
+    c.escape = [](Opened& o) {
+        QTest::keyClick(o.control("Text1"), Qt::Key_Escape);
+    };
+    c.stored = [](Opened&) -> QString {
+        return ListingWindow::current() ? QStringLiteral("report run") : QStringLiteral("nothing run");
+    };
+    return c;
+}
+
+LeaveCase statistics()
+{
+    LeaveCase c;
+    c.open = [] {
+        auto f = std::make_unique<ScreenFixture<StatisticsScreen>>();
+        f->open();
+        f->show(new StatisticsScreen(f->files));
+        return opened(std::move(f));
+    };
+    c.enter = [](Opened& o, const QString&) {
+        o.club->click(o.control<QAbstractButton>("opt3_2"));
+        o.club->click(o.control<QAbstractButton>("opt2"));
+    };
+    c.exitButton = "cmd2";
+    c.stored = [](Opened&) -> QString {
+        return ListingWindow::current() ? QStringLiteral("report run") : QStringLiteral("nothing run");
+    };
+    return c;
+}
+
 const std::map<QString, LeaveCase>& leaveCases()
 {
     static const std::map<QString, LeaveCase> cases = {
@@ -246,6 +297,8 @@ const std::map<QString, LeaveCase>& leaveCases()
         {QStringLiteral("membership"), membership()},
         {QStringLiteral("restricted times"), restrictedTimes()},
         {QStringLiteral("reservations"), reservations()},
+        {QStringLiteral("report options"), reportOptions()},
+        {QStringLiteral("statistics"), statistics()},
     };
     return cases;
 }
@@ -339,6 +392,19 @@ private slots:
         QTest::newRow("reservations: Esc, No") << "reservations"
                                                << "players"
                                                << "escape" << false << true << "0 calendar shown";
+        // The report options store nothing and never ask.
+        QTest::newRow("report options: member typed, Exit") << "report options"
+                                                            << "member"
+                                                            << "exit" << true << false << "nothing run";
+        QTest::newRow("report options: member typed, Esc") << "report options"
+                                                           << "member"
+                                                           << "escape" << true << false << "nothing run";
+        QTest::newRow("statistics: choices made, close box") << "statistics"
+                                                             << "choices"
+                                                             << "closeBox" << true << false << "nothing run";
+        QTest::newRow("statistics: choices made, Exit") << "statistics"
+                                                        << "choices"
+                                                        << "exit" << true << false << "nothing run";
     }
     void leavingAsksToSave()
     {
