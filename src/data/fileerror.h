@@ -41,10 +41,11 @@ struct [[nodiscard]] FileError
     // The text the program shows for this failure (in a box titled "Attention").
     QString message() const;
     // The title of the boxes that carry their message in the title and have an
-    // empty text, as when a tee sheet cannot be read to the end.
+    // empty text, as when a tee sheet cannot be read to the end. The number
+    // is written with a leading blank, as club staff know it from the boxes.
     static QString errorNumberText(int code)
     {
-        return QStringLiteral(" Error Number ") + QString::number(code);
+        return QStringLiteral(" Error Number  ") + QString::number(code);
     }
 
 private:

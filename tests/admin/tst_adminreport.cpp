@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(lines.size(), 5);
         QVERIFY2(lines.at(3).startsWith(u"    FEB"_qs), qPrintable(r.out));
         QVERIFY2(
-            r.err.endsWith(u"brindlee-admin: the report stopped early: Error Number 6 (a total is beyond "
+            r.err.endsWith(u"brindlee-admin: the report stopped early: Error Number  6 (a total is beyond "
                            "the range it is kept in)\n"_qs),
             qPrintable(r.err));
 
@@ -219,7 +219,7 @@ private slots:
         const QString pdf = out.filePath(u"statistics.pdf"_qs);
         r = runAdmin(reportArgs(args + QStringList{u"--pdf"_qs, pdf}, club.path()));
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(u"Error Number 6"_qs), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"Error Number  6"_qs), qPrintable(r.err));
         QVERIFY(!QFile::exists(pdf));
     }
 

@@ -312,7 +312,7 @@ private slots:
         QVERIFY(built.error);
         QCOMPARE(built.error.kind, FileError::Kind::Other);
         QCOMPARE(built.error.code, 6);
-        QCOMPARE(FileError::errorNumberText(built.error.code), u" Error Number 6"_qs);
+        QCOMPARE(FileError::errorNumberText(built.error.code), u" Error Number  6"_qs);
         QCOMPARE(lines.size(), linesKept);
         QCOMPARE(lines.last(), lastLine);
     }

@@ -347,7 +347,7 @@ private slots:
         QVERIFY(club.openFromMainScreen("mnuStatisticsShow"));
         club.click(club.continueButton());
         QTRY_VERIFY(!club.screen);
-        QCOMPARE(club.person.promptTexts(), QStringList{u" Error Number 6"_qs});
+        QCOMPARE(club.person.promptTexts(), QStringList{u" Error Number  6"_qs});
         QCOMPARE(club.person.lastPrompt().icon, Toolkit::Icon::Warning);
         QVERIFY(ListingWindow::current());
         QCOMPARE(ListingWindow::current()->lines(), QStringList({kHeading, QString()}));
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
         QCOMPARE(club.real().seen().size(), 2);
         const RealPrompts::Seen& failure = club.real().seen().at(0);
-        QCOMPARE(failure.title, u" Error Number 6"_qs);
+        QCOMPARE(failure.title, u" Error Number  6"_qs);
         QVERIFY(failure.text.trimmed().isEmpty());
         QCOMPARE(failure.icon, QMessageBox::Warning);
         QCOMPARE(listed.size(), 2 + Apr);

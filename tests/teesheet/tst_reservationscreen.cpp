@@ -905,7 +905,7 @@ private slots:
         RecordFile::faults().failReads = true;
         QTest::mouseClick(club.printButton(), Qt::LeftButton);
         RecordFile::faults() = {};
-        QCOMPARE(club.person.promptTexts(), QStringList{u" Error Number 57"_qs});
+        QCOMPARE(club.person.promptTexts(), QStringList{u" Error Number  57"_qs});
         QCOMPARE(club.person.lastPrompt().icon, Toolkit::Icon::Warning);
         QCOMPARE(club.person.printerDialogs(), 0);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sheet.pdf"))));
