@@ -380,9 +380,7 @@ void MainScreen::updateCommandStates()
             widget->setEnabled(enabled);
     };
     for (QObject* command : std::as_const(m_lockedCommands))
-        enable(command, !m_locked && !m_unavailable.contains(command));
-    for (QObject* command : std::as_const(m_unavailable))
-        enable(command, false);
+        enable(command, !m_locked);
 }
 
 void MainScreen::openAccessDialog()

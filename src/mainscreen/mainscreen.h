@@ -145,10 +145,8 @@ private:
     QPushButton* m_saveFilesButton = nullptr;
     QPointer<ReservationScreen> m_reservation;
     StatusTips* m_tips = nullptr;
-    // Commands: the ones the access lock reaches (menus, items and buttons),
-    // and those waiting for their screen.
+    // The commands the access lock reaches: menus, items and buttons.
     QList<QObject*> m_lockedCommands;
-    QList<QObject*> m_unavailable;
 };
 
 template <class Screen, class Make> Screen* MainScreen::showOnce(Make make)

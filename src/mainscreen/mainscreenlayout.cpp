@@ -192,13 +192,6 @@ void MainScreen::buildPictureButtons(QWidget* central)
 void MainScreen::buildMenus()
 {
     QMenuBar* bar = menuBar();
-    const auto item = [this](QMenu* menu, const QString& name, const QString& caption) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(name);
-        m_unavailable << action;
-        return action;
-    };
-
     QMenu* members = bar->addMenu(QStringLiteral("&Members"));
     members->setObjectName(QStringLiteral("mnuMembers"));
     const auto command = [this](QMenu* menu, const QString& name, const QString& caption, auto slot) {
