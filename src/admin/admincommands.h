@@ -12,6 +12,7 @@ std::unique_ptr<AdminCommand> makeSheetCommand();
 std::unique_ptr<AdminCommand> makeDaySheetCommand();
 std::unique_ptr<AdminCommand> makeReportCommand();
 std::unique_ptr<AdminCommand> makeMailCommand();
+std::unique_ptr<AdminCommand> makeWebPasswordCommand();
 
 // Every command, in the order the help lists them.
 const std::vector<std::unique_ptr<AdminCommand>>& adminCommands();

@@ -42,6 +42,7 @@ private:
     void buildLookupRow();
     void buildForm();
     void buildBottomRow();
+    void openWebPassword();
     void joinControls();
     void setUpTips(StatusTips* tips);
     // The boxes of the record's fields, code box included.
@@ -76,6 +77,7 @@ private:
     QComboBox* m_classList = nullptr;
     QLabel* m_reservationsPanel = nullptr;
     QPushButton* m_saveButton = nullptr;
+    QPushButton* m_webPasswordButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QLabel* m_statusLine = nullptr;
 
