@@ -28,6 +28,8 @@ const QByteArray kContentSecurityPolicy =
 // so it sees every chunk first.
 void watchRequestSize(QTcpSocket* socket)
 {
+    // An answer goes out whole at once; waiting to fill a packet only delays it.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto pending = std::make_shared<qint64>(0);
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pending] {
         *pending += socket->bytesAvailable();
