@@ -81,12 +81,15 @@ QString bookingFields(const Frame& frame, const HomeBooking::Sheet& sheet, const
         html += QStringLiteral("<label>Carts %1</label>")
                     .arg(numberSelect(QStringLiteral("carts"), 0, kMemberCartLimit, yours ? row.carts : 0));
     }
-    for (int player = 2; player <= 4; ++player) {
-        const QString name = yours && row.names.size() >= player ? row.names[player - 1] : QString();
-        html += QStringLiteral("<label>Player %1 <input name=\"name%1\" id=\"name%1\" maxlength=\"15\" "
-                               "autocapitalize=\"characters\" value=\"%2\"></label>")
-                    .arg(player)
-                    .arg(esc(name));
+    if (yours) {
+        // A change keeps the group's names as booked, as at the terminal.
+        html += QStringLiteral("<p class=\"names\">%1</p>").arg(esc(row.names.join(QStringLiteral(", "))));
+    } else {
+        for (int player = 2; player <= 4; ++player) {
+            html += QStringLiteral("<label>Player %1 <input name=\"name%1\" id=\"name%1\" maxlength=\"15\" "
+                                   "autocapitalize=\"characters\"></label>")
+                        .arg(player);
+        }
     }
     html += QStringLiteral("<label class=\"check\"><input type=\"checkbox\" name=\"nine\" id=\"nine\" "
                            "value=\"1\"> 9 holes</label>");
