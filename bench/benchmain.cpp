@@ -10,7 +10,8 @@
 #include "data/fileset.h"
 #include "data/indexes.h"
 #include "data/recordcodec.h"
-#include "datagen.h"
+#include "data/systemcalls.h"
+#include "democlub/democlub.h"
 #include "members/memberlookup.h"
 #include "sqlitepeer.h"
 #include "summaryreporter.h"
@@ -29,6 +30,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -162,7 +166,32 @@ QString check(Club& club)
         if (keys(ours) != keys(peer))
             return QStringLiteral("course %1: SQLite and the files hold different bookings on the sheet day")
                 .arg(c);
+        // The day read in runs is the same as record by record, in index order.
+        FileSet::DayBookings inRuns;
+        if (const FileError e = files.readBookingsOfDay(c, day.day, inRuns))
+            return QStringLiteral("course %1: %2").arg(c).arg(e.message());
+        bool same = inRuns.bookings.size() == numbers.size();
+        for (std::size_t k = 0; same && k < numbers.size(); ++k)
+            same = inRuns.bookings[k].recordNumber == numbers[k] &&
+                   inRuns.bookings[k].booking.raw == ours[k].raw;
+        if (!same)
+            return QStringLiteral("course %1: the day read in runs differs from the records one by one")
+                .arg(c);
     }
+    // A name lookup lists what SQLite's LIKE finds, and nothing for a prefix no name has.
+    QStringList lookedUp = memberLookup(files, QStringLiteral("SM")).lines;
+    QStringList liked = club.sqlite.memberLookup(QStringLiteral("SM"));
+    lookedUp.sort();
+    liked.sort();
+    if (lookedUp.isEmpty() || lookedUp != liked)
+        return QStringLiteral("the name lookup lists %1 members for SM, SQLite %2")
+            .arg(lookedUp.size())
+            .arg(liked.size());
+    if (!memberLookup(files, QStringLiteral("QZ")).lines.isEmpty() ||
+        !club.sqlite.memberLookup(QStringLiteral("QZ")).isEmpty())
+        return QStringLiteral("a name lookup found members for QZ");
+    if (memberLookup(files, QStringLiteral("XX")).lines.size() != files.memberCount())
+        return QStringLiteral("XX does not list every member");
     return {};
 }
 
@@ -268,6 +297,33 @@ QString setUp(Club& club)
     return check(club);
 }
 
+// The peak resident memory of `brindlee-admin ARGS` in KiB (its output is
+// dropped); -1 when it could not be run or failed.
+long peakResidentOfAdmin(const QStringList& args)
+{
+    std::vector<QByteArray> words = {QByteArray(BRINDLEE_ADMIN_PATH)};
+    for (const QString& arg : args)
+        words.push_back(QFile::encodeName(arg));
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
 // Asks the kernel to forget the cached pages of the club's files. They were
 // flushed when written, so nothing is lost; the next read goes to the disk.
 bool evictFromPageCache(const QString& folder)
@@ -288,13 +344,55 @@ bool evictFromPageCache(const QString& folder)
     return true;
 }
 
+SystemCalls::Counts difference(const SystemCalls::Counts& a, const SystemCalls::Counts& b)
+{
+    return {a.opens - b.opens, a.reads - b.reads, a.writes - b.writes, a.flushes - b.flushes,
+            a.locks - b.locks, a.stats - b.stats, a.names - b.names};
+}
+
+// Calls made by work that is not the operation measured (setting up, closing
+// what the last operation opened).
+SystemCalls::Counts& uncountedCalls()
+{
+    static SystemCalls::Counts calls;
+    return calls;
+}
+
+template <class Work> void uncounted(Work work)
+{
+    const SystemCalls::Counts before = SystemCalls::counts();
+    work();
+    const SystemCalls::Counts made = difference(SystemCalls::counts(), before);
+    uncountedCalls() = difference(uncountedCalls(), difference({}, made));
+}
+
+// System calls of each kind made while `body` ran, per operation, as the
+// benchmark's counters: the same figures on every machine.
+void countCalls(benchmark::State& state, const SystemCalls::Counts& before,
+                const SystemCalls::Counts& excluded)
+{
+    const SystemCalls::Counts made =
+        difference(difference(SystemCalls::counts(), before), difference(uncountedCalls(), excluded));
+    const std::pair<const char*, long long> kinds[] = {
+        {"opens", made.opens}, {"reads", made.reads}, {"writes", made.writes}, {"flushes", made.flushes},
+        {"locks", made.locks}, {"stats", made.stats}, {"names", made.names}};
+    for (const auto& [kind, calls] : kinds)
+        state.counters[kind] = benchmark::Counter(double(calls), benchmark::Counter::kAvgIterations);
+}
+
 // Full runs repeat enough to give a stable median; quick runs only prove that
 // every operation runs.
 benchmark::internal::Benchmark* registerBenchmark(Club& club, const char* name, int operations,
                                                   int repetitions,
                                                   std::function<void(benchmark::State&)> body)
 {
-    return benchmark::RegisterBenchmark(name, std::move(body))
+    return benchmark::RegisterBenchmark(name,
+                                        [body = std::move(body)](benchmark::State& state) {
+                                            const SystemCalls::Counts before = SystemCalls::counts();
+                                            const SystemCalls::Counts excluded = uncountedCalls();
+                                            body(state);
+                                            countCalls(state, before, excluded);
+                                        })
         ->Iterations(club.quick ? std::max(1, operations / 50) : operations)
         ->Repetitions(club.quick ? 2 : repetitions)
         ->ReportAggregatesOnly(true)
@@ -309,30 +407,38 @@ void registerAll(Club& club)
     const QString path = club.dir.path();
     const qint32 day = club.sheetDay.day;
 
+    // Only the open is timed and counted: the set opened before is closed
+    // while the clock stands.
     registerBenchmark(club, "openFileSet", 1, 10, [path](benchmark::State& state) {
+        std::optional<FileSet> opened;
         for (auto _ : state) {
-            FileSet opened;
-            if (opened.openFileSet(path)) {
+            state.PauseTiming();
+            uncounted([&opened] { opened.emplace(); });
+            state.ResumeTiming();
+            if (opened->openFileSet(path)) {
                 state.SkipWithError("openFileSet failed");
                 break;
             }
-            benchmark::DoNotOptimize(opened.teeIndex(2).data());
+            benchmark::DoNotOptimize(opened->teeIndex(2).data());
         }
+        uncounted([&opened] { opened.reset(); });
     });
     // The first open of the morning: the files' pages are dropped from the
     // page cache before each open, so the open reads them from the disk.
     registerBenchmark(club, "openFileSet/coldCache", 1, 10, [path](benchmark::State& state) {
+        std::optional<FileSet> opened;
         for (auto _ : state) {
             state.PauseTiming();
+            uncounted([&opened] { opened.emplace(); });
             const bool evicted = evictFromPageCache(path);
             state.ResumeTiming();
-            FileSet opened;
-            if (!evicted || opened.openFileSet(path)) {
+            if (!evicted || opened->openFileSet(path)) {
                 state.SkipWithError("openFileSet failed, or the files could not be dropped from the cache");
                 break;
             }
-            benchmark::DoNotOptimize(opened.teeIndex(2).data());
+            benchmark::DoNotOptimize(opened->teeIndex(2).data());
         }
+        uncounted([&opened] { opened.reset(); });
     });
     registerBenchmark(club, "buildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
@@ -413,13 +519,15 @@ void registerAll(Club& club)
                               benchmark::DoNotOptimize(found->record.lastName.data());
                           }
                       });
-    for (const char* text : {"memberLookup/SM", "memberLookup/XX"}) {
+    // A prefix many members share, one nobody's name begins with, and "XX",
+    // which lists every member.
+    for (const char* text : {"memberLookup/SM", "memberLookup/QZ", "memberLookup/XX"}) {
         const QString typed = QString::fromLatin1(std::strchr(text, '/') + 1);
-        registerBenchmark(club, text, typed == u"XX" ? 20 : 200, 10,
+        registerBenchmark(club, text, typed == u"XX" ? 200 : 2000, 10,
                           [&files, typed](benchmark::State& state) {
                               for (auto _ : state) {
                                   const MemberLookupResult result = memberLookup(files, typed);
-                                  if (result.lines.isEmpty()) {
+                                  if (result.error || (result.lines.isEmpty() && typed != u"QZ")) {
                                       state.SkipWithError("no member listed");
                                       break;
                                   }
@@ -427,17 +535,23 @@ void registerAll(Club& club)
                               }
                           });
     }
+    registerBenchmark(club, "sqlite/memberLookup/SM", 2000, 10, [&club](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(club.sqlite.memberLookup(QStringLiteral("SM")).constData());
+    });
 
     registerBenchmark(club, "bookingsOfDay", 100000, 10, [&files, day](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(files.bookingsOfDay(1, day).data());
     });
-    registerBenchmark(club, "bookingsOfDay+readBooking", 2000, 10, [&files, day](benchmark::State& state) {
+    registerBenchmark(club, "readBookingsOfDay", 2000, 10, [&files, day](benchmark::State& state) {
         for (auto _ : state) {
-            std::vector<TeeTimeRecord> records;
-            for (const qint32 n : files.bookingsOfDay(1, day))
-                records.push_back(bookingOf(files, 1, n));
-            benchmark::DoNotOptimize(records.data());
+            FileSet::DayBookings bookings;
+            if (files.readBookingsOfDay(1, day, bookings) || bookings.bookings.empty()) {
+                state.SkipWithError("the day's bookings were not read");
+                break;
+            }
+            benchmark::DoNotOptimize(bookings.bookings.data());
         }
     });
     registerBenchmark(club, "sqlite/bookingsOfDay", 2000, 10, [&club, day](benchmark::State& state) {
@@ -460,13 +574,30 @@ void registerAll(Club& club)
     booking.name4 = QStringLiteral("BROWN");
     const qint32 appendDay = club.appendDay;
 
-    // What every append pays besides the write: the index sort with one new entry.
-    registerBenchmark(club, "sortTeeIndex/oneAppended", 10, 10, [&files, appendDay](benchmark::State& state) {
+    // What every append pays besides the write: the index sort with one new
+    // entry, which moves only the entries of later days; and the sort of the
+    // whole index, as an open does it.
+    registerBenchmark(club, "sortTeeIndex/afterAppend", 200, 10,
+                      [&files, appendDay](benchmark::State& state) {
+                          TeeIndex index;
+                          for (auto _ : state) {
+                              state.PauseTiming();
+                              index = files.teeIndex(1);
+                              index.push_back({static_cast<qint32>(index.size()) + 1, appendDay});
+                              state.ResumeTiming();
+                              sortTeeIndex(index, index.size() - 1);
+                          }
+                          benchmark::DoNotOptimize(index.data());
+                      });
+    registerBenchmark(club, "sortTeeIndex/whole", 10, 10, [&files](benchmark::State& state) {
+        // The entries in record order, as an open reads them from the file.
+        TeeIndex inFileOrder(files.teeIndex(1).size());
+        for (const TeeEntry& entry : files.teeIndex(1))
+            inFileOrder[static_cast<std::size_t>(entry.recordNumber - 1)] = entry;
         TeeIndex index;
         for (auto _ : state) {
             state.PauseTiming();
-            index = files.teeIndex(1);
-            index.push_back({static_cast<qint32>(index.size()) + 1, appendDay});
+            index = inFileOrder;
             state.ResumeTiming();
             sortTeeIndex(index);
         }
@@ -474,7 +605,8 @@ void registerAll(Club& club)
     });
     registerBenchmark(club, "rewriteBooking", 50, 5, [&club](benchmark::State& state) {
         const qint32 number = club.rewriteNumbers.front();
-        const TeeTimeRecord same = bookingOf(club.files, 1, number);
+        TeeTimeRecord same;
+        uncounted([&] { same = bookingOf(club.files, 1, number); });
         for (auto _ : state) {
             if (club.files.rewriteBooking(1, number, same)) {
                 state.SkipWithError("rewriteBooking failed");
@@ -554,8 +686,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "brindlee-bench: %s\n", qPrintable(e));
         return 1;
     }
+    const long resident = peakResidentOfAdmin(
+        {QStringLiteral("sheet"), QStringLiteral("--dir"), club.dir.path(), QStringLiteral("--course"),
+         QStringLiteral("1"), QStringLiteral("--date"), dayNumberToDateText(club.sheetDay.day)});
+    if (resident < 0) {
+        std::fprintf(stderr, "brindlee-bench: brindlee-admin sheet failed on the club\n");
+        return 1;
+    }
+    say(QStringLiteral("brindlee-admin sheet on this club: peak resident memory %1 MiB\n")
+            .arg(double(resident) / 1024.0, 0, 'f', 1));
     registerAll(club);
-    SummaryReporter reporter;
+    SummaryReporter reporter({{"appendBooking", "sqlite/insert"},
+                              {"readBookingsOfDay", "sqlite/bookingsOfDay"},
+                              {"memberLookup/SM", "sqlite/memberLookup/SM"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (reporter.failed())

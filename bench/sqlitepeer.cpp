@@ -2,6 +2,7 @@
 
 #include "data/fileset.h"
 #include "data/recordcodec.h"
+#include "members/memberlookup.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -35,6 +36,7 @@ SqlitePeer::~SqlitePeer()
 {
     sqlite3_finalize(m_insert);
     sqlite3_finalize(m_dayQuery);
+    sqlite3_finalize(m_memberQuery);
     sqlite3_close(m_db);
 }
 
@@ -55,7 +57,8 @@ QString SqlitePeer::open(const QString& path)
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
         !exec("CREATE TABLE booking (course INTEGER, recno INTEGER, memberCode INTEGER, memberClass INTEGER, "
               "day INTEGER, teeTime INTEGER, players INTEGER, sortKey INTEGER, firstName TEXT, name1 TEXT, "
-              "status TEXT, carts INTEGER, name2 TEXT, name3 TEXT, name4 TEXT, card1 TEXT, card2 TEXT)"))
+              "status TEXT, carts INTEGER, name2 TEXT, name3 TEXT, name4 TEXT, card1 TEXT, card2 TEXT)") ||
+        !exec("CREATE TABLE member (lastName TEXT, firstName TEXT, code INTEGER)"))
         return lastError();
     const QByteArray insert =
         QByteArray("INSERT INTO booking (") + kColumns +
@@ -112,9 +115,34 @@ QString SqlitePeer::load(FileSet& files)
             }
         }
     }
-    // The index is built once after the load, as one would for a bulk import.
+    sqlite3_stmt* member = nullptr;
+    if (sqlite3_prepare_v2(m_db, "INSERT INTO member (lastName, firstName, code) VALUES (?1, ?2, ?3)", -1,
+                           &member, nullptr) != SQLITE_OK)
+        return lastError();
+    for (const CodeEntry& entry : files.codeIndex()) {
+        MemberRecord record;
+        if (files.readMember(entry.recordNumber, record))
+            return QStringLiteral("member record %1 cannot be read").arg(entry.recordNumber);
+        sqlite3_reset(member);
+        bindText(member, 1, record.lastName);
+        bindText(member, 2, record.firstName);
+        sqlite3_bind_int(member, 3, record.memberCode);
+        if (sqlite3_step(member) != SQLITE_DONE) {
+            sqlite3_finalize(member);
+            return lastError();
+        }
+    }
+    sqlite3_finalize(member);
+    // The indexes are built once after the load, as one would for a bulk import.
     if (!exec("COMMIT") || !exec("CREATE INDEX booking_course_day ON booking (course, day)") ||
-        !exec("ANALYZE") || !exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+        !exec("CREATE INDEX member_lastName ON member (lastName)") || !exec("ANALYZE") ||
+        !exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+        return lastError();
+    // Member names are searched case-sensitively, as the program does; so
+    // LIKE can use the index on lastName.
+    if (!exec("PRAGMA case_sensitive_like = ON") ||
+        sqlite3_prepare_v2(m_db, "SELECT lastName, firstName, code FROM member WHERE lastName LIKE ?1", -1,
+                           &m_memberQuery, nullptr) != SQLITE_OK)
         return lastError();
     return {};
 }
@@ -151,4 +179,20 @@ std::vector<TeeTimeRecord> SqlitePeer::bookingsOfDay(int course, qint32 day)
 bool SqlitePeer::insert(int course, qint64 recordNumber, const TeeTimeRecord& booking)
 {
     return bind(m_insert, course, recordNumber, booking);
+}
+
+QStringList SqlitePeer::memberLookup(const QString& prefix)
+{
+    QStringList lines;
+    sqlite3_stmt* s = m_memberQuery;
+    sqlite3_reset(s);
+    bindText(s, 1, prefix + u'%');
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        MemberRecord member;
+        member.lastName = columnText(s, 0);
+        member.firstName = columnText(s, 1);
+        member.memberCode = column16(s, 2);
+        lines.append(memberLookupLine(member));
+    }
+    return lines;
 }

@@ -3,6 +3,7 @@
 #include "data/records.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class FileSet;
@@ -22,7 +23,8 @@ public:
     // Creates the database file. Commits are durable (WAL, synchronous=FULL),
     // as every record write of the program is flushed to disk.
     QString open(const QString& path);
-    // Copies every booking of both courses in one transaction; record numbers become `recno`.
+    // Copies every booking of both courses in one transaction (record numbers
+    // become `recno`), and every member's names and code.
     QString load(FileSet& files);
 
     // The bookings of one course and day, cancelled ones included (in the index's order, which is record
@@ -30,6 +32,9 @@ public:
     std::vector<TeeTimeRecord> bookingsOfDay(int course, qint32 day);
     // One booking in its own transaction, as the program appends one record.
     bool insert(int course, qint64 recordNumber, const TeeTimeRecord& booking);
+    // The lookup lines of the members whose last name begins with `prefix`
+    // (an indexed, case-sensitive LIKE), made as the program makes them.
+    QStringList memberLookup(const QString& prefix);
     QString lastError() const;
 
 private:
@@ -39,4 +44,5 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     sqlite3_stmt* m_dayQuery = nullptr;
+    sqlite3_stmt* m_memberQuery = nullptr;
 };

@@ -35,6 +35,13 @@ double secondsPerIteration(const benchmark::BenchmarkReporter::Run& run)
 
 } // namespace
 
+const std::vector<std::string>& SummaryReporter::callKinds()
+{
+    static const std::vector<std::string> kinds = {"opens", "reads", "writes", "flushes",
+                                                   "locks", "stats", "names"};
+    return kinds;
+}
+
 SummaryReporter::Line& SummaryReporter::lineOf(const Run& run)
 {
     const std::string name = run.run_name.function_name;
@@ -49,6 +56,15 @@ SummaryReporter::Line& SummaryReporter::lineOf(const Run& run)
     return m_lines.back();
 }
 
+const SummaryReporter::Line* SummaryReporter::find(const std::string& name) const
+{
+    for (const Line& line : m_lines) {
+        if (line.name == name)
+            return &line;
+    }
+    return nullptr;
+}
+
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs) {
@@ -56,11 +72,18 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
             m_failures.push_back(run.run_name.function_name + ": " + run.error_message);
             continue;
         }
-        if (run.run_type == Run::RT_Iteration && run.repetitions == 1) {
+        const bool single = run.run_type == Run::RT_Iteration && run.repetitions == 1;
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (single || median) {
             Line& line = lineOf(run);
-            line.medianSeconds = line.minSeconds = secondsPerIteration(run);
-        } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-            lineOf(run).medianSeconds = secondsPerIteration(run);
+            line.medianSeconds = secondsPerIteration(run);
+            if (single)
+                line.minSeconds = line.medianSeconds;
+            for (const std::string& kind : callKinds()) {
+                const auto counter = run.counters.find(kind);
+                if (counter != run.counters.end())
+                    line.calls[kind] = counter->second.value;
+            }
         } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
             lineOf(run).minSeconds = secondsPerIteration(run);
         }
@@ -77,20 +100,44 @@ void SummaryReporter::Finalize()
         width = std::max(width, line.name.size());
     const int w = static_cast<int>(width);
     char text[512];
-    auto row = [&](const char* name, const char* runs, const std::string& perRep, const std::string& median,
-                   const std::string& min) {
-        std::snprintf(text, sizeof text, "%-*s  %11s  %13s  %12s  %12s\n", w, name, runs, perRep.c_str(),
-                      median.c_str(), min.c_str());
+    auto row = [&](const char* name, const char* runs, const std::string& median, const std::string& min,
+                   const std::string& ratio, const std::string& calls) {
+        std::snprintf(text, sizeof text, "%-*s  %11s  %12s  %12s  %8s  %s\n", w, name, runs, median.c_str(),
+                      min.c_str(), ratio.c_str(), calls.c_str());
         out << text;
     };
-    out << "\nSummary (wall time; median and fastest of the repetitions)\n\n";
-    row("Operation", "reps x ops", "median / rep", "median / op", "min / op");
-    out << std::string(width + 58, '-') << "\n";
+    out << "\nSummary (wall time per operation: median and fastest of the repetitions; the ratio of the\n"
+        << "medians to the SQLite operation beside it in this run; system calls per operation)\n\n";
+    row("Operation", "reps x ops", "median / op", "min / op", "x SQLite", "system calls / op");
+    out << std::string(width + 80, '-') << "\n";
     for (const Line& line : m_lines) {
         const std::string runs = std::to_string(line.repetitions) + " x " + std::to_string(line.operations);
-        row(line.name.c_str(), runs.c_str(),
-            readable(line.medianSeconds * static_cast<double>(line.operations)), readable(line.medianSeconds),
-            readable(line.minSeconds));
+        std::string ratio;
+        const auto peer = m_peers.find(line.name);
+        if (peer != m_peers.end()) {
+            if (const Line* other = find(peer->second); other && other->medianSeconds > 0) {
+                std::snprintf(text, sizeof text, "%.2f", line.medianSeconds / other->medianSeconds);
+                ratio = text;
+            }
+        }
+        std::string calls;
+        double total = 0;
+        std::string parts;
+        for (const std::string& kind : callKinds()) {
+            const auto found = line.calls.find(kind);
+            if (found == line.calls.end() || found->second < 0.05)
+                continue;
+            total += found->second;
+            std::snprintf(text, sizeof text, "%s%s %.3g", parts.empty() ? "" : ", ", kind.c_str(),
+                          found->second);
+            parts += text;
+        }
+        if (!line.calls.empty()) {
+            std::snprintf(text, sizeof text, "%.3g", total);
+            calls = text + (parts.empty() ? std::string() : " (" + parts + ")");
+        }
+        row(line.name.c_str(), runs.c_str(), readable(line.medianSeconds), readable(line.minSeconds), ratio,
+            calls);
     }
     for (const std::string& failure : m_failures)
         out << "FAILED " << failure << "\n";

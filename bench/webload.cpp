@@ -1,12 +1,12 @@
 // brindlee-webload: how fast brindlee-web answers 50 members at once on ten
-// years of a club's data. It writes the club (datagen), fills the day the
+// years of a club's data. It writes the club (democlub), fills the day the
 // members look at, gives the members passwords, starts brindlee-web on the
 // folder and keeps 50 connections busy: first with the day's sheet page, then
 // with bookings (each client books its own time and cancels it again).
 // It prints the latency percentiles of each; it asserts no time.
 #include "data/conventions.h"
 #include "data/fileset.h"
-#include "datagen.h"
+#include "democlub/democlub.h"
 #include "web/webpasswords.h"
 
 #include <QCoreApplication>

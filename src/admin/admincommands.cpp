@@ -11,6 +11,7 @@ const std::vector<std::unique_ptr<AdminCommand>>& adminCommands()
         made.push_back(makeReportCommand());
         made.push_back(makeMailCommand());
         made.push_back(makeWebPasswordCommand());
+        made.push_back(makeDemoCommand());
         return made;
     }();
     return commands;

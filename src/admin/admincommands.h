@@ -13,6 +13,7 @@ std::unique_ptr<AdminCommand> makeDaySheetCommand();
 std::unique_ptr<AdminCommand> makeReportCommand();
 std::unique_ptr<AdminCommand> makeMailCommand();
 std::unique_ptr<AdminCommand> makeWebPasswordCommand();
+std::unique_ptr<AdminCommand> makeDemoCommand();
 
 // Every command, in the order the help lists them.
 const std::vector<std::unique_ptr<AdminCommand>>& adminCommands();

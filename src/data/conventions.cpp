@@ -156,6 +156,42 @@ QDate dayNumberToDate(qint32 dayNumber)
     return QDate(yearOf(dayNumber), monthOf(dayNumber), dayOf(dayNumber));
 }
 
+namespace {
+
+// The calendar day a day number stands for, a day past the month's end taken
+// as its last day; invalid when the number names no month.
+QDate calendarDayOf(qint32 dayNumber)
+{
+    const int year = yearOf(dayNumber);
+    const int month = monthOf(dayNumber);
+    if (dayNumber <= 0 || month < 1 || month > 12)
+        return {};
+    const int lastDay = QDate(year, month, 1).daysInMonth();
+    return QDate(year, month, std::clamp(dayOf(dayNumber), 1, lastDay));
+}
+
+qint32 dayNumberOf(QDate date)
+{
+    return makeDayNumber(date.year(), date.month(), date.day());
+}
+
+} // namespace
+
+qint32 addCalendarDays(qint32 dayNumber, int days)
+{
+    const QDate date = calendarDayOf(dayNumber);
+    return date.isValid() ? dayNumberOf(date.addDays(days)) : dayNumber;
+}
+
+std::optional<int> calendarDaysBetween(qint32 from, qint32 to)
+{
+    const QDate start = calendarDayOf(from);
+    const QDate end = calendarDayOf(to);
+    if (!start.isValid() || !end.isValid())
+        return std::nullopt;
+    return static_cast<int>(start.daysTo(end));
+}
+
 int weekdayOf(qint32 dayNumber)
 {
     const QDate date = dayNumberToDate(dayNumber);

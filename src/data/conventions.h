@@ -36,6 +36,17 @@ int dayOf(qint32 dayNumber);
 QDate dayNumberToDate(qint32 dayNumber);
 // 0 = Sunday .. 6 = Saturday; -1 when the day number names no real date.
 int weekdayOf(qint32 dayNumber);
+// Counting days. Day numbers are for storing and ordering only: they jump at
+// every month end (31 January and 1 February are 2 apart, 31 December and
+// 1 January 38), so "N days later" and "how many days apart" are counted on
+// the calendar. A day past its month's end (31 February, which a typed date
+// may hold) counts as the month's last day, a day 0 as its first.
+// The day number `days` calendar days after `dayNumber` (before it when
+// negative); a day number of no month (0 = no date) is given back as it is.
+qint32 addCalendarDays(qint32 dayNumber, int days);
+// Calendar days from `from` to `to`, negative when `to` is earlier; none when
+// either names no month.
+std::optional<int> calendarDaysBetween(qint32 from, qint32 to);
 // "dddd, mmm dd, yyyy", e.g. "Monday, Jun 02, 2008".
 QString longDateText(qint32 dayNumber);
 // "Sunday" .. "Saturday" for 0 to 6, "January" .. "December" for 1 to 12;

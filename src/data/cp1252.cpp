@@ -12,15 +12,51 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 } // namespace
 
+namespace {
+
+// The widest text field of the records.
+constexpr qsizetype kWidestField = 64;
+
+// Blank fields are the commonest of all (empty names, cards, marks). They all
+// share one string per width, which costs no memory and no time to hand out.
+const QString& blanks(qsizetype width)
+{
+    static const auto strings = [] {
+        std::array<QString, kWidestField + 1> all;
+        for (qsizetype w = 0; w <= kWidestField; ++w)
+            all[static_cast<std::size_t>(w)] = QString(w, u' ');
+        return all;
+    }();
+    return strings[static_cast<std::size_t>(width)];
+}
+
+} // namespace
+
 QString Cp1252::decode(QByteArrayView bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
+    bool blank = true;
+    bool latin1 = true;
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        *dst++ = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(char16_t(b));
+        blank = blank && b == ' ';
+        latin1 = latin1 && !(b >= 0x80 && b < 0xA0);
     }
+    if (blank && bytes.size() <= kWidestField)
+        return blanks(bytes.size());
+    // Outside 0x80-0x9F the code page is Latin-1, which Qt converts fastest.
+    if (latin1)
+        return QString::fromLatin1(bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
+    decodeInto(bytes, out.data());
     return out;
+}
+
+void Cp1252::decodeInto(QByteArrayView bytes, QChar* out)
+{
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(char16_t(b));
+    }
 }
 
 QByteArray Cp1252::encode(QStringView text)

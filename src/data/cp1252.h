@@ -10,6 +10,8 @@
 // value, which keeps every byte sequence round-trip exact.
 namespace Cp1252 {
 QString decode(QByteArrayView bytes);
+// Decodes `bytes` into `out`, which has room for one character per byte.
+void decodeInto(QByteArrayView bytes, QChar* out);
 // Characters outside the code page become '?'.
 QByteArray encode(QStringView text);
 } // namespace Cp1252

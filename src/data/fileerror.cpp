@@ -3,6 +3,7 @@
 #include "data/showntext.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 QString FileError::message() const
 {
@@ -24,4 +25,24 @@ QString FileError::message() const
     }
     // The code is written with a leading blank, as numbers are shown to users.
     return QStringLiteral("Error Number  ") + QString::number(code);
+}
+
+FileError FileError::fromErrno(int err, const QString& path)
+{
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EROFS:
+        return wrongPath(path);
+    case ENOSPC:
+    case EDQUOT:
+        return other(DiskFull, path);
+    default:
+        return other(DeviceIo, path);
+    }
 }

@@ -17,6 +17,7 @@ struct [[nodiscard]] FileError
         Overflow = 6,
         DeviceIo = 57,
         DiskFull = 61,
+        BadRecordNumber = 63, // a record the index names and the file no longer holds
         PermissionDenied = 70,
         PathNotFound = 76,
     };
@@ -31,6 +32,8 @@ struct [[nodiscard]] FileError
     static FileError other(int code, const QString& path) { return {Kind::Other, code, path}; }
     static FileError lockFailed(const QString& path) { return {Kind::LockFailed, 0, path}; }
     static FileError replaced(const QString& path) { return {Kind::Replaced, 0, path}; }
+    // The failure a system call's errno stands for.
+    static FileError fromErrno(int err, const QString& path);
 
     // The text the program shows for this failure (in a box titled "Attention").
     QString message() const;

@@ -9,21 +9,27 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// Bulk loads read this many records per system call.
-constexpr qint64 kChunkRecords = 4096;
+// Bulk loads read this much per system call. Larger chunks save a few reads
+// on the largest files (4 MiB: 13 reads to open ten years instead of 50) but
+// each MiB of buffer is a MiB more at the peak of the program's memory, which
+// on a ten-year club is what keeps brindlee-admin under 32 MiB resident.
+constexpr qint64 kChunkBytes = 1024 * 1024;
 
 // Calls visit(recordNumber, recordBytes) for records first..last, reading in
 // chunks. Records a shorter file no longer holds are not visited.
 template <class Visit> FileError scanRecords(const RecordFile& file, qint64 first, qint64 last, Visit visit)
 {
     const int length = file.recordLength();
-    for (qint64 start = first; start <= last; start += kChunkRecords) {
-        const qint64 wanted = std::min(kChunkRecords, last - start + 1);
-        QByteArray chunk;
+    const qint64 chunkRecords = std::max<qint64>(1, kChunkBytes / length);
+    QByteArray chunk;
+    for (qint64 start = first; start <= last; start += chunkRecords) {
+        const qint64 wanted = std::min(chunkRecords, last - start + 1);
         if (const FileError error = file.readRange(start, wanted, chunk))
             return error;
         const qint64 got = chunk.size() / length;
@@ -103,7 +109,7 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
             QDir(programDirectory).filePath(kSettingsFile), SettingsRecord::kLength,
             access == Access::ReadOnly ? RecordFile::Mode::ReadOnly : RecordFile::Mode::ReadWrite))
         return error;
-    if (const FileError error = rereadSettings())
+    if (const FileError error = readRecord(m_settingsFile, 1, m_settings))
         return error;
 
     // 3. The data directory.
@@ -117,9 +123,9 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
     // 4-5. Members; an empty member file gets the guest member.
     if (const FileError error = openDataFile(m_members, kMembersFile, MemberRecord::kLength))
         return error;
-    if (m_members.count() > kMaxInt16Count)
+    if (m_members.openedCount() > kMaxInt16Count)
         return FileError::other(FileError::Overflow, m_members.path());
-    if (m_members.count() == 0 && access == Access::ReadWrite) {
+    if (m_members.openedCount() == 0 && access == Access::ReadWrite) {
         if (const FileError error = createGuestMember())
             return error;
     }
@@ -138,18 +144,45 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
             openDataFile(m_restrictions[1], restrictionFileName(2), RestrictionRecord::kLength))
         return error;
 
-    // 7. Counts that must fit their 16-bit fields.
+    // 7. Counts that must fit their 16-bit fields. The sizes are those seen a
+    // moment ago at the open: what others append meanwhile is taken in later.
     for (const RecordFile* file : {&m_members, &m_restrictions[1], &m_restrictions[0]}) {
-        if (file->count() > kMaxInt16Count)
+        if (file->openedCount() > kMaxInt16Count)
             return FileError::other(FileError::Overflow, file->path());
     }
 
-    // 8-9. Indexes.
-    if (const FileError error = buildMemberIndexes())
+    // 8-9. Indexes. Sorting the booking indexes is most of the open's work:
+    // the first course's is sorted on a second thread while this one reads
+    // the second course's file and the members (one read buffer in use at a
+    // time) and sorts the second. The two share nothing, and the open
+    // returns once both are done.
+    m_seenGenerations = {};
+    for (TeeIndex& index : m_teeIndex)
+        index.clear();
+    if (const FileError error = readTeeEntries(1, 1, m_tee[0].openedCount()))
         return error;
-    if (const FileError error = buildTeeIndex(1))
+    const auto sortCourse1 = [this] {
+        sortTeeIndex(m_teeIndex[0]);
+    };
+    std::optional<std::thread> worker;
+    try {
+        worker.emplace(sortCourse1);
+    } catch (const std::system_error&) {
+        sortCourse1(); // no thread to be had: one after the other
+    }
+    FileError error = readTeeEntries(2, 1, m_tee[1].openedCount());
+    if (!error)
+        error = buildMemberIndexes();
+    if (!error)
+        sortTeeIndex(m_teeIndex[1]);
+    if (worker)
+        worker->join();
+    if (error)
         return error;
-    return buildTeeIndex(2);
+    for (const RecordFile* file : {&m_settingsFile, &m_members, &m_tee[0], &m_tee[1], &m_restrictions[0],
+                                   &m_restrictions[1], &m_carts})
+        seenGeneration(*file) = file->generation();
+    return {};
 }
 
 FileError FileSet::createGuestMember()
@@ -182,13 +215,27 @@ void FileSet::closeAll()
     m_carts.close();
 }
 
-FileError FileSet::reopenIfReplaced(RecordFile& file, bool& reopened)
+quint64& FileSet::seenGeneration(const RecordFile& file)
+{
+    const RecordFile* const files[] = {&m_settingsFile,    &m_members,         &m_tee[0], &m_tee[1],
+                                       &m_restrictions[0], &m_restrictions[1], &m_carts};
+    std::size_t i = 0;
+    while (i + 1 < m_seenGenerations.size() && files[i] != &file)
+        ++i;
+    return m_seenGenerations[i];
+}
+
+FileError FileSet::reopenIfReplaced(RecordFile& file, bool& reopened, qint64* count, RecordFile::Stamp* stamp)
 {
     reopened = false;
-    if (!file.isOpen() || !file.isReplaced())
-        return {};
-    reopened = true;
-    return file.reopen();
+    if (!file.isOpen())
+        return count ? file.recordCount(*count) : FileError{};
+    // A lock taken meanwhile may have moved to the new file already.
+    const FileError error = file.followReplacement(count, stamp);
+    quint64& seen = seenGeneration(file);
+    reopened = file.generation() != seen;
+    seen = file.generation();
+    return error;
 }
 
 // Settings ---------------------------------------------------------------------
@@ -239,7 +286,9 @@ FileError FileSet::replaceSettingsFile(const QByteArray& record)
         ::fsync(folder);
         ::close(folder);
     }
-    return m_settingsFile.reopen();
+    // The file set reads the new file from its next read on, and every lock
+    // taken on the settings file from now on is taken on it.
+    return {};
 }
 
 FileError FileSet::rereadSettings()
@@ -283,14 +332,14 @@ FileError FileSet::buildMemberIndexes()
 {
     m_codeIndex.clear();
     m_nameIndex.clear();
+    m_memberNames.clear();
     m_membersStampSettled = false;
     bool reopened = false;
-    if (const FileError error = reopenIfReplaced(m_members, reopened))
-        return error;
-    // Taken before the read: a write during it leaves the file newer than the stamp.
-    const RecordFile::Stamp stamp = m_members.stamp();
     qint64 count = 0;
-    if (const FileError error = m_members.recordCount(count))
+    // Taken before the read, in the same look as the count: a write during
+    // the read leaves the file newer than the stamp.
+    RecordFile::Stamp stamp;
+    if (const FileError error = reopenIfReplaced(m_members, reopened, &count, &stamp))
         return error;
     count = std::min(count, kMaxInt16Count);
     CodeIndex codes;
@@ -301,6 +350,7 @@ FileError FileSet::buildMemberIndexes()
         const auto number = static_cast<qint32>(n);
         codes.push_back({number, RecordCodec::getI16(bytes + MemberRecord::kCodeOffset)});
         names.push_back({number, QByteArray(bytes + MemberRecord::kLastNameOffset, kNameKeyLength)});
+        noteMemberNames(number, bytes);
     });
     if (error)
         return error;
@@ -313,14 +363,36 @@ FileError FileSet::buildMemberIndexes()
     return {};
 }
 
+void FileSet::noteMemberNames(qint32 recordNumber, const char* recordBytes)
+{
+    if (recordNumber < 1)
+        return;
+    const auto at = static_cast<std::size_t>(recordNumber - 1);
+    if (m_memberNames.size() <= at)
+        m_memberNames.resize(at + 1);
+    MemberNames& names = m_memberNames[at];
+    std::copy_n(recordBytes + MemberRecord::kLastNameOffset, names.lastName.size(), names.lastName.begin());
+    std::copy_n(recordBytes + MemberRecord::kFirstNameOffset, names.firstName.size(),
+                names.firstName.begin());
+    names.code = RecordCodec::getI16(recordBytes + MemberRecord::kCodeOffset);
+}
+
+const MemberNames* FileSet::memberNames(qint32 recordNumber) const
+{
+    if (recordNumber < 1 || static_cast<std::size_t>(recordNumber) > m_memberNames.size())
+        return nullptr;
+    return &m_memberNames[static_cast<std::size_t>(recordNumber - 1)];
+}
+
 FileError FileSet::refreshMembers()
 {
     bool reopened = false;
-    if (const FileError error = reopenIfReplaced(m_members, reopened))
+    RecordFile::Stamp stamp;
+    if (const FileError error = reopenIfReplaced(m_members, reopened, nullptr, &stamp))
         return error;
     // A rewrite elsewhere (a changed code or name, a reservation counted)
     // changes no length; only the file's stamp tells of it.
-    if (!reopened && m_membersStampSettled && m_members.stamp() == m_membersStamp)
+    if (!reopened && m_membersStampSettled && stamp == m_membersStamp)
         return {};
     return buildMemberIndexes();
 }
@@ -385,6 +457,7 @@ FileSet::AddedMember FileSet::addMember(const MemberRecord& member)
     if ((added.error = m_members.append(RecordCodec::encode(member), number)))
         return added;
     added.recordNumber = static_cast<qint32>(number);
+    noteMemberNames(added.recordNumber, RecordCodec::encode(member).constData());
     m_codeIndex.push_back({added.recordNumber, member.memberCode});
     m_nameIndex.push_back({added.recordNumber, nameKey(member.lastName)});
     sortCodeIndex(m_codeIndex);
@@ -396,6 +469,7 @@ FileError FileSet::rewriteMember(qint32 recordNumber, const MemberRecord& member
 {
     if (const FileError error = m_members.write(recordNumber, RecordCodec::encode(member)))
         return error;
+    noteMemberNames(recordNumber, RecordCodec::encode(member).constData());
     const QByteArray key = nameKey(member.lastName);
     bool renamed = false;
     for (NameEntry& entry : m_nameIndex) {
@@ -471,33 +545,50 @@ FileError FileSet::buildTeeIndex(int course)
     return refreshTeeIndex(course);
 }
 
+FileError FileSet::readTeeEntries(int course, qint64 from, qint64 count)
+{
+    TeeIndex& index = m_teeIndex[slot(course)];
+    if (count < from)
+        return {};
+    const std::size_t known = index.size();
+    index.reserve(static_cast<std::size_t>(count));
+    const FileError error =
+        scanRecords(m_tee[slot(course)], from, count, [&index](qint64 n, const char* bytes) {
+            index.push_back({static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)});
+        });
+    if (error)
+        index.resize(known);
+    return error;
+}
+
+FileError FileSet::loadTeeIndex(int course, qint64 from, qint64 count)
+{
+    TeeIndex& index = m_teeIndex[slot(course)];
+    const std::size_t known = index.size();
+    if (const FileError error = readTeeEntries(course, from, count))
+        return error;
+    // The entries known before are in order; only the new ones and those of
+    // later days move.
+    sortTeeIndex(index, known);
+    return {};
+}
+
 FileError FileSet::refreshTeeIndex(int course)
 {
     TeeIndex& index = m_teeIndex[slot(course)];
-    RecordFile& file = m_tee[slot(course)];
     bool reopened = false;
-    if (const FileError error = reopenIfReplaced(file, reopened))
-        return error;
     qint64 count = 0;
-    if (const FileError error = file.recordCount(count))
+    if (const FileError error = reopenIfReplaced(m_tee[slot(course)], reopened, &count))
         return error;
-    auto known = static_cast<qint64>(index.size());
+    const auto known = static_cast<qint64>(index.size());
     if (count == known && !reopened)
         return {};
     if (count < known || reopened) {
         // The file was rewritten elsewhere (a purge, a restore); start again.
         index.clear();
-        known = 0;
+        return loadTeeIndex(course, 1, count);
     }
-    TeeIndex added;
-    const FileError error = scanRecords(file, known + 1, count, [&added](qint64 n, const char* bytes) {
-        added.push_back({static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)});
-    });
-    if (error)
-        return error;
-    index.insert(index.end(), added.begin(), added.end());
-    sortTeeIndex(index);
-    return {};
+    return loadTeeIndex(course, known + 1, count);
 }
 
 FileError FileSet::readBooking(int course, qint32 recordNumber, TeeTimeRecord& booking) const
@@ -520,7 +611,7 @@ FileError FileSet::appendBooking(int course, const TeeTimeRecord& booking, qint3
     recordNumber = static_cast<qint32>(number);
     TeeIndex& index = m_teeIndex[slot(course)];
     index.push_back({recordNumber, booking.day});
-    sortTeeIndex(index);
+    sortTeeIndex(index, index.size() - 1);
     return {};
 }
 
@@ -536,6 +627,37 @@ std::vector<qint32> FileSet::bookingsOfDay(int course, qint32 day) const
     for (auto it = first; it != last; ++it)
         numbers.push_back(it->recordNumber);
     return numbers;
+}
+
+FileError FileSet::readBookingsOfDay(int course, qint32 day, DayBookings& bookings) const
+{
+    bookings.bookings.clear();
+    const auto [first, last] = dayRange(m_teeIndex[slot(course)], day);
+    std::vector<qint64> numbers;
+    numbers.reserve(static_cast<std::size_t>(last - first));
+    for (auto it = first; it != last; ++it)
+        numbers.push_back(it->recordNumber);
+    std::sort(numbers.begin(), numbers.end());
+    if (const FileError error = m_tee[slot(course)].readRuns(numbers, bookings.read))
+        return error;
+    bookings.bookings.reserve(numbers.size());
+    for (auto it = first; it != last; ++it)
+        bookings.bookings.push_back(
+            {it->recordNumber, RecordCodec::decode<TeeTimeRecord>(bookings.read.record(it->recordNumber))});
+    return {};
+}
+
+FileError FileSet::rewriteBookingsOfDay(int course, DayBookings& day, const std::vector<std::size_t>& changed)
+{
+    for (const std::size_t i : changed) {
+        const DayBooking& entry = day.bookings.at(i);
+        char* bytes = day.read.recordForChange(entry.recordNumber);
+        if (!bytes)
+            return FileError::other(FileError::BadRecordNumber, m_tee[slot(course)].path());
+        const QByteArray encoded = RecordCodec::encode(entry.booking);
+        std::copy(encoded.cbegin(), encoded.cend(), bytes);
+    }
+    return m_tee[slot(course)].writeRuns(day.read);
 }
 
 FileSet::SheetStamp FileSet::sheetStamp(int course) const
@@ -557,22 +679,13 @@ FileError FileSet::findRestrictionOfDay(int course, qint32 day, std::optional<Re
         return {};
     RecordFile& file = m_restrictions[slot(course)];
     bool reopened = false;
-    if (const FileError error = reopenIfReplaced(file, reopened))
+    qint64 count = 0;
+    if (const FileError error = reopenIfReplaced(file, reopened, &count))
         return error;
-    qint32 recordNumber = 0;
-    const FileError error = scanRecords(file, 1, file.count(), [&](qint64 n, const char* bytes) {
-        if (recordNumber == 0 && RecordCodec::getI32(bytes + RestrictionRecord::kDayOffset) == day)
-            recordNumber = static_cast<qint32>(n);
+    return scanRecords(file, 1, count, [&](qint64 n, const char* bytes) {
+        if (!found && RecordCodec::getI32(bytes + RestrictionRecord::kDayOffset) == day)
+            found = RestrictionOfDay{static_cast<qint32>(n), RecordCodec::decode<RestrictionRecord>(bytes)};
     });
-    if (error)
-        return error;
-    if (recordNumber == 0)
-        return {};
-    RestrictionOfDay of{recordNumber, {}};
-    if (const FileError readError = readRestriction(course, recordNumber, of.record))
-        return readError;
-    found = of;
-    return {};
 }
 
 FileError FileSet::forEachRestriction(int course,
@@ -625,8 +738,11 @@ FileError FileSet::writeRestrictionOfDay(int course, const std::optional<Restric
     return appendRestriction(course, record, recordNumber);
 }
 
-FileError FileSet::readCarts(CartRecord& carts) const
+FileError FileSet::readCarts(CartRecord& carts)
 {
+    bool reopened = false;
+    if (const FileError error = reopenIfReplaced(m_carts, reopened))
+        return error;
     return readRecord(m_carts, 1, carts);
 }
 

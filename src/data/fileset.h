@@ -122,6 +122,9 @@ public:
     [[nodiscard]] FileError resetReservationCounts();
     const CodeIndex& codeIndex() const { return m_codeIndex; }
     const NameIndex& nameIndex() const { return m_nameIndex; }
+    // The names and code of member record n as the index last read or wrote
+    // them (nullptr when it has none): what a lookup line shows.
+    const MemberNames* memberNames(qint32 recordNumber) const;
 
     // Bookings ---------------------------------------------------------------
     RecordFile& teeFile(int course) { return m_tee[slot(course)]; }
@@ -139,6 +142,31 @@ public:
     [[nodiscard]] FileError rewriteBooking(int course, qint32 recordNumber, const TeeTimeRecord& booking);
     // Record numbers of a day's bookings (cancelled ones included) in index order.
     std::vector<qint32> bookingsOfDay(int course, qint32 day) const;
+    // A day's bookings as the file holds them, cancelled ones included, in
+    // index order. Files are in the order bookings were made, so a day's
+    // records lie close together: they come in with a few large reads.
+    struct DayBooking
+    {
+        qint32 recordNumber = 0;
+        TeeTimeRecord booking;
+    };
+    struct DayBookings
+    {
+        std::vector<DayBooking> bookings;
+        RecordFile::Runs read; // the bytes they were read from
+    };
+    // A record the index names and the file no longer holds is an error
+    // (FileError::BadRecordNumber): the file was rewritten elsewhere.
+    [[nodiscard]] FileError readBookingsOfDay(int course, qint32 day, DayBookings& bookings) const;
+    // Writes back the bookings `changed` (positions in day.bookings) as they
+    // now stand, under one lock with one flush. The caller has held the
+    // booking file's lock since it read the day, so every other record
+    // written along with them is still what the file holds.
+    [[nodiscard]] FileError rewriteBookingsOfDay(int course, DayBookings& day,
+                                                 const std::vector<std::size_t>& changed);
+    // Which booking file a record number belongs to: it changes when another
+    // workstation replaced the file (a purge renumbers the bookings).
+    quint64 teeFileGeneration(int course) const { return m_tee[slot(course)].generation(); }
 
     // What a course's sheet is built from, as the files stand now: its bookings,
     // its events and the settings. A sheet built under another stamp is stale.
@@ -179,7 +207,8 @@ public:
     [[nodiscard]] FileError writeRestrictionOfDay(int course, const std::optional<RestrictionOfDay>& found,
                                                   const RestrictionRecord& record);
     RecordFile& cartFile() { return m_carts; }
-    [[nodiscard]] FileError readCarts(CartRecord& carts) const;
+    // Reads the cart record of the file the name names now.
+    [[nodiscard]] FileError readCarts(CartRecord& carts);
     [[nodiscard]] FileError writeCarts(const CartRecord& carts);
 
 private:
@@ -188,7 +217,17 @@ private:
     [[nodiscard]] FileError replaceSettingsFile(const QByteArray& record);
     [[nodiscard]] FileError openDataFile(RecordFile& file, const QString& name, int length);
     [[nodiscard]] FileError createGuestMember();
-    [[nodiscard]] FileError reopenIfReplaced(RecordFile& file, bool& reopened);
+    // Follows a replacement of `file`; `reopened` tells whether another file
+    // is open than when this was last asked. `count` and `stamp` (optional)
+    // receive the records and the stamp of the file now open.
+    [[nodiscard]] FileError reopenIfReplaced(RecordFile& file, bool& reopened, qint64* count = nullptr,
+                                             RecordFile::Stamp* stamp = nullptr);
+    quint64& seenGeneration(const RecordFile& file);
+    void noteMemberNames(qint32 recordNumber, const char* recordBytes);
+    // Adds records from..count of a course's booking file to its index;
+    // loadTeeIndex sorts them in as well.
+    [[nodiscard]] FileError readTeeEntries(int course, qint64 from, qint64 count);
+    [[nodiscard]] FileError loadTeeIndex(int course, qint64 from, qint64 count);
     std::optional<qint32> recordOfCode(qint16 code) const;
 
     Access m_access = Access::ReadWrite;
@@ -207,6 +246,10 @@ private:
     // indexes are then built again at the next refresh.
     RecordFile::Stamp m_membersStamp;
     bool m_membersStampSettled = false;
+    std::vector<MemberNames> m_memberNames; // by record number - 1
     std::array<TeeIndex, 2> m_teeIndex;
+    // The generation of each file the last time this set looked at it, in the
+    // order settings, members, bookings 1 and 2, events 1 and 2, carts.
+    std::array<quint64, 7> m_seenGenerations{};
     FileSetNotices m_notices;
 };

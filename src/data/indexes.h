@@ -4,29 +4,121 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <array>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 // The in-memory indexes of the member and booking files, and the sort they all
 // share. The sort is a diminishing-gap exchange sort that never swaps equal
 // keys; the order it leaves equal keys in is part of how a day's bookings are
-// listed, so it is kept exactly and not replaced by a library sort.
-template <class Entry, class KeyOf> void indexSort(std::vector<Entry>& entries, KeyOf keyOf)
+// listed, so that order is kept exactly and not replaced by a library sort's.
+//
+// For gap = n/2, n/4, ..., 1 the sort as described exchanges entries `gap`
+// apart until no such pair is out of order. The entries gap apart form chains
+// that never meet, and exchanging neighbours of a chain without ever swapping
+// equal keys leaves each chain in the order a stable sort gives it. An
+// insertion pass per gap gives each chain that same order, visiting each entry
+// once instead of once per pass, and moving only the entries out of place.
+namespace IndexSortDetail {
+
+// Moves entries[i] left along its chain to where a stable sort puts it.
+template <class Entry, class KeyOf> void insert(Entry* entries, std::size_t i, std::size_t gap, KeyOf& keyOf)
+{
+    Entry moving = std::move(entries[i]);
+    const auto& key = keyOf(moving);
+    std::size_t j = i;
+    do {
+        entries[j] = std::move(entries[j - gap]);
+        j -= gap;
+    } while (j >= gap && key < keyOf(entries[j - gap]));
+    entries[j] = std::move(moving);
+}
+
+template <class Entry, class KeyOf>
+void sortChains(Entry* entries, std::size_t n, std::size_t gap, KeyOf keyOf)
+{
+    for (std::size_t i = gap; i < n; ++i) {
+        if (keyOf(entries[i]) < keyOf(entries[i - gap]))
+            insert(entries, i, gap, keyOf);
+    }
+}
+
+// With numbers for keys, which entries a gap moves at all is known
+// beforehand: those smaller than the largest key before them in their chain,
+// which no insertion changes. A pass over a block of keys finds them without
+// a branch to mispredict; in a nearly sorted index most entries stay put.
+template <class Key> struct NumberScratch
+{
+    static constexpr std::size_t kBlock = 2048;
+    std::array<Key, kBlock> largest;     // of the chain up to each entry of the block
+    std::array<std::size_t, kBlock> out; // entries of the block out of place
+};
+
+template <class Entry, class KeyOf, class Key>
+void sortChainsByNumber(Entry* entries, std::size_t n, std::size_t gap, KeyOf keyOf,
+                        NumberScratch<Key>& scratch)
+{
+    constexpr std::size_t kBlock = NumberScratch<Key>::kBlock;
+    for (std::size_t block = gap; block < n; block += kBlock) {
+        const std::size_t end = std::min(n, block + kBlock);
+        std::size_t count = 0;
+        for (std::size_t i = block; i < end; ++i) {
+            const Key key = keyOf(entries[i]);
+            // Before the block every entry is in place, so the one a gap back
+            // from the block holds the largest key of its chain so far.
+            const Key before = i - gap < block ? keyOf(entries[i - gap]) : scratch.largest[i - gap - block];
+            scratch.largest[i - block] = key < before ? before : key;
+            scratch.out[count] = i;
+            count += key < before ? 1 : 0;
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            insert(entries, scratch.out[k], gap, keyOf);
+    }
+}
+
+} // namespace IndexSortDetail
+
+// Sorts `entries`, of which the first `sortedPrefix` are known to be in key
+// order already (an index after an append: the entries before the appended
+// ones). The entries of that prefix whose keys are not above the smallest
+// appended key can never be exchanged by any gap, since nothing after them is
+// smaller, so the gaps run over the rest only: after one append, over the
+// entries of later days and the new one. The result is the full sort's.
+template <class Entry, class KeyOf>
+void indexSort(std::vector<Entry>& entries, KeyOf keyOf, std::size_t sortedPrefix = 0)
 {
     const std::size_t n = entries.size();
-    for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
-        std::size_t limit = n - gap;
-        do {
-            std::size_t lastSwap = 0;
-            // Positions are counted from 1, as in the description of the sort.
-            for (std::size_t i = 1; i <= limit; ++i) {
-                if (keyOf(entries[i + gap - 1]) < keyOf(entries[i - 1])) {
-                    std::swap(entries[i - 1], entries[i + gap - 1]);
-                    lastSwap = i;
-                }
-            }
-            limit = lastSwap;
-        } while (limit != 0);
+    if (sortedPrefix >= n)
+        return; // already in order: no gap finds a pair to exchange
+    std::size_t start = 0;
+    if (sortedPrefix > 0) {
+        auto smallest = entries.begin() + static_cast<std::ptrdiff_t>(sortedPrefix);
+        for (auto it = smallest; it != entries.end(); ++it) {
+            if (keyOf(*it) < keyOf(*smallest))
+                smallest = it;
+        }
+        const auto firstAbove = std::upper_bound(
+            entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(sortedPrefix), keyOf(*smallest),
+            [&keyOf](const auto& key, const Entry& e) { return key < keyOf(e); });
+        start = static_cast<std::size_t>(firstAbove - entries.begin());
+    }
+    // Positions are counted from the start of the whole index: the chains of
+    // a gap are the same, whichever entries the pass leaves out.
+    const std::size_t length = n - start;
+    using Key = std::decay_t<decltype(keyOf(entries.front()))>;
+    if constexpr (std::is_arithmetic_v<Key>) {
+        IndexSortDetail::NumberScratch<Key> scratch;
+        for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
+            if (gap < length)
+                IndexSortDetail::sortChainsByNumber(entries.data() + start, length, gap, keyOf, scratch);
+        }
+    } else {
+        for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
+            if (gap < length)
+                IndexSortDetail::sortChains(entries.data() + start, length, gap, keyOf);
+        }
     }
 }
 
@@ -46,6 +138,15 @@ struct NameEntry
     QByteArray key; // the first five bytes of the last name as stored
 };
 
+// What a member lookup line shows of a member: the names as the file stores
+// them (Windows-1252, blank-filled) and the code.
+struct MemberNames
+{
+    std::array<char, 15> lastName{};
+    std::array<char, 12> firstName{};
+    qint16 code = 0;
+};
+
 struct TeeEntry
 {
     qint32 recordNumber = 0;
@@ -56,19 +157,22 @@ using CodeIndex = std::vector<CodeEntry>;
 using NameIndex = std::vector<NameEntry>;
 using TeeIndex = std::vector<TeeEntry>;
 
-inline void sortCodeIndex(CodeIndex& index)
+inline void sortCodeIndex(CodeIndex& index, std::size_t sortedPrefix = 0)
 {
-    indexSort(index, [](const CodeEntry& e) { return e.code; });
+    indexSort(
+        index, [](const CodeEntry& e) { return e.code; }, sortedPrefix);
 }
 
-inline void sortNameIndex(NameIndex& index)
+inline void sortNameIndex(NameIndex& index, std::size_t sortedPrefix = 0)
 {
-    indexSort(index, [](const NameEntry& e) -> const QByteArray& { return e.key; });
+    indexSort(
+        index, [](const NameEntry& e) -> const QByteArray& { return e.key; }, sortedPrefix);
 }
 
-inline void sortTeeIndex(TeeIndex& index)
+inline void sortTeeIndex(TeeIndex& index, std::size_t sortedPrefix = 0)
 {
-    indexSort(index, [](const TeeEntry& e) { return e.day; });
+    indexSort(
+        index, [](const TeeEntry& e) { return e.day; }, sortedPrefix);
 }
 
 // The name key of a last name: its first five characters as the file stores them.

@@ -50,6 +50,7 @@ class Reader
 {
 public:
     explicit Reader(const QByteArray& bytes) : m_data(bytes.constData()) {}
+    explicit Reader(const char* data) : m_data(data) {}
 
     void text(const QString&, int offset, int width, QString& value)
     {
@@ -172,6 +173,16 @@ template <class Record> Record decode(const QByteArray& bytes)
     Reader reader(raw);
     Record::fields(record, reader);
     record.raw = raw;
+    return record;
+}
+
+// Decodes one whole record from `data`, which holds all Record::kLength bytes of it.
+template <class Record> Record decode(const char* data)
+{
+    Record record;
+    Reader reader(data);
+    Record::fields(record, reader);
+    record.raw = QByteArray(data, Record::kLength);
     return record;
 }
 

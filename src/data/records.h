@@ -159,6 +159,7 @@ struct SettingsRecord
 struct MemberRecord
 {
     static constexpr int kLength = 1559;
+    static constexpr int kFirstNameOffset = 0;
     static constexpr int kLastNameOffset = 12;
     static constexpr int kCodeOffset = 188;
     static constexpr int kReservationsOffset = 190;

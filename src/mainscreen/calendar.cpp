@@ -106,15 +106,19 @@ DayChoice chooseDay(FileSet& files, qint32 member, int year, int month, int day)
     if (day <= 0)
         return choice;
     choice.chosen = makeDayNumber(year, month, day);
-    const qint32 today = currentDay().dayNumber;
+    // Days ahead on the calendar: a lead of N days reaches N days ahead
+    // across month and year ends too.
+    const std::optional<int> ahead = calendarDaysBetween(currentDay().dayNumber, choice.chosen);
+    if (!ahead)
+        return choice;
     choice.beep = true;
-    if (choice.chosen <= today - 2) {
+    if (*ahead <= -2) {
         choice.outcome = DayChoice::Outcome::NoRecords;
         choice.message = QStringLiteral("No Records Available");
         return choice;
     }
     const CourseSettings& course = settings.course(1);
-    if (choice.chosen < today + course.minLeadDays || choice.chosen > today + course.maxLeadDays) {
+    if (*ahead < course.minLeadDays || *ahead > course.maxLeadDays) {
         choice.outcome = DayChoice::Outcome::OutsideLeadTime;
         choice.message = QStringLiteral("Exceeds Allowed Lead Times");
         return choice;

@@ -18,6 +18,7 @@
 #include "ui/aboutwindow.h"
 #include "ui/fittinglabel.h"
 #include "ui/help.h"
+#include "ui/modalfocus.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/scaling.h"
@@ -202,8 +203,11 @@ void MainScreen::openReservations(qint32 day, qint16 member)
             setMemberNumber(memberNumber);
     });
     connect(m_reservation, &ReservationScreen::closed, this, [this] {
-        if (!m_ending)
-            show();
+        if (m_ending)
+            return;
+        show();
+        // The next member types a number here.
+        takeKeyboardOnceShown(this);
     });
     hide();
     m_reservation->open();
@@ -400,6 +404,9 @@ void MainScreen::openProgramDefaults()
     showOnce<ProgramDefaultsScreen>([this] {
         auto* screen = new ProgramDefaultsScreen(m_files, credentialStore(), this);
         connect(screen, &ProgramDefaultsScreen::lockChanged, this, &MainScreen::setLocked);
+        screen->setMissingMailAccountTold(m_mailAccountMissingTold);
+        connect(screen, &ProgramDefaultsScreen::missingMailAccountTold, this,
+                [this] { m_mailAccountMissingTold = true; });
         return screen;
     });
 }
@@ -425,6 +432,10 @@ void MainScreen::askClubName()
 {
     auto* dialog = new ClubNameDialog(m_files, this);
     connect(dialog, &ClubNameDialog::saved, this, &MainScreen::applySettingsToScreen);
+    // A new club learns once where its times and lead days are set, or its
+    // first booking is refused without a word of why.
+    connect(dialog, &QDialog::accepted, this,
+            [this] { QTimer::singleShot(0, this, [this] { toolkit().inform(this, newClubNextStep()); }); });
     dialog->open();
 }
 

@@ -110,6 +110,8 @@ private:
     bool m_ending = false;
     bool m_locked = false;
     bool m_kiosk = false;
+    // Said once a run: no mail account was found on this machine.
+    bool m_mailAccountMissingTold = false;
     int m_year = 0;
     int m_month = 0;
     QString m_memberTag;   // digits of the member box as last typed

@@ -3,6 +3,10 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
 QString memberLookupLine(const MemberRecord& member)
 {
     QString first = member.firstName.left(12);
@@ -34,6 +38,42 @@ QByteArrayView trimmedKey(const QByteArray& key)
     return QByteArrayView(key).sliced(first, last - first);
 }
 
+// Keys whose first byte sorts at or below a blank stand before all others in
+// the index. Only they can trim to something other than their own beginning.
+bool startsLow(const QByteArray& key)
+{
+    return key.isEmpty() || static_cast<unsigned char>(key.front()) <= ' ';
+}
+
+// The lookup line of a member from the names the index keeps, written into
+// one string: the same text memberLookupLine makes from the record.
+QString lookupLine(const MemberNames& names)
+{
+    qsizetype last = static_cast<qsizetype>(names.lastName.size());
+    while (last > 0 &&
+           (names.lastName[std::size_t(last - 1)] == ' ' || names.lastName[std::size_t(last - 1)] == '\0'))
+        --last;
+    char digits[8];
+    const int codeLength = std::snprintf(digits, sizeof digits, "%d", int(names.code));
+    constexpr qsizetype kFirst = std::tuple_size_v<decltype(names.firstName)>;
+    constexpr qsizetype kGap = 50;
+    QString line(last + 1 + kFirst + kGap + 1 + codeLength, Qt::Uninitialized);
+    QChar* out = line.data();
+    Cp1252::decodeInto(QByteArrayView(names.lastName.data(), last), out);
+    out += last;
+    *out++ = u' ';
+    Cp1252::decodeInto(QByteArrayView(names.firstName.data(), kFirst), out);
+    for (qsizetype i = 0; i < kFirst; ++i, ++out) {
+        if (*out == QChar(u'\0'))
+            *out = u' ';
+    }
+    std::fill_n(out, kGap + 1, QChar(u' '));
+    out += kGap + 1;
+    for (int i = 0; i < codeLength; ++i)
+        *out++ = QChar(char16_t(digits[i]));
+    return line;
+}
+
 } // namespace
 
 MemberLookupResult memberLookup(FileSet& files, const QString& searchText)
@@ -60,19 +100,52 @@ MemberLookupResult memberLookup(FileSet& files, const QString& searchText)
         }
         return result;
     }
-    if (value != 0 || files.memberCount() == 0)
+    // The refresh has just counted the member file: an empty one has an empty index.
+    if (value != 0 || files.nameIndex().empty())
         return result;
-    const bool all = typed == u"XX";
-    const QByteArray typedBytes = Cp1252::encode(typed);
-    for (const NameEntry& entry : files.nameIndex()) {
+
+    const NameIndex& index = files.nameIndex();
+    const auto list = [&](const NameEntry& entry) {
         if (entry.recordNumber <= 0)
-            continue;
-        if (!all && !trimmedKey(entry.key).startsWith(typedBytes))
-            continue;
+            return true;
+        if (const MemberNames* names = files.memberNames(entry.recordNumber)) {
+            result.lines.append(lookupLine(*names));
+            return true;
+        }
         MemberRecord member;
         if ((result.error = files.readMember(entry.recordNumber, member)))
-            return result;
+            return false;
         result.lines.append(memberLookupLine(member));
+        return true;
+    };
+    if (typed == u"XX") {
+        result.lines.reserve(static_cast<qsizetype>(index.size()));
+        for (const NameEntry& entry : index) {
+            if (!list(entry))
+                return result;
+        }
+        return result;
+    }
+    // The index is in key order, so the keys that begin with the typed text
+    // stand together and are found by binary search. Keys beginning with a
+    // blank or a zero byte trim to something else and are checked one by one;
+    // they all stand before the others.
+    const QByteArray typedBytes = Cp1252::encode(typed);
+    const auto low = std::partition_point(index.begin(), index.end(),
+                                          [](const NameEntry& entry) { return startsLow(entry.key); });
+    for (auto it = index.begin(); it != low; ++it) {
+        if (trimmedKey(it->key).startsWith(typedBytes) && !list(*it))
+            return result;
+    }
+    if (typedBytes.isEmpty() || startsLow(typedBytes))
+        return result;
+    const auto first =
+        std::lower_bound(low, index.end(), typedBytes,
+                         [](const NameEntry& entry, const QByteArray& t) { return entry.key < t; });
+    const QByteArrayView prefix(typedBytes);
+    for (auto it = first; it != index.end() && QByteArrayView(it->key).startsWith(prefix); ++it) {
+        if (!list(*it))
+            return result;
     }
     return result;
 }

@@ -60,6 +60,9 @@ void MembershipScreen::buildLookupRow()
         label(this, QStringLiteral("lblMember"), QStringLiteral("Member"), twips(1560, 210, 720, 255));
     m_lookupBox = box(this, QStringLiteral("Text1_15"), twips(2280, 165, 1200, 315), nameBoxOptions(15));
     m_memberList = list(this, QStringLiteral("Combo1_3"), twips(3600, 165, 3600, 315));
+    // Where the lookup stands in edit mode, add mode tells who was just added:
+    // a drawn code must be known to the member before the next one is typed.
+    m_addedLabel = label(this, QStringLiteral("lblAdded"), QString(), twips(1560, 210, 5640, 255));
 }
 
 void MembershipScreen::buildForm()
@@ -145,6 +148,8 @@ void MembershipScreen::joinControls()
     connect(m_memberList, &QComboBox::activated, this, &MembershipScreen::chooseListLine);
     connect(m_classList, &QComboBox::activated, this, [this] { markUnchanged(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    for (QLineEdit* box : recordBoxes())
+        connect(box, &QLineEdit::textEdited, m_addedLabel, &QLabel::clear);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -186,6 +191,8 @@ void MembershipScreen::applyMode()
     m_memberLabel->setVisible(editing);
     m_lookupBox->setVisible(editing);
     m_memberList->setVisible(editing);
+    m_addedLabel->clear();
+    m_addedLabel->setVisible(!editing);
     if (editing) {
         m_lookupBox->setFocus();
     } else {
@@ -202,6 +209,7 @@ void MembershipScreen::clearForm()
         for (QLineEdit* box : recordBoxes())
             box->clear();
         m_lookupBox->clear();
+        m_lookedUp.clear();
         m_memberList->clear();
         m_classList->setCurrentIndex(0);
         m_reservationsPanel->clear();
@@ -295,6 +303,11 @@ bool MembershipScreen::save()
         return false;
     }
     if (m_mode == Mode::Add) {
+        const MemberRecord& added = answer.effects.member;
+        m_addedLabel->setText(QStringLiteral("Member %1 added: %2 %3")
+                                  .arg(added.memberCode)
+                                  .arg(trimBlanks(added.lastName), trimBlanks(added.firstName))
+                                  .trimmed());
         clearForm();
         proposeCode();
     } else {
@@ -317,6 +330,7 @@ void MembershipScreen::chooseListLine(int index)
         m_codeBox->setText(QString::number(code));
         m_lookupBox->setText(QString::number(code));
     });
+    m_lookedUp = m_lookupBox->text();
     if (code <= 0 || code > 32767) {
         beep();
         return;
@@ -340,14 +354,35 @@ void MembershipScreen::lookupBoxLeft()
 {
     if (m_mode != Mode::Edit)
         return;
-    m_memberList->clear();
     const QString text = trimBlanks(m_lookupBox->text());
+    // Leaving the box as the last search or choice left it changes nothing:
+    // the member shown keeps what was typed for it.
+    if (!text.isEmpty() && text == m_lookedUp)
+        return;
+    m_lookedUp = text;
+    m_memberList->clear();
     if (text.isEmpty())
         return;
+    // A new search: the member shown before is no longer the one a save
+    // would write, so nothing is chosen until a line is picked.
+    chooseNobody();
     const int selected = fillMemberList(m_memberList, m_files, text);
     markUnchanged();
     if (selected >= 0)
         chooseListLine(selected);
+}
+
+void MembershipScreen::chooseNobody()
+{
+    m_currentRecord = 0;
+    m_codeAsChosen = 0;
+    fillForm([this] {
+        for (QLineEdit* box : recordBoxes())
+            box->clear();
+        m_classList->setCurrentIndex(0);
+        m_reservationsPanel->clear();
+    });
+    markUnchanged();
 }
 
 void MembershipScreen::codeBoxLeft()

@@ -55,6 +55,8 @@ private:
     MemberForm form() const;
     void codeBoxLeft();
     void lookupBoxLeft();
+    // Edit mode: no member chosen; the form is empty until one is picked.
+    void chooseNobody();
 
     FileSet& m_files;
     Mode m_mode;
@@ -76,6 +78,7 @@ private:
     QLabel* m_classLabel = nullptr;
     QComboBox* m_classList = nullptr;
     QLabel* m_reservationsPanel = nullptr;
+    QLabel* m_addedLabel = nullptr; // add mode: the member just added, until the next entry
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_webPasswordButton = nullptr;
     QPushButton* m_exitButton = nullptr;
@@ -83,6 +86,7 @@ private:
 
     qint32 m_currentRecord = 0;
     qint16 m_codeAsChosen = 0;
+    QString m_lookedUp;        // the lookup box's text as last searched or chosen
     qint16 m_proposedCode = 0; // the code the program drew for the member being added
     bool m_checkingCode = false;
 };

@@ -29,6 +29,13 @@ struct PrinterChoice
     QString folder;
 };
 std::optional<PrinterChoice> g_lastChoice;
+// The font chosen in the last printed run, for the next preview.
+QString g_lastFontFamily;
+
+QString documentName(const Report& report)
+{
+    return report.caption().isEmpty() ? QStringLiteral("Brindlee") : report.caption();
+}
 
 void offerLastChoice(QPrinter& printer)
 {
@@ -60,6 +67,27 @@ ReportRun::ReportRun(QWidget* owner, ReportDestination destination)
 
 ReportRun::Outcome ReportRun::run(const Report& report)
 {
+    return runTo(m_destination, report);
+}
+
+ReportRun::Outcome ReportRun::preview(const Report& report)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(documentName(report));
+    offerLastChoice(printer);
+    ReportPrinter::prepare(printer);
+    const QString family =
+        isUsableFont(QFont(g_lastFontFamily)) ? g_lastFontFamily : defaultReportFont().family();
+    const bool print = toolkit().previewPrint(m_owner, printer, [&report, &family](QPrinter* previewPrinter) {
+        ReportPrinter(*previewPrinter).print(report, family);
+    });
+    if (!print)
+        return Outcome::Cancelled;
+    return runTo(ReportDestination::Printer, report);
+}
+
+ReportRun::Outcome ReportRun::runTo(ReportDestination destination, const Report& report)
+{
     Outcome outcome = Outcome::Done;
     {
         BusyPointer busy;
@@ -67,7 +95,7 @@ ReportRun::Outcome ReportRun::run(const Report& report)
             m_optionsScreen->close();
         if (m_mainScreen)
             m_mainScreen->hide();
-        switch (m_destination) {
+        switch (destination) {
         case ReportDestination::Display:
             outcome = display(report);
             break;
@@ -80,7 +108,7 @@ ReportRun::Outcome ReportRun::run(const Report& report)
             break;
         }
     }
-    const bool listingOpen = m_destination == ReportDestination::Display && outcome == Outcome::Done;
+    const bool listingOpen = destination == ReportDestination::Display && outcome == Outcome::Done;
     if (m_mainScreen && !listingOpen)
         m_mainScreen->show();
     return outcome;
@@ -107,7 +135,7 @@ ReportRun::Outcome ReportRun::print(const Report& report)
 {
     m_fontFamily.clear();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report.caption().isEmpty() ? QStringLiteral("Brindlee") : report.caption());
+    printer.setDocName(documentName(report));
     offerLastChoice(printer);
     if (!toolkit().choosePrinter(m_owner, printer))
         return Outcome::Cancelled;
@@ -120,15 +148,9 @@ ReportRun::Outcome ReportRun::print(const Report& report)
         return Outcome::Failed;
     }
     m_fontFamily = font->family();
+    g_lastFontFamily = m_fontFamily;
 
     ReportPrinter::prepare(printer);
-    const QString family = m_fontFamily;
-    const bool confirmed = toolkit().previewPrint(m_owner, printer, [&report, &family](QPrinter* preview) {
-        ReportPrinter(*preview).print(report, family);
-    });
-    if (!confirmed)
-        return Outcome::Cancelled;
-
     ReportPrinter out(printer);
     out.setRetry([this] { return askRetry(); });
     return out.print(report, m_fontFamily) ? Outcome::Done : Outcome::Failed;

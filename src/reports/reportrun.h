@@ -29,12 +29,21 @@ public:
     // ends, or, for a displayed report, when the listing window closes.
     void setMainScreen(QWidget* screen) { m_mainScreen = screen; }
 
+    // The report to its destination. On the printer: the printer dialog, the
+    // font dialog, then the pages; the dialogs' OK is the go-ahead, nothing
+    // else is asked.
     Outcome run(const Report& report);
+    // The preview, a command of its own beside Print: the pages as the printer
+    // chosen last would get them, in the font chosen last (the report font
+    // before any), printing nothing. Its Print button runs the printing as the
+    // Print command does; closing it ends quietly, with the screens as they were.
+    Outcome preview(const Report& report);
 
     // The font chosen for the printer in the last printed run.
     QString fontFamily() const { return m_fontFamily; }
 
 private:
+    Outcome runTo(ReportDestination destination, const Report& report);
     Outcome display(const Report& report);
     Outcome print(const Report& report);
     bool askRetry() const;

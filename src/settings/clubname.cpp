@@ -18,3 +18,9 @@ FileError saveClubName(FileSet& files, const QString& name)
     const QString trimmed = trimBlanks(name);
     return files.updateSettings([&trimmed](SettingsRecord& s) { s.clubName = trimmed; });
 }
+
+QString newClubNextStep()
+{
+    return QStringLiteral("Next, set each course's tee times and lead days under Setup > Default Settings > "
+                          "Tee-time Defaults. Until the lead days are set, only today's tee sheet opens.");
+}

@@ -20,3 +20,7 @@ bool isNewClub(const QString& programDirectory);
 // Writes the club's name (trimmed) and nothing else, fresh under the settings
 // file's lock.
 FileError saveClubName(FileSet& files, const QString& name);
+
+// Said once to a new club, after its name: where the rest is set. Until the
+// lead days are set, the calendar opens today's sheet only.
+QString newClubNextStep();

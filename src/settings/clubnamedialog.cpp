@@ -24,7 +24,8 @@ ClubNameDialog::ClubNameDialog(FileSet& files, QWidget* parent) : QDialog(parent
     m_nameBox->setGeometry(twips(240, 540, 4920, 315));
     m_nameBox->setMaxLength(kClubNameLength);
     m_nameBox->setText(trimBlanks(files.settings().clubName));
-    KeyFilter::install(m_nameBox, KeyMode::Capitals);
+    // The one box of the dialog: Enter gives the name, as OK does.
+    KeyFilter::install(m_nameBox, KeyMode::Capitals, KeyFilter::Enter::Accepts);
     QPushButton* okButton =
         makeButton(this, QStringLiteral("cmdOk"), QStringLiteral("&OK"), twips(2880, 1140, 1080, 375));
     okButton->setDefault(true);

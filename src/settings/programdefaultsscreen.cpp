@@ -50,7 +50,6 @@ constexpr ScreenWindow::BoxOptions kPlainBox = {0, std::nullopt, ScreenWindow::T
 
 const QString kCredentialNote =
     QStringLiteral("No credential store found: password kept in Ttset.txt (owner only)");
-
 } // namespace
 
 ProgramDefaultsScreen::ProgramDefaultsScreen(FileSet& files, CredentialStore& store, QWidget* parent,
@@ -372,7 +371,9 @@ void ProgramDefaultsScreen::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (m_mailAccountMissing) {
+    if (m_mailAccountMissing && !m_mailAccountMissingTold) {
+        m_mailAccountMissingTold = true;
+        emit missingMailAccountTold();
         // Said once the screen is up, so the box belongs to it.
         QTimer::singleShot(0, this, [this] {
             toolkit().ask({Toolkit::Icon::None, QCoreApplication::applicationName(),

@@ -28,10 +28,15 @@ public:
     bool save();
     // "E&xit": asks to save typed entries, then closes.
     void exitScreen();
+    // The user heard in this run of the program already that no mail account
+    // was found: a machine without one stays so, and is not told each time.
+    void setMissingMailAccountTold(bool told) { m_mailAccountMissingTold = told; }
 
 signals:
     // The main screen's operator functions are to be locked or unlocked now.
     void lockChanged(bool locked);
+    // The user was told that no mail account was found.
+    void missingMailAccountTold();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +62,7 @@ private:
     CredentialStore& m_store;
     ProgramDefaultsForm m_atLoad;
     bool m_mailAccountMissing = false;
+    bool m_mailAccountMissingTold = false;
     bool m_storeReachable = true;
     bool m_passwordTyped = false;
     bool m_shown = false;

@@ -2,6 +2,7 @@
 
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "teesheet/carts.h"
 
 #include <QStringList>
 #include <functional>
@@ -123,10 +124,10 @@ struct DayOnFile
 
 FileError readDay(const FileSet& files, const BookingRequest& request, int time, DayOnFile& day)
 {
-    for (const qint32 n : files.bookingsOfDay(request.course, request.day)) {
-        TeeTimeRecord booking;
-        if (const FileError error = files.readBooking(request.course, n, booking))
-            return error;
+    FileSet::DayBookings bookings;
+    if (const FileError error = files.readBookingsOfDay(request.course, request.day, bookings))
+        return error;
+    for (const auto& [n, booking] : bookings.bookings) {
         if (booking.isCancelled() || booking.day != request.day)
             continue;
         if (n == request.editRecord) {
@@ -196,6 +197,20 @@ std::optional<BookingAnswer> fillChange(TeeTimeRecord& booking, const BookingReq
 
 } // namespace
 
+std::optional<QString> cartsRefusal(int carts, int held, bool memberLimit, int cartsLeft)
+{
+    if (carts <= held)
+        return std::nullopt;
+    if (memberLimit && carts > kMemberCartLimit)
+        return QStringLiteral("Members may book at most %1 carts").arg(kMemberCartLimit);
+    // The carts the booking holds are counted in the figure already.
+    if (cartsLeft == 0) {
+        return held == 0 ? QStringLiteral("No carts available")
+                         : QStringLiteral("No carts available: at most %1 for this tee-time").arg(held);
+    }
+    return std::nullopt;
+}
+
 void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players,
                        int carts, bool nineHole, int cancelledPlayers)
 {
@@ -249,6 +264,38 @@ std::optional<BookingAnswer> entryRefusal(const FileSet& files, const BookingReq
             return note(QStringLiteral("Must team up with existing threesome"));
     }
     return std::nullopt;
+}
+
+// The record number of the booking chosen on the sheet belongs to the file the
+// sheet was read from. Another workstation's purge or restore renumbers the
+// bookings, and the number may then name someone else's.
+bool sheetFileReplaced(const FileSet& files, const BookingRequest& request)
+{
+    return request.editRecord != 0 && request.sheetFileGeneration != 0 &&
+           request.sheetFileGeneration != files.teeFileGeneration(request.course);
+}
+
+BookingAnswer changedElsewhere()
+{
+    BookingAnswer answer =
+        refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
+                                              "The sheet shows it as it is now."));
+    answer.rebuild = true;
+    return answer;
+}
+
+// The carts asked for, against what the booking holds on file now.
+std::optional<BookingAnswer> refusedCarts(const FileSet& files, const BookingRequest& request, int held)
+{
+    if (!request.cartsInUse || !files.settings().course(request.course).allowCarts.isYes())
+        return std::nullopt;
+    const bool memberLimit = request.memberCode != files.settings().guestNumber;
+    const auto refusal = cartsRefusal(request.carts, held, memberLimit, request.cartsLeft);
+    if (!refusal)
+        return std::nullopt;
+    BookingAnswer answer = note(*refusal, 1);
+    answer.focus = BookingAnswer::Focus::Carts;
+    return answer;
 }
 
 BookingAnswer timeReserved()
@@ -311,6 +358,8 @@ BookingAnswer appendNew(FileSet& files, const SaveContext& context, const DayOnF
     }
     if (day.timeTaken)
         return timeReserved();
+    if (auto refusal = refusedCarts(files, request, 0))
+        return *refusal;
     qint32 number = 0;
     if (const FileError error = files.appendBooking(
             request.course, newReservation(request, context.member, context.guestEntry), number))
@@ -325,13 +374,8 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
                              Counted& counted)
 {
     const BookingRequest& request = context.request;
-    if (!day.selected) {
-        BookingAnswer answer =
-            refuse(Shown::Warning, QStringLiteral("This tee-time was changed at another workstation. "
-                                                  "The sheet shows it as it is now."));
-        answer.rebuild = true;
-        return answer;
-    }
+    if (!day.selected)
+        return changedElsewhere();
     TeeTimeRecord booking = *day.selected;
     const qint16 time = *request.time;
     // Only a change that makes a new open twosome, or moves one to the other
@@ -345,6 +389,8 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
     }
     if (booking.teeTime != time && day.timeTaken)
         return timeReserved();
+    if (auto refusal = refusedCarts(files, request, booking.carts))
+        return *refusal;
     // A member joining a group counts under his own class; otherwise the group
     // keeps the class its booking carries.
     const bool join = context.memberRules && booking.memberCode != request.memberCode;
@@ -389,6 +435,8 @@ BookingAnswer saveReservation(FileSet& files, const BookingRequest& request)
             return fileFailure(lock.error());
         if (const FileError error = files.refreshTeeIndex(request.course))
             return fileFailure(error);
+        if (sheetFileReplaced(files, request))
+            return changedElsewhere();
         DayOnFile day;
         if (const FileError error = readDay(files, request, *request.time, day))
             return fileFailure(error);
@@ -431,6 +479,10 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request)
         RecordFile::Lock lock(files.teeFile(request.course));
         if (lock.error())
             return fileFailure(lock.error());
+        if (const FileError error = files.refreshTeeIndex(request.course))
+            return fileFailure(error);
+        if (sheetFileReplaced(files, request))
+            return changedElsewhere();
         if (const FileError error = files.readBooking(request.course, request.editRecord, booking))
             return fileFailure(error);
         if (booking.isCancelled() || booking.day != request.day) {

@@ -29,7 +29,11 @@ struct BookingRequest
     // The entry boxes, as typed.
     std::optional<qint16> time; // minutes; empty when the Tee Time box is
     int players = 0;            // 0 when the box is empty
+    // The carts asked for: as typed, also where the box's own check refused
+    // and emptied it (so the save refuses them again, never stores the 0).
     int carts = 0;
+    bool cartsInUse = false;          // the carts box is on the screen for the course
+    int cartsLeft = 0;                // the carts figure the screen shows
     std::array<QString, 3> lastNames; // players 2 to 4, trimmed
     std::array<QString, 6> guest;     // guest names 1, 2, card 1, names 3, 4, card 2, trimmed
     bool nineHole = false;
@@ -40,12 +44,13 @@ struct BookingRequest
 
     // From the course's sheet as last built.
     bool memberHasBooking = false;
+    quint64 sheetFileGeneration = 0; // TeeSheet::fileGeneration; 0 = not known
 };
 
 struct BookingAnswer
 {
     enum class Shown { Nothing, Note, Warning };
-    enum class Focus { None, Players, FirstGuestName };
+    enum class Focus { None, Players, Carts, FirstGuestName };
 
     bool written = false;
     Shown shown = Shown::Nothing;
@@ -59,6 +64,13 @@ struct BookingAnswer
     qint32 recordNumber = 0; // the reservation written
     QString laterFailure;    // written, but what follows a write (counts, statistics) failed
 };
+
+// The carts a booking may be given, where the course rents carts: keeping or
+// giving back what it holds (`held`, 0 for a new booking) is always allowed;
+// more is refused beyond kMemberCartLimit for a member (`memberLimit`: not the
+// guest entry), and at all while the day has no cart left. None when allowed;
+// otherwise the note that says what is.
+std::optional<QString> cartsRefusal(int carts, int held, bool memberLimit, int cartsLeft);
 
 // Save of the request's course.
 BookingAnswer saveReservation(FileSet& files, const BookingRequest& request);

@@ -4,7 +4,7 @@
 #include "data/fileset.h"
 #include "teesheet/sheet.h"
 
-FileError cartsFigure(const FileSet& files, int course, qint32 sheetDay, const SheetState& state, int& figure)
+FileError cartsFigure(FileSet& files, int course, qint32 sheetDay, const SheetState& state, int& figure)
 {
     int added = 0;
     const qint32 today = currentDay().dayNumber;

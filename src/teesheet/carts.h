@@ -12,8 +12,8 @@ struct SheetState;
 
 // cartsAvailable + carts added today - carts booked - carts of the day's events.
 // Carts added count only on today's sheet; the figure may go below zero.
-[[nodiscard]] FileError cartsFigure(const FileSet& files, int course, qint32 sheetDay,
-                                    const SheetState& state, int& figure);
+[[nodiscard]] FileError cartsFigure(FileSet& files, int course, qint32 sheetDay, const SheetState& state,
+                                    int& figure);
 
 // Members may take at most this many carts with a tee time.
 constexpr int kMemberCartLimit = 2;

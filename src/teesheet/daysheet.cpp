@@ -96,14 +96,8 @@ DaySheet buildDaySheet(FileSet& files, int course, qint32 day, const SheetView& 
                    QString::number(sheet.cartsTotal + sheet.state.eventCarts));
     report.addEmptyLine();
     report.addLine(QStringLiteral("    CANCELLATIONS  ") + QString::number(sheet.state.cancellationCount));
-    for (const qint32 number : sheet.cancelledRecords) {
-        TeeTimeRecord cancelled;
-        if ((daySheet.sheet.error = files.readBooking(sheet.course, number, cancelled))) {
-            // Half a sheet is not printed: the caller shows the error instead.
-            daySheet.report = Report();
-            return daySheet;
-        }
+    // As the build read them, with the rest of the day.
+    for (const TeeTimeRecord& cancelled : sheet.cancelledBookings)
         addCancellation(report, cancelled);
-    }
     return daySheet;
 }

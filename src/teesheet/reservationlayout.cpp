@@ -1,5 +1,7 @@
 #include "data/fileset.h"
 #include "teesheet/reservationscreen.h"
+#include "ui/controls.h"
+#include "ui/keyfilter.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/statustips.h"
@@ -164,38 +166,70 @@ void ReservationScreen::buildButtons()
         return picture;
     };
     m_saveButton =
-        pictureButton(QStringLiteral("cmd1"), Pictures::Kind::Save, 8880, QStringLiteral("Save (S)"));
+        pictureButton(QStringLiteral("cmd1"), Pictures::Kind::Save, 8205, QStringLiteral("Save (S)"));
     m_deleteButton =
-        pictureButton(QStringLiteral("Cmd2"), Pictures::Kind::Delete, 9555, QStringLiteral("Delete (C)"));
-    m_calendarButton = pictureButton(QStringLiteral("cmd3"), Pictures::Kind::Calendar, 10230,
-                                     QStringLiteral("Calendar (D)"));
+        pictureButton(QStringLiteral("Cmd2"), Pictures::Kind::Delete, 8880, QStringLiteral("Delete (C)"));
+    m_calendarButton =
+        pictureButton(QStringLiteral("cmd3"), Pictures::Kind::Calendar, 9555, QStringLiteral("Calendar (D)"));
     m_printButton =
-        pictureButton(QStringLiteral("cmd5"), Pictures::Kind::Print, 10905, QStringLiteral("Print (P)"));
+        pictureButton(QStringLiteral("cmd5"), Pictures::Kind::Print, 10230, QStringLiteral("Print (P)"));
+    // The preview is a command of its own beside Print: looking at the sheet
+    // never stands between the printer dialog and the printing.
+    m_previewButton =
+        button(this, QStringLiteral("cmdPreview"), QStringLiteral("Preview"), twips(10905, 7650, 975, 615));
+    m_previewButton->setToolTip(QStringLiteral("Preview (V)"));
     m_exitButton =
         button(this, QStringLiteral("Cmd4"), QStringLiteral("E[x]it "), twips(6060, 7800, 1200, 420));
     connect(m_saveButton, &QPushButton::clicked, this, &ReservationScreen::saveCommand);
     connect(m_deleteButton, &QPushButton::clicked, this, &ReservationScreen::deleteCommand);
     connect(m_calendarButton, &QPushButton::clicked, this, &ReservationScreen::calendarCommand);
     connect(m_printButton, &QPushButton::clicked, this, &ReservationScreen::printCommand);
+    connect(m_previewButton, &QPushButton::clicked, this, &ReservationScreen::previewCommand);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void ReservationScreen::joinKeys()
 {
+    // Tab goes the way a booking is typed: the sheets, who books, the time,
+    // players and carts, the names, then "9 - Hole" and the buttons.
+    setTabChain({m_grids[0],       m_grids[1],    m_memberBox,        m_memberList,       m_teeTimeBox,
+                 m_playersBox,     m_cartsBox,    m_lastNameBoxes[0], m_lastNameBoxes[1], m_lastNameBoxes[2],
+                 m_guest1Box,      m_guest2Box,   m_guest1CardBox,    m_guest3Box,        m_guest4Box,
+                 m_guest3CardBox,  m_nineHoleBox, m_addCartButton,    m_saveButton,       m_deleteButton,
+                 m_calendarButton, m_printButton, m_previewButton,    m_exitButton});
     // The screen sees the keys first wherever letters are not names.
-    const QList<QWidget*> commandControls = {m_grids[0],   m_grids[1],     m_teeTimeBox,     m_playersBox,
-                                             m_cartsBox,   m_nineHoleBox,  m_memberList,     m_addCartButton,
-                                             m_saveButton, m_deleteButton, m_calendarButton, m_printButton,
-                                             m_exitButton};
+    const QList<QWidget*> commandControls = {
+        m_grids[0],       m_grids[1],    m_teeTimeBox,    m_playersBox, m_cartsBox,
+        m_nineHoleBox,    m_memberList,  m_addCartButton, m_saveButton, m_deleteButton,
+        m_calendarButton, m_printButton, m_previewButton, m_exitButton};
     for (QWidget* control : commandControls)
         control->installEventFilter(this);
-    // Leaving the member box looks the member up.
-    m_memberBox->installEventFilter(this);
+    // Leaving the member box looks the member up; in the name boxes only the
+    // function keys are the screen's.
+    for (QObject* nameBox : std::as_const(m_nameBoxes))
+        nameBox->installEventFilter(this);
+    // ... except the letters of a name typed one Tab too far.
+    TypingRun::watch(this);
+    // A carts count typed again replaces the one refused.
+    connect(m_cartsBox, &QLineEdit::textEdited, this, [this] { m_refusedCarts.reset(); });
 }
 
 void ReservationScreen::setUpTips(StatusTips* tips)
 {
-    enum Tip { Grid = 1, Time, Numbers, LastNames, Guests, Save, Delete, Calendar, Member, Print, AddCart };
+    enum Tip {
+        Grid = 1,
+        Time,
+        Numbers,
+        LastNames,
+        Guests,
+        Save,
+        Delete,
+        Calendar,
+        Member,
+        Print,
+        Preview,
+        AddCart
+    };
     tips->setText(Grid,
                   QStringLiteral(" To Add or Edit a tee-time click on the row showing the desired time"));
     tips->setText(Numbers, QStringLiteral(" Enter number in group and (optionally,) carts"));
@@ -207,6 +241,7 @@ void ReservationScreen::setUpTips(StatusTips* tips)
     tips->setText(Calendar, QStringLiteral(" Click or press [F3]. Displays calendar for new selection"));
     tips->setText(Member, QStringLiteral("Select member or guest if adding a new tee-time"));
     tips->setText(Print, QStringLiteral(" Click or press [F5]. Prints current-date start times."));
+    tips->setText(Preview, QStringLiteral(" Click or press [F6]. Shows the sheet as it will print."));
     tips->setText(AddCart, QStringLiteral(" Increments the cart balance by one"));
     tips->setTextProvider([this](int tip) {
         if (tip != Time)
@@ -229,5 +264,6 @@ void ReservationScreen::setUpTips(StatusTips* tips)
     tips->watch(m_calendarButton, Calendar);
     tips->watch(m_memberBox, Member);
     tips->watch(m_printButton, Print);
+    tips->watch(m_previewButton, Preview);
     tips->watch(m_addCartButton, AddCart);
 }

@@ -112,6 +112,7 @@ void ReservationScreen::openForMember()
     m_memberBox->hide();
     m_memberList->hide();
     m_printButton->setEnabled(false);
+    m_previewButton->setEnabled(false);
     m_addCartButton->setEnabled(false);
     m_guestFrame->hide();
     const auto found = m_files.findMemberByCode(m_memberCode);
@@ -168,6 +169,8 @@ void ReservationScreen::hideCartControls()
 
 void ReservationScreen::clearEntries()
 {
+    m_heldCarts = 0;
+    m_refusedCarts.reset();
     for (QLineEdit* box : {m_teeTimeBox, m_playersBox, m_cartsBox})
         box->clear();
     for (QLineEdit* box : m_lastNameBoxes)
@@ -208,6 +211,7 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
     const SheetRow* sheetRow =
         gridRow < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(gridRow)] : nullptr;
     m_editRecord[slot(course)] = 0;
+    m_heldCarts = 0;
     // A booking is a booking whether or not its names are empty: it can be
     // changed and cancelled, and its time is not open.
     const bool found = sheetRow && sheetRow->kind == SheetRowKind::Reservation;
@@ -219,6 +223,7 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
             return false;
         }
         m_editRecord[slot(course)] = sheetRow->recordNumber;
+        m_heldCarts = booking.carts;
         if (booking.memberCode == m_files.settings().guestNumber) {
             m_guest1Box->setText(trimBlanks(booking.name1));
             m_guest2Box->setText(trimBlanks(booking.name2));
@@ -235,14 +240,17 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
     m_teeTimeBox->setText(cellText(grid, gridRow, kTimeColumn));
     if (found || withMemberCheck)
         m_playersBox->setText(cellText(grid, gridRow, kPlayersColumn));
-    if (m_cartsLeftBox->isVisible())
+    if (m_cartsLeftBox->isVisible()) {
         m_cartsBox->setText(trimBlanks(cellText(grid, gridRow, kCartsColumn)));
+        m_refusedCarts.reset();
+    }
     grid->setCurrentCell(gridRow, kTimeColumn);
     // The operator works on the chosen booking as its member (or as the guest
     // entry): its names, counts and statistics are that member's.
     if (found && !m_visit.memberEntry && sheetRow->booking.memberCode != m_memberCode)
         takeMember(sheetRow->booking.memberCode);
-    m_playersBox->setFocus();
+    // Typed over: a digit replaces the players the booking had.
+    returnTo(m_playersBox);
     return true;
 }
 
@@ -253,10 +261,16 @@ void ReservationScreen::copyRowToBoxes(int course)
     if (gridRow < 0)
         return;
     m_teeTimeBox->setText(cellText(grid, gridRow, kTimeColumn));
-    m_playersBox->setText(cellText(grid, gridRow, kPlayersColumn));
-    if (m_cartsLeftBox->isVisible())
-        m_cartsBox->setText(trimBlanks(cellText(grid, gridRow, kCartsColumn)));
-    m_playersBox->setFocus();
+    // A booking being moved keeps its own players and carts; only a new
+    // entry takes those of the row arrived at.
+    if (m_editRecord[slot(course)] == 0) {
+        m_playersBox->setText(cellText(grid, gridRow, kPlayersColumn));
+        if (m_cartsLeftBox->isVisible()) {
+            m_cartsBox->setText(trimBlanks(cellText(grid, gridRow, kCartsColumn)));
+            m_refusedCarts.reset();
+        }
+    }
+    returnTo(m_playersBox);
 }
 
 // Member or guest (operator entry) -------------------------------------------------------
@@ -325,13 +339,19 @@ void ReservationScreen::cartsBoxLeft()
 {
     if (!m_files.settings().course(m_course).allowCarts.isYes() || m_cartsHidden)
         return;
-    if (!isGuest() && numericValue(m_cartsBox->text()) > kMemberCartLimit) {
+    const int typed = numericValue(m_cartsBox->text());
+    const auto refusal = cartsRefusal(typed, m_heldCarts, !isGuest(), numericValue(m_cartsLeftBox->text()));
+    if (!refusal)
+        return;
+    // Emptied for the user to type again; what was typed stays refused, so a
+    // save before that refuses it too instead of storing no carts.
+    if (typed > kMemberCartLimit && !isGuest()) {
         beep();
-        m_cartsBox->clear();
         m_cartsBox->setFocus();
     }
-    if (numericValue(m_cartsLeftBox->text()) == 0)
-        m_cartsBox->clear();
+    m_cartsBox->clear();
+    m_refusedCarts = typed;
+    showNote(*refusal);
 }
 
 // Commands ----------------------------------------------------------------------------------
@@ -353,7 +373,9 @@ BookingRequest ReservationScreen::request() const
         built.time = timeTextToMinutes(time);
     built.rowMark = markOfGridRow(m_course, gridRowOfTime(m_course, time));
     built.players = numericValue(m_playersBox->text());
-    built.carts = numericValue(m_cartsBox->text());
+    built.carts = m_refusedCarts.value_or(numericValue(m_cartsBox->text()));
+    built.cartsInUse = !m_cartsHidden;
+    built.cartsLeft = numericValue(m_cartsLeftBox->text());
     for (size_t i = 0; i < m_lastNameBoxes.size(); ++i)
         built.lastNames[i] = trimBlanks(m_lastNameBoxes[i]->text());
     built.guest = {trimBlanks(m_guest1Box->text()),     trimBlanks(m_guest2Box->text()),
@@ -365,6 +387,7 @@ BookingRequest ReservationScreen::request() const
     built.editRecord = m_editRecord[slot(m_course)];
     built.memberCode = m_memberCode;
     built.memberHasBooking = m_sheets[slot(m_course)].state.memberHasBooking;
+    built.sheetFileGeneration = m_sheets[slot(m_course)].fileGeneration;
     return built;
 }
 
@@ -392,6 +415,8 @@ void ReservationScreen::showAnswer(const BookingAnswer& answer)
         toolkit().warn(this, answer.laterFailure);
     if (answer.focus == BookingAnswer::Focus::Players)
         m_playersBox->setFocus();
+    else if (answer.focus == BookingAnswer::Focus::Carts)
+        returnTo(m_cartsBox);
     else if (answer.focus == BookingAnswer::Focus::FirstGuestName)
         m_guest1Box->setFocus();
 }
@@ -457,10 +482,8 @@ void ReservationScreen::addCartCommand()
         m_cartsLeftBox->setText(QString::number(numericValue(m_cartsLeftBox->text()) + 1));
 }
 
-void ReservationScreen::printCommand()
+std::optional<Report> ReservationScreen::daySheetToPrint()
 {
-    if (!m_printButton->isEnabled())
-        return;
     DaySheet daySheet;
     {
         BusyPointer busy;
@@ -472,9 +495,25 @@ void ReservationScreen::printCommand()
     if (daySheet.sheet.error) {
         toolkit().askTitleOnly(this, Toolkit::Icon::Warning,
                                FileError::errorNumberText(daySheet.sheet.error.code), Toolkit::Buttons::Ok);
-        return;
+        return std::nullopt;
     }
-    ReportRun(this, ReportDestination::Printer).run(daySheet.report);
+    return daySheet.report;
+}
+
+void ReservationScreen::printCommand()
+{
+    if (!m_printButton->isEnabled())
+        return;
+    if (const std::optional<Report> report = daySheetToPrint())
+        ReportRun(this, ReportDestination::Printer).run(*report);
+}
+
+void ReservationScreen::previewCommand()
+{
+    if (!m_previewButton->isEnabled())
+        return;
+    if (const std::optional<Report> report = daySheetToPrint())
+        ReportRun(this, ReportDestination::Printer).preview(*report);
 }
 
 // Keys and closing ------------------------------------------------------------------------
@@ -503,15 +542,22 @@ bool ReservationScreen::commandKey(QKeyEvent* key, QObject* watched)
         if (m_printButton->isEnabled())
             m_printButton->click();
         return true;
+    case Qt::Key_V:
+    case Qt::Key_F6:
+        if (m_previewButton->isEnabled())
+            m_previewButton->click();
+        return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
         // Back to the sheet, to choose another time with the arrows. The
-        // grid of the current course keeps them.
-        m_teeTimeBox->clear();
-        m_playersBox->clear();
+        // grid of the current course keeps them. A booking being changed is
+        // moved: it keeps its players and carts unless they are typed anew.
         QTableWidget* grid = m_grids[slot(m_course)];
         if (watched == grid)
             return false;
+        m_teeTimeBox->clear();
+        if (m_editRecord[slot(m_course)] == 0)
+            m_playersBox->clear();
         grid->setFocus();
         if (grid->currentRow() < 0)
             grid->setCurrentCell(0, kTimeColumn);
@@ -534,10 +580,14 @@ bool ReservationScreen::eventFilter(QObject* watched, QEvent* event)
             memberBoxLeft();
         else if (watched == m_cartsBox)
             cartsBoxLeft();
-    } else if (event->type() == QEvent::KeyPress && !m_nameBoxes.contains(watched)) {
+    } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
+        // In a name box the letters are the name; a function key is never
+        // part of one, so F1 saves the names just typed.
+        if (m_nameBoxes.contains(watched))
+            return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35 && commandKey(key, watched);
         if (commandKey(key, watched))
             return true;
         for (int course : {1, 2}) {

@@ -7,8 +7,10 @@
 
 #include <QSet>
 #include <array>
+#include <optional>
 
 class QCheckBox;
+class Report;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -53,6 +55,8 @@ public:
     void addCartCommand();
     // Prints the day sheet of the current course.
     void printCommand();
+    // Shows the day sheet of the current course as it would print.
+    void previewCommand();
     // Selects a row (1 = first tee time) of a course's grid as a click does.
     void clickRow(int course, int row);
     // Takes in what other workstations changed in the files of the sheets, as
@@ -118,6 +122,9 @@ private:
     void showMemberInList(qint16 code);
     void showNameFramesFor(qint16 code);
     void cartsBoxLeft();
+    // The day sheet of the current course, read afresh; none when it cannot
+    // be read (the error was shown).
+    std::optional<Report> daySheetToPrint();
     bool commandKey(QKeyEvent* key, QObject* watched);
     BookingRequest request() const;
     void showAnswer(const BookingAnswer& answer);
@@ -132,6 +139,10 @@ private:
     std::array<TeeSheet, 2> m_sheets;
     std::array<FileSet::SheetStamp, 2> m_stamps;
     bool m_cartsHidden = false;
+    // The carts the selected booking holds, and what the carts box's check
+    // refused and emptied, until the box is typed into again.
+    int m_heldCarts = 0;
+    std::optional<int> m_refusedCarts;
     bool m_closing = false;
 
     // One of each per course.
@@ -166,6 +177,7 @@ private:
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_calendarButton = nullptr;
     QPushButton* m_printButton = nullptr;
+    QPushButton* m_previewButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QLabel* m_statusLine = nullptr;
 

@@ -71,6 +71,7 @@ struct Listed
 {
     SheetEntry entry;
     TeeTimeRecord booking;
+    std::size_t dayPosition = 0; // in the day's bookings as read
 };
 
 class SheetBuilder
@@ -102,6 +103,7 @@ public:
         // the sheet too.
         if ((m_sheet.error = m_files.refreshTeeIndex(m_course)))
             return m_sheet;
+        m_sheet.fileGeneration = m_files.teeFileGeneration(m_course);
         if (!findEventDay())
             return m_sheet;
         const FileSet::MemberSearch member = m_files.findMemberByCode(m_view.memberCode);
@@ -176,21 +178,15 @@ private:
     bool collect()
     {
         SheetState& state = m_sheet.state;
-        const qint64 count = m_files.teeCount(m_course);
-        if (count <= 0)
-            return true;
+        // The whole day in a few reads; a record the index names and the file
+        // no longer holds (the file was rewritten elsewhere) ends the build:
+        // nothing read from it could be trusted.
+        if ((m_sheet.error = m_files.readBookingsOfDay(m_course, m_sheet.day, m_day)))
+            return false;
         const bool byTime = m_sheet.dayOrder.isByTime();
         const qint16 guest = m_settings.guestNumber;
-        for (const qint32 number : m_files.bookingsOfDay(m_course, m_sheet.day)) {
-            if (number < 1 || number > count) {
-                // The index names a record the file no longer holds (the file
-                // was rewritten elsewhere); nothing read from it can be trusted.
-                m_sheet.error = FileError::other(kBadRecordNumber, m_files.teeFile(m_course).path());
-                return false;
-            }
-            TeeTimeRecord booking;
-            if ((m_sheet.error = m_files.readBooking(m_course, number, booking)))
-                return false;
+        for (std::size_t position = 0; position < m_day.bookings.size(); ++position) {
+            const auto& [number, booking] = m_day.bookings[position];
             if (booking.day != m_sheet.day) {
                 // Another day's booking under this number: showing it, or
                 // re-timing it, would damage someone else's reservation.
@@ -200,6 +196,7 @@ private:
             if (booking.isCancelled()) {
                 add16(state.cancellationCount, 1);
                 m_sheet.cancelledRecords.push_back(number);
+                m_sheet.cancelledBookings.push_back(booking);
                 continue;
             }
             if (booking.memberCode == m_view.memberCode && booking.memberCode != guest)
@@ -211,7 +208,7 @@ private:
             // The sheet has room for one booking per slot; the rest of the day
             // still counts above but is neither listed nor shown.
             if (static_cast<qint64>(m_listed.size()) < state.slotCount)
-                m_listed.push_back({{byTime ? booking.teeTime : booking.sortKey, number}, booking});
+                m_listed.push_back({{byTime ? booking.teeTime : booking.sortKey, number}, booking, position});
         }
         return true;
     }
@@ -227,34 +224,27 @@ private:
     }
 
     // Random-order day: the bookings take the day's times in list order. The
-    // build holds the file's lock; each record is still read again and only
-    // its time written, and only while it is the booking this build listed.
+    // build has held the file's lock since it read the day, so the records are
+    // what the file holds; the changed ones go back in one write per group of
+    // neighbouring records and one flush.
     bool retime()
     {
         if (!m_firstTime)
             return true;
+        std::vector<std::size_t> changed;
         for (std::size_t k = 0; k < m_listed.size(); ++k) {
             const auto time = round16(*m_firstTime + double(k) * m_interval + 0.1);
             if (!time || *time >= m_end)
                 break;
             Listed& listed = m_listed[k];
-            // Writing an unchanged record again would only cost a disk flush.
+            // Writing an unchanged record again would only cost a disk write.
             if (listed.booking.teeTime == *time)
                 continue;
             if (m_files.isReadOnly()) {
                 m_sheet.retimedNotSaved = true;
             } else {
-                TeeTimeRecord fresh;
-                if ((m_sheet.error = m_files.readBooking(m_course, listed.entry.recordNumber, fresh)))
-                    return false;
-                if (fresh.raw != listed.booking.raw) {
-                    skip(QStringLiteral("record %1 changed at another workstation")
-                             .arg(listed.entry.recordNumber));
-                    continue;
-                }
-                fresh.teeTime = *time;
-                if ((m_sheet.error = m_files.rewriteBooking(m_course, listed.entry.recordNumber, fresh)))
-                    return false;
+                m_day.bookings[listed.dayPosition].booking.teeTime = *time;
+                changed.push_back(listed.dayPosition);
             }
             const qint16 before = listed.booking.teeTime;
             listed.booking.teeTime = *time;
@@ -269,6 +259,8 @@ private:
                     add16(to, 1);
             }
         }
+        if (!changed.empty() && (m_sheet.error = m_files.rewriteBookingsOfDay(m_course, m_day, changed)))
+            return false;
         return true;
     }
 
@@ -372,6 +364,7 @@ private:
     qint16 m_end = 0;
     double m_interval = kDefaultInterval;
     std::optional<qint16> m_firstTime;
+    FileSet::DayBookings m_day;
     std::vector<Listed> m_listed;
 };
 

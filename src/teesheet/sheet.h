@@ -73,12 +73,14 @@ struct TeeSheet
 
     SheetState state;
     std::vector<SheetRow> rows;
-    qint32 playersTotal = 0;                // over the reservation rows
-    qint32 cartsTotal = 0;                  // over the reservation rows (event carts not included)
-    std::optional<RestrictionRecord> event; // the day's event record, if any
-    std::vector<qint32> cancelledRecords;   // the day's cancelled bookings, index order
-    int retimedRecords = 0;                 // bookings whose time a random-order day changed
-    bool retimedNotSaved = false;           // files opened read-only: the new times are not written
+    qint32 playersTotal = 0;                      // over the reservation rows
+    qint32 cartsTotal = 0;                        // over the reservation rows (event carts not included)
+    std::optional<RestrictionRecord> event;       // the day's event record, if any
+    std::vector<qint32> cancelledRecords;         // the day's cancelled bookings, index order
+    std::vector<TeeTimeRecord> cancelledBookings; // their records, in the same order
+    quint64 fileGeneration = 0;                   // which booking file the record numbers belong to
+    int retimedRecords = 0;                       // bookings whose time a random-order day changed
+    bool retimedNotSaved = false;                 // files opened read-only: the new times are not written
 
     // Steps left out because their arithmetic failed (the rest of the build went on).
     QStringList skippedSteps;
@@ -89,7 +91,7 @@ struct TeeSheet
 // The grid shows this many data rows before it has to grow.
 inline constexpr int kSheetGridRows = 28;
 // Error number of a record the index names but the file does not hold.
-inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kBadRecordNumber = FileError::BadRecordNumber;
 
 // Whether a course's stored start and end make a day of tee times: both within
 // the day and the start before the end. A course whose times do not is built

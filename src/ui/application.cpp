@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "ui/modalfocus.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -9,4 +11,5 @@ void applyApplicationSettings()
     QApplication::setApplicationVersion(QStringLiteral(BRINDLEE_VERSION));
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     QApplication::setQuitOnLastWindowClosed(false);
+    ModalFocusKeeper::install();
 }

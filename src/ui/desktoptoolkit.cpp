@@ -208,9 +208,9 @@ bool DesktopToolkit::previewPrint(QWidget* owner, QPrinter& printer,
     QPrintPreviewDialog preview(&printer, askingScreen(owner));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&paint](QPrinter* previewPrinter) { paint(previewPrinter); });
-    // The printer was chosen a moment ago: the preview's Print button prints
-    // what it shows instead of asking for a printer a second time. The
-    // printing itself is left to the caller, who handles a failing printer.
+    // The preview's Print button says "print this": the caller then prints
+    // as its Print command does (printer and font dialogs, a failing
+    // printer's box), not Qt's own print dialog behind the caller's back.
     QAction* print = nullptr;
     for (QAction* action : preview.findChildren<QAction*>()) {
         if (action->text() == u"Print")

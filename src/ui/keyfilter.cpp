@@ -3,6 +3,9 @@
 #include "data/conventions.h"
 #include "ui/toolkit.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -17,11 +20,13 @@ void focusNext(QWidget* from)
     }
 }
 
-KeyFilter::KeyFilter(QLineEdit* box, KeyMode mode) : QObject(box), m_mode(mode) {}
-
-KeyFilter* KeyFilter::install(QLineEdit* box, KeyMode mode)
+KeyFilter::KeyFilter(QLineEdit* box, KeyMode mode, Enter enter) : QObject(box), m_mode(mode), m_enter(enter)
 {
-    auto* filter = new KeyFilter(box, mode);
+}
+
+KeyFilter* KeyFilter::install(QLineEdit* box, KeyMode mode, Enter enter)
+{
+    auto* filter = new KeyFilter(box, mode, enter);
     box->installEventFilter(filter);
     return filter;
 }
@@ -37,6 +42,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (m_enter == Enter::Accepts)
+            return false;
         typed = u'\r';
         break;
     case Qt::Key_Tab:
@@ -65,4 +72,85 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     }
     box->insert(QString(*result.key));
     return true;
+}
+
+TypingRun::TypingRun(QWidget* screen) : QObject(screen) {}
+
+TypingRun* TypingRun::watch(QWidget* screen)
+{
+    auto* run = new TypingRun(screen);
+    for (QWidget* control : screen->findChildren<QWidget*>())
+        control->installEventFilter(run);
+    return run;
+}
+
+bool TypingRun::isTyping() const
+{
+    return m_typing && m_sinceLastKey.isValid() && m_sinceLastKey.elapsed() < kPauseMs;
+}
+
+void TypingRun::typed()
+{
+    m_typing = true;
+    m_sinceLastKey.restart();
+}
+
+namespace {
+
+bool isText(const QKeyEvent* key)
+{
+    return !key->text().isEmpty() && key->text().at(0).isPrint() &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// Where a letter can be a command: buttons, check boxes, lists.
+bool isCommandControl(const QObject* control)
+{
+    return qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QComboBox*>(control);
+}
+
+} // namespace
+
+bool TypingRun::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool movesOn = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (isCommandControl(watched)) {
+            if (isText(key) && isTyping()) {
+                beep();
+                typed();
+                return true;
+            }
+            if (movesOn)
+                typed();
+            else
+                m_typing = false;
+            return false;
+        }
+        if (qobject_cast<QLineEdit*>(watched)) {
+            // Enter in a box moves on as Tab does.
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (isText(key) || movesOn || enter || key->key() == Qt::Key_Backspace)
+                typed();
+            else
+                m_typing = false;
+        }
+        return false;
+    }
+    case QEvent::KeyRelease:
+        // A space swallowed on a button must not click it when let go.
+        return isCommandControl(watched) && isTyping() &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+    case QEvent::FocusIn:
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            m_typing = false;
+        return false;
+    case QEvent::MouseButtonPress:
+        m_typing = false;
+        return false;
+    default:
+        return false;
+    }
 }

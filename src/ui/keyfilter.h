@@ -2,6 +2,7 @@
 
 #include "data/conventions.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 class QLineEdit;
@@ -18,13 +19,50 @@ class KeyFilter : public QObject
     Q_OBJECT
 
 public:
-    static KeyFilter* install(QLineEdit* box, KeyMode mode);
+    // What Enter does in the box: move on like Tab, or (the one box of a
+    // dialog) reach the dialog, whose default button takes it.
+    enum class Enter { MovesOn, Accepts };
+
+    static KeyFilter* install(QLineEdit* box, KeyMode mode, Enter enter = Enter::MovesOn);
     KeyMode mode() const { return m_mode; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    KeyFilter(QLineEdit* box, KeyMode mode);
+    KeyFilter(QLineEdit* box, KeyMode mode, Enter enter);
     KeyMode m_mode;
+    Enter m_enter;
+};
+
+// On a screen where single letters on buttons are commands, a person typing
+// names goes from box to box with Tab, and one Tab too many puts the next
+// name's letters on a button, check box or list. While the typing goes on
+// (keys in the screen's text boxes and Tab between controls, without a
+// pause), a character typed on such a control is part of that typing: it is
+// swallowed with a beep, never run as a command. The typing ends with a
+// pause, a click, or a key that is neither text nor Tab (F1, an arrow, Enter
+// on a button), and the letters are commands again.
+class TypingRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A pause this long ends the typing.
+    static constexpr int kPauseMs = 1500;
+
+    // Watches the controls of `screen` built so far. Installed after the
+    // screen's own key handling, it sees the keys first.
+    static TypingRun* watch(QWidget* screen);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit TypingRun(QWidget* screen);
+    bool isTyping() const;
+    void typed();
+
+    bool m_typing = false;
+    QElapsedTimer m_sinceLastKey;
 };

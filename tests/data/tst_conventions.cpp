@@ -38,6 +38,44 @@ private slots:
         QCOMPARE(dateTextToDayNumber(u"02-01-12") - dateTextToDayNumber(u"01-31-12"), 2);
     }
 
+    // "N days later" on the calendar, across month and year ends, where the
+    // day numbers jump.
+    void calendarDays_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDate>("reached");
+        QTest::newRow("28 Dec + 7") << QDate(2026, 12, 28) << 7 << QDate(2027, 1, 4);
+        QTest::newRow("31 Jan + 1") << QDate(2027, 1, 31) << 1 << QDate(2027, 2, 1);
+        QTest::newRow("28 Feb + 1, leap year") << QDate(2028, 2, 28) << 1 << QDate(2028, 2, 29);
+        QTest::newRow("28 Feb + 2, leap year") << QDate(2028, 2, 28) << 2 << QDate(2028, 3, 1);
+        QTest::newRow("28 Feb + 1, common year") << QDate(2027, 2, 28) << 1 << QDate(2027, 3, 1);
+        QTest::newRow("13 Dec + 30") << QDate(2026, 12, 13) << 30 << QDate(2027, 1, 12);
+        QTest::newRow("4 Jan - 7") << QDate(2027, 1, 4) << -7 << QDate(2026, 12, 28);
+        QTest::newRow("1 Mar - 1, leap year") << QDate(2028, 3, 1) << -1 << QDate(2028, 2, 29);
+    }
+    void calendarDays()
+    {
+        QFETCH(QDate, from);
+        QFETCH(int, days);
+        QFETCH(QDate, reached);
+        const qint32 start = makeDayNumber(from.year(), from.month(), from.day());
+        const qint32 end = makeDayNumber(reached.year(), reached.month(), reached.day());
+        QCOMPARE(addCalendarDays(start, days), end);
+        QCOMPARE(calendarDaysBetween(start, end), std::optional<int>(days));
+        QCOMPARE(calendarDaysBetween(end, start), std::optional<int>(-days));
+    }
+
+    // A typed 31 February counts from the month's last day; no date stays no date.
+    void calendarDaysOfImpossibleDates()
+    {
+        QCOMPARE(addCalendarDays(makeDayNumber(2012, 2, 31), 1), makeDayNumber(2012, 3, 1));
+        QCOMPARE(calendarDaysBetween(makeDayNumber(2012, 2, 31), makeDayNumber(2012, 3, 1)),
+                 std::optional<int>(1));
+        QCOMPARE(addCalendarDays(0, 7), 0);
+        QCOMPARE(calendarDaysBetween(0, makeDayNumber(2012, 3, 1)), std::nullopt);
+    }
+
     void weekdayAndLongDate()
     {
         const qint32 day = makeDayNumber(2008, 6, 2);

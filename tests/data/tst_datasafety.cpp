@@ -1,6 +1,8 @@
 #include "data/clock.h"
 #include "data/conventions.h"
+#include "data/filereplacement.h"
 #include "data/fileset.h"
+#include "members/memberlookup.h"
 #include "support/testfiles.h"
 #include "teesheet/booking.h"
 #include "teesheet/carts.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
@@ -36,6 +39,24 @@ BookingRequest guestBooking(const FileSet& files, int minutes)
     request.guest[0] = QStringLiteral("VISITOR");
     return request;
 }
+
+// One booking a desk was told was saved, and when.
+struct Acknowledged
+{
+    QString name;
+    qint32 day = 0;
+    qint16 time = 0;
+    qint64 before = 0; // monotonic nanoseconds just before the save began
+    qint64 after = 0;  // and just after it returned
+};
+
+// When another process read the file it renamed a copy of over the name, and
+// when the copy stood there.
+struct Replacement
+{
+    qint64 copied = 0;
+    qint64 renamed = 0;
+};
 
 } // namespace
 
@@ -302,6 +323,224 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), asideBefore);
         QCOMPARE(QFileInfo(path).size(), qint64(2 * TeeTimeRecord::kLength));
+    }
+
+    // Another workstation's purge or restore replaces a data file (a new file
+    // renamed over the name, the old one kept as ".bak"): each file is read
+    // afresh from the new one, and what is written next goes into the new
+    // one, never into the one put aside.
+    void eachReplacedFileIsReadAndWrittenAnew_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("members") << FileSet::kMembersFile;
+        QTest::newRow("bookings, course 1") << FileSet::teeFileName(1);
+        QTest::newRow("bookings, course 2") << FileSet::teeFileName(2);
+        QTest::newRow("restricted times, course 1") << FileSet::restrictionFileName(1);
+        QTest::newRow("restricted times, course 2") << FileSet::restrictionFileName(2);
+        QTest::newRow("carts") << FileSet::kCartsFile;
+        QTest::newRow("settings") << FileSet::kSettingsFile;
+    }
+    void eachReplacedFileIsReadAndWrittenAnew()
+    {
+        QFETCH(QString, file);
+        ClubFixture club;
+        const int course = file.contains(u'2') ? 2 : 1;
+        RestrictionRecord event;
+        event.day = kDay;
+        event.slotStart[0] = 480;
+        event.slotEnd[0] = 540;
+        event.slotName[0] = QStringLiteral("OLD EVENT");
+        club.folder.appendRestriction(course, event);
+        club.folder.appendBooking(course, TestClub::booking(kDay, 600, 4, ClubFixture::kGuest, u"OLD"_qs));
+        FileSet& files = club.open();
+        CartRecord oldCarts;
+        oldCarts.addedCartsDay(course) = currentDay().dayNumber;
+        oldCarts.addedCarts(course) = 1;
+        QVERIFY(!files.writeCarts(oldCarts));
+
+        // The file another workstation writes: the same records and one change.
+        FileSet elsewhere;
+        club.folder.open(elsewhere);
+        const QString path =
+            file == FileSet::kSettingsFile ? club.folder.filePath(file) : files.dataFilePath(file);
+        QByteArray replacement = fileBytes(path);
+        if (file == FileSet::kMembersFile) {
+            replacement += RecordCodec::encode(TestClub::member(777, u"ZEBRA"_qs));
+        } else if (file == FileSet::teeFileName(course)) {
+            replacement =
+                RecordCodec::encode(TestClub::booking(kDay, 660, 2, ClubFixture::kGuest, u"NEW"_qs));
+        } else if (file == FileSet::restrictionFileName(course)) {
+            event.slotName[0] = QStringLiteral("NEW EVENT");
+            replacement = RecordCodec::encode(event);
+        } else if (file == FileSet::kCartsFile) {
+            CartRecord carts;
+            carts.addedCartsDay(course) = currentDay().dayNumber;
+            carts.addedCarts(course) = 5;
+            replacement = RecordCodec::encode(carts);
+        } else {
+            SettingsRecord settings = elsewhere.settings();
+            settings.course(course).cartsAvailable = 33;
+            replacement = RecordCodec::encode(settings);
+        }
+        const QString backup = path.left(path.size() - 3) + u"bak";
+        QVERIFY(!replaceFile(path, replacement, backup));
+        const QByteArray putAside = fileBytes(backup);
+        QVERIFY(!putAside.isEmpty());
+
+        // Read afresh, then written: into the new file.
+        if (file == FileSet::kMembersFile) {
+            QCOMPARE(memberLookup(files, u"ZEB"_qs).lines.size(), qsizetype(1));
+            QVERIFY(!files.addMember(TestClub::member(778, u"YAK"_qs)).error);
+            QCOMPARE(fileBytes(path).size(), qsizetype(replacement.size() + MemberRecord::kLength));
+        } else if (file == FileSet::teeFileName(course)) {
+            const TeeSheet sheet =
+                buildTeeSheet(files, course, kDay, {EntryMode::Operator, ClubFixture::kGuest});
+            QVERIFY(!sheet.error);
+            QCOMPARE(sheet.state.activeCount, qint16(1));
+            QVERIFY(std::any_of(sheet.rows.begin(), sheet.rows.end(), [](const SheetRow& row) {
+                return row.kind == SheetRowKind::Reservation && row.minutes == 660 && row.name == u"NEW";
+            }));
+            BookingRequest request = guestBooking(files, 720);
+            request.course = course;
+            QVERIFY(saveReservation(files, request).written);
+            QCOMPARE(fileBytes(path).size(), qsizetype(2 * TeeTimeRecord::kLength));
+            QCOMPARE(readBookingOf(files, course, 2).teeTime, qint16(720));
+        } else if (file == FileSet::restrictionFileName(course)) {
+            RecordFile::Lock lock(files.restrictionFile(course));
+            QVERIFY(!lock.error());
+            std::optional<FileSet::RestrictionOfDay> found;
+            QVERIFY(!files.findRestrictionOfDay(course, kDay, found));
+            QVERIFY(found);
+            QCOMPARE(found->record.slotName[0].trimmed(), u"NEW EVENT"_qs);
+            found->record.slotName[0] = QStringLiteral("CHANGED");
+            QVERIFY(!files.writeRestrictionOfDay(course, found, found->record));
+            QCOMPARE(RecordCodec::decode<RestrictionRecord>(fileBytes(path)).slotName[0].trimmed(),
+                     u"CHANGED"_qs);
+        } else if (file == FileSet::kCartsFile) {
+            int figure = 0;
+            QVERIFY(!cartsFigure(files, course, currentDay().dayNumber, SheetState(), figure));
+            QCOMPARE(figure, 20 + 5);
+            const AddCartResult added = addCart(files, course, currentDay().dayNumber);
+            QVERIFY(!added.error);
+            QCOMPARE(added.addedToday, qint16(6));
+        } else {
+            QVERIFY(!files.rereadSettings());
+            QCOMPARE(files.settings().course(course).cartsAvailable, qint16(33));
+            QVERIFY(
+                !files.updateSettings([](SettingsRecord& s) { s.clubName = QStringLiteral("NEW NAME"); }));
+            const SettingsRecord written = RecordCodec::decode<SettingsRecord>(fileBytes(path));
+            QCOMPARE(written.clubName.trimmed(), u"NEW NAME"_qs);
+            QCOMPARE(written.course(course).cartsAvailable, qint16(33));
+        }
+        QCOMPARE(fileBytes(backup), putAside);
+    }
+
+    // A file renamed over the name every 20 ms while four real desks book on
+    // it. What a desk was told was saved must hold:
+    // - whoever replaces the file under its lock (a purge, a restore) copies
+    //   it whole at that moment, so every acknowledged booking is in the file
+    //   at the end;
+    // - whoever renames a copy over it without the lock replaces it with an
+    //   older copy: a booking saved after that copy was read and before it
+    //   was renamed in is lost with the old file, as replacing a file with an
+    //   older one means. Every other acknowledged booking is in the file at
+    //   the end: one that is missing must have been saved while some
+    //   replacement was under way (its copy read before the save returned,
+    //   renamed in after the save began).
+    // Either way no tee time is ever booked twice.
+    void bookingsWhileTheFileIsReplaced_data()
+    {
+        QTest::addColumn<QString>("replacer");
+        QTest::newRow("replaced under the lock") << QStringLiteral("locked");
+        QTest::newRow("replaced by a copy made without the lock") << QStringLiteral("unlocked");
+    }
+    void bookingsWhileTheFileIsReplaced()
+    {
+        QFETCH(QString, replacer);
+        constexpr int kDesks = 4;
+        constexpr int kMilliseconds = 4000;
+        ClubFixture club;
+        club.open();
+        club.files.closeAll();
+        const QString path = club.folder.filePath(FileSet::teeFileName(1));
+        const QString go = club.folder.filePath(QStringLiteral("go"));
+        const QString helpers = QCoreApplication::applicationDirPath();
+
+        QProcess attacker;
+        attacker.start(helpers + QStringLiteral("/filereplacer"),
+                       {QStringLiteral("attack"), path, QString::number(kMilliseconds), QStringLiteral("20"),
+                        replacer, go});
+        std::array<QProcess, kDesks> desks;
+        for (int i = 0; i < kDesks; ++i)
+            desks[std::size_t(i)].start(helpers + QStringLiteral("/rushbooker"),
+                                        {club.folder.path(), QString::number(kMilliseconds),
+                                         QString::number(i + 1), QString::number(kDay), QStringLiteral("40"),
+                                         go});
+        QTest::qWait(500); // every desk has opened the club
+        QFile(go).open(QIODevice::WriteOnly);
+
+        QVERIFY(attacker.state() == QProcess::NotRunning || attacker.waitForFinished(kMilliseconds + 60000));
+        QVERIFY2(attacker.exitCode() == 0, attacker.readAllStandardError().constData());
+        std::vector<Replacement> replacements;
+        for (const QString& line : QString::fromUtf8(attacker.readAllStandardOutput()).split(u'\n')) {
+            const QStringList words = line.split(u' ');
+            if (words.size() == 3 && words[0] == u"replaced")
+                replacements.push_back({words[1].toLongLong(), words[2].toLongLong()});
+        }
+        std::vector<Acknowledged> acknowledged;
+        int refused = 0;
+        for (QProcess& desk : desks) {
+            QVERIFY(desk.state() == QProcess::NotRunning || desk.waitForFinished(kMilliseconds + 60000));
+            QVERIFY2(desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0,
+                     desk.readAllStandardError().constData());
+            for (const QString& line : QString::fromUtf8(desk.readAllStandardOutput()).split(u'\n')) {
+                const QStringList words = line.split(u' ');
+                if (words.size() == 6 && words[0] == u"booked")
+                    acknowledged.push_back({words[1], words[2].toInt(), static_cast<qint16>(words[3].toInt()),
+                                            words[4].toLongLong(), words[5].toLongLong()});
+                else if (words.size() == 2 && words[0] == u"refused")
+                    refused += words[1].toInt();
+            }
+        }
+        // The attack and the rush both happened.
+        QVERIFY2(replacements.size() >= 50, qPrintable(QString::number(replacements.size())));
+        QVERIFY(acknowledged.size() >= 100);
+        QVERIFY(refused > 0);
+
+        FileSet after;
+        club.folder.open(after);
+        QMap<QPair<qint32, qint16>, int> bookedAt;
+        QSet<QString> onFile;
+        for (qint32 n = 1; n <= after.teeCount(1); ++n) {
+            const TeeTimeRecord booking = readBookingOf(after, 1, n);
+            if (booking.isCancelled())
+                continue;
+            ++bookedAt[{booking.day, booking.teeTime}];
+            onFile.insert(booking.name1.trimmed() + u' ' + QString::number(booking.day) + u' ' +
+                          QString::number(booking.teeTime));
+        }
+        int doubleBooked = 0;
+        for (const int bookings : bookedAt)
+            doubleBooked += bookings > 1 ? 1 : 0;
+        QCOMPARE(doubleBooked, 0);
+
+        int lost = 0;
+        for (const Acknowledged& booking : acknowledged) {
+            if (onFile.contains(booking.name + u' ' + QString::number(booking.day) + u' ' +
+                                QString::number(booking.time)))
+                continue;
+            ++lost;
+            const bool replacedMeanwhile =
+                std::any_of(replacements.begin(), replacements.end(), [&booking](const Replacement& r) {
+                    return r.copied < booking.after && r.renamed > booking.before;
+                });
+            QVERIFY2(replacer == u"unlocked" && replacedMeanwhile,
+                     qPrintable(QStringLiteral("%1 (%2 at %3) was acknowledged and is not in the file")
+                                    .arg(booking.name)
+                                    .arg(dayNumberToDateText(booking.day), minutesToTimeText(booking.time))));
+        }
+        qInfo("%zu replacements, %zu bookings acknowledged, %d of them lost with an older copy, %d refused",
+              replacements.size(), acknowledged.size(), lost, refused);
     }
 
     // The name index orders by the byte each letter is stored as.

@@ -1,3 +1,4 @@
+#include "data/filereplacement.h"
 #include "data/recordfile.h"
 #include "data/records.h"
 #include "support/testfiles.h"
@@ -78,6 +79,62 @@ private slots:
         // A file that is not open reads nothing: an error, not a record of zeros.
         QByteArray bytes;
         QVERIFY(file.read(1, bytes));
+    }
+
+    // Another workstation renames a new file over the name (a purge or a
+    // restore, which keeps the old one as ".bak"). The lock taken next is on
+    // the new file; a record number read from the old one is not written into
+    // the new; an append goes to the end of the new one; the old stays as it was.
+    void lockAndWritesFollowAReplacedFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ttime1.txt"));
+        const QString backup = dir.filePath(QStringLiteral("Ttime1.bak"));
+        RecordFile file;
+        QVERIFY(!file.open(path, 12));
+        qint64 number = 0;
+        QVERIFY(!file.append(QByteArray(12, 'a'), number));
+        QVERIFY(!file.append(QByteArray(12, 'b'), number));
+        const quint64 before = file.generation();
+
+        QVERIFY(!replaceFile(path, QByteArray(12, 'n'), backup));
+        QCOMPARE(file.write(2, QByteArray(12, 'x')).kind, FileError::Kind::Replaced);
+        QVERIFY(file.generation() != before);
+        QVERIFY(!file.append(QByteArray(12, 'c'), number));
+        QCOMPARE(number, 2);
+        QCOMPARE(readRecordOf(file, 1), QByteArray(12, 'n'));
+        QCOMPARE(readRecordOf(file, 2), QByteArray(12, 'c'));
+        QFile aside(backup);
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), QByteArray(12, 'a') + QByteArray(12, 'b'));
+
+        // A reader that takes no lock follows the name too.
+        RecordFile reader;
+        QVERIFY(!reader.open(path, 12, RecordFile::Mode::ReadOnly));
+        QVERIFY(!replaceFile(path, QByteArray(36, 'm'), backup));
+        qint64 count = 0;
+        QVERIFY(!reader.followReplacement(&count));
+        QCOMPARE(count, 3);
+        QCOMPARE(readRecordOf(reader, 3), QByteArray(12, 'm'));
+    }
+
+    // A file that reuses the number of one freed elsewhere is another file:
+    // the birth time tells them apart.
+    void aReusedInodeNumberIsAnotherFile()
+    {
+        RecordFile::Identity held{8, 1234, 1700000000, 5, true};
+        RecordFile::Identity named = held;
+        QVERIFY(named.sameFileAs(held));
+        named.bornNanoseconds = 6;
+        QVERIFY(!named.sameFileAs(held));
+        named = held;
+        named.inode = 1235;
+        QVERIFY(!named.sameFileAs(held));
+        // Where the file system keeps no birth time, device and inode decide.
+        named = held;
+        named.hasBirthTime = false;
+        named.bornSeconds = 0;
+        QVERIFY(named.sameFileAs(held));
     }
 
     void twoProcessesAppendWithoutLosingRecords()

@@ -125,19 +125,64 @@ private slots:
             QCOMPARE(c.chosen, makeDayNumber(clicked.year(), clicked.month(), clicked.day()));
     }
 
-    void leadTimeCountsDayNumbersAcrossMonthEnd()
+    // Lead days are calendar days, across month and year ends: a window of N
+    // days reaches exactly N days ahead, and no further.
+    void leadDaysAreCalendarDays_data()
     {
-        // From 30 January a maximum of 7 reaches 5 February, not 6 February.
-        Clock::setFixedDate(QDate(2013, 1, 30));
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("minLead");
+        QTest::addColumn<int>("maxLead");
+        QTest::addColumn<QDate>("clicked");
+        QTest::addColumn<int>("outcome");
+        using O = DayChoice::Outcome;
+        const QDate dec28(2026, 12, 28);
+        QTest::newRow("28 Dec + 7 reaches 4 Jan") << dec28 << 0 << 7 << QDate(2027, 1, 4) << int(O::Open);
+        QTest::newRow("28 Dec + 7: 5 Jan is beyond")
+            << dec28 << 0 << 7 << QDate(2027, 1, 5) << int(O::OutsideLeadTime);
+        QTest::newRow("31 Dec + 7 reaches 1 Jan")
+            << QDate(2026, 12, 31) << 0 << 7 << QDate(2027, 1, 1) << int(O::Open);
+        QTest::newRow("31 Jan + 1 reaches 1 Feb")
+            << QDate(2027, 1, 31) << 0 << 1 << QDate(2027, 2, 1) << int(O::Open);
+        QTest::newRow("31 Jan + 1: 2 Feb is beyond")
+            << QDate(2027, 1, 31) << 0 << 1 << QDate(2027, 2, 2) << int(O::OutsideLeadTime);
+        QTest::newRow("28 Feb + 1, leap year: 29 Feb")
+            << QDate(2028, 2, 28) << 0 << 1 << QDate(2028, 2, 29) << int(O::Open);
+        QTest::newRow("28 Feb + 1, leap year: 1 Mar is beyond")
+            << QDate(2028, 2, 28) << 0 << 1 << QDate(2028, 3, 1) << int(O::OutsideLeadTime);
+        QTest::newRow("13 Dec + 30 reaches 12 Jan")
+            << QDate(2026, 12, 13) << 0 << 30 << QDate(2027, 1, 12) << int(O::Open);
+        QTest::newRow("13 Dec + 30: 7 Jan is inside")
+            << QDate(2026, 12, 13) << 0 << 30 << QDate(2027, 1, 7) << int(O::Open);
+        QTest::newRow("13 Dec + 30: 13 Jan is beyond")
+            << QDate(2026, 12, 13) << 0 << 30 << QDate(2027, 1, 13) << int(O::OutsideLeadTime);
+        QTest::newRow("minimum across a month end: too soon")
+            << QDate(2027, 1, 31) << 2 << 7 << QDate(2027, 2, 1) << int(O::OutsideLeadTime);
+        QTest::newRow("minimum across a month end: far enough")
+            << QDate(2027, 1, 31) << 2 << 7 << QDate(2027, 2, 2) << int(O::Open);
+        // Yesterday is yesterday on the first of a month too.
+        QTest::newRow("1 Jan: yesterday")
+            << QDate(2027, 1, 1) << 0 << 7 << QDate(2026, 12, 31) << int(O::OutsideLeadTime);
+        QTest::newRow("1 Jan: two days back")
+            << QDate(2027, 1, 1) << 0 << 7 << QDate(2026, 12, 30) << int(O::NoRecords);
+    }
+    void leadDaysAreCalendarDays()
+    {
+        QFETCH(QDate, today);
+        QFETCH(int, minLead);
+        QFETCH(int, maxLead);
+        QFETCH(QDate, clicked);
+        QFETCH(int, outcome);
+        Clock::setFixedDate(today);
         TestClub club;
         SettingsRecord s;
         s.entryMode.set(EntryMode::Operator);
-        s.course(1).maxLeadDays = 7;
+        s.course(1).minLeadDays = static_cast<qint16>(minLead);
+        s.course(1).maxLeadDays = static_cast<qint16>(maxLead);
         club.writeSettings(s);
         FileSet files;
         club.open(files);
-        QCOMPARE(::chooseDay(files, 0, 2013, 2, 5).outcome, DayChoice::Outcome::Open);
-        QCOMPARE(::chooseDay(files, 0, 2013, 2, 6).outcome, DayChoice::Outcome::OutsideLeadTime);
+        const DayChoice c = ::chooseDay(files, 0, clicked.year(), clicked.month(), clicked.day());
+        QCOMPARE(int(c.outcome), outcome);
     }
 };
 

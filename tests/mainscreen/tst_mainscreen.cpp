@@ -3,11 +3,13 @@
 #include "data/fileset.h"
 #include "mainscreen/accesscodedialog.h"
 #include "mainscreen/mainscreen.h"
+#include "settings/clubname.h"
 #include "support/screenfixture.h"
 #include "ui/application.h"
 #include "ui/placement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +64,17 @@ private:
     }
     static QAction* exitItem(MainScreen& s) { return action(s, QStringLiteral("gtot")); }
     static QAction* accessItem(MainScreen& s) { return action(s, QStringLiteral("mnuAccess")); }
+
+    // The day button of the shown month with caption `day`.
+    static QPushButton* buttonOfDay(MainScreen& s, int day)
+    {
+        for (int i = 0; i < 37; ++i) {
+            auto* button = dayButton(s, i);
+            if (button->text() == QString::number(day))
+                return button;
+        }
+        return nullptr;
+    }
 
     static QStringList captions(MainScreen& s)
     {
@@ -401,6 +414,86 @@ private slots:
         QVERIFY2(f->person.prompts().isEmpty(), qPrintable(f->person.promptTexts().join(u'/')));
         QVERIFY(s.reservationScreen());
         QCOMPARE(s.reservationScreen()->memberCode(), qint16(4321));
+    }
+
+    // Lead days are calendar days, across month and year ends: from the
+    // real calendar, with F7 to the next month, clicks on the day buttons
+    // and the real boxes.
+    void leadDaysReachIntoTheNextMonth_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("maxLead");
+        QTest::addColumn<QList<int>>("opening"); // days of January that open
+        QTest::addColumn<int>("refused");        // the first one beyond
+        QTest::newRow("13 Dec + 30") << QDate(2026, 12, 13) << 30 << QList<int>{7, 12} << 13;
+        QTest::newRow("28 Dec + 7") << QDate(2026, 12, 28) << 7 << QList<int>{1, 4} << 5;
+    }
+    void leadDaysReachIntoTheNextMonth()
+    {
+        QFETCH(QDate, today);
+        QFETCH(int, maxLead);
+        QFETCH(QList<int>, opening);
+        QFETCH(int, refused);
+        Clock::setFixedDate(today);
+        auto f = start(QStringLiteral("C"), QString(), maxLead, true);
+        MainScreen& s = *f->main;
+        RealPrompts& person = f->real();
+        QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            for (const int day : opening + QList<int>{refused}) {
+                // An opened day brings the calendar back to December.
+                QApplication::setActiveWindow(&s);
+                if (s.shownMonth() == 12)
+                    QTest::keyClick(&s, Qt::Key_F7);
+                QCOMPARE(s.shownMonth(), 1);
+                QTest::mouseClick(buttonOfDay(s, day), Qt::LeftButton);
+                if (s.reservationScreen()) {
+                    s.reservationScreen()->close();
+                    QTRY_VERIFY(s.isVisible());
+                }
+            }
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(opened.count(), opening.size());
+        for (qsizetype i = 0; i < opening.size(); ++i)
+            QCOMPARE(opened.at(i).at(0).toInt(), makeDayNumber(2027, 1, opening.at(i)));
+        QCOMPARE(person.texts(), QStringList{QStringLiteral("Exceeds Allowed Lead Times")});
+        QCOMPARE(person.seen().first().owner.data(), static_cast<QWidget*>(&s));
+    }
+
+    // A new club gives its name with one Enter, and is told once where the
+    // courses' times and lead days are set; the second start says nothing.
+    void newClubIsToldWhereItsRulesAreSet()
+    {
+        TestClub club;
+        RealPrompts person;
+        const QStringList told = {newClubNextStep()};
+        for (int start = 1; start <= 2; ++start) {
+            FileSet files;
+            MainScreen main(files);
+            const int exitCode = RealPrompts::runInEventLoop([&] {
+                main.load(club.path());
+                main.show();
+                QTest::qWait(50);
+                auto* dialog = main.findChild<QDialog*>(QStringLiteral("cnm"));
+                QCOMPARE(dialog != nullptr, start == 1);
+                if (!dialog)
+                    return;
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("txtClubName"));
+                QTest::keyClicks(name, QStringLiteral("pine hollow"));
+                QTest::keyClick(name, Qt::Key_Return);
+                QTRY_VERIFY(!main.findChild<QDialog*>(QStringLiteral("cnm")));
+                QTRY_COMPARE(person.texts(), told);
+                // Until the lead days are set, tomorrow is refused, as told.
+                QApplication::setActiveWindow(&main);
+                QTest::mouseClick(buttonOfDay(main, 13), Qt::LeftButton);
+            });
+            QCOMPARE(exitCode, RealPrompts::kStillRunning);
+            QCOMPARE(child<QLabel>(main, QStringLiteral("pan3"))->text(), QStringLiteral("PINE HOLLOW"));
+            main.endProgram();
+        }
+        QCOMPARE(person.texts(), told + QStringList{QStringLiteral("Exceeds Allowed Lead Times")});
+        QCOMPARE(person.seen().first().icon, QMessageBox::Information);
     }
 };
 

@@ -1,3 +1,5 @@
+#include "data/conventions.h"
+#include "data/cp1252.h"
 #include "data/fileset.h"
 #include "members/membercodes.h"
 #include "members/memberlookup.h"
@@ -83,6 +85,50 @@ private slots:
         // (worked through by hand for the seven records above).
         QCOMPARE(namesOf(r), (QStringList{"AB/140", "ANDERSEN/130", "ANDERSON/120", "GUESTS/999",
                                           "SMITHERS/4711", "SMITHSON/310", "SMITH/150"}));
+    }
+
+    // The name search finds its members by binary search on the name index:
+    // what it lists is exactly what a visit of the whole index lists, with the
+    // lines the member records make, for any text typed. Names here begin
+    // with blanks, hold zero bytes and letters beyond ASCII, share their first
+    // letters or are shorter than what is typed.
+    void nameSearchListsWhatAWholeVisitLists()
+    {
+        TestClub club;
+        QRandomGenerator rng(61);
+        const QStringList stems = {u"SMITH"_qs,      u"SMYTHE"_qs, u"SM"_qs,      u" SMALL"_qs,
+                                   u"  SMOOT"_qs,    u"O'NEIL"_qs, u"VAN DER"_qs, u"\u0160KODA"_qs,
+                                   u"\u00C4BELS"_qs, u"ZED"_qs,    u"A"_qs,       u"AB"_qs,
+                                   u"ABBOTT"_qs};
+        for (int i = 0; i < 300; ++i) {
+            QString last = stems[rng.bounded(int(stems.size()))];
+            if (rng.bounded(3) == 0)
+                last += QChar(u'A' + rng.bounded(26));
+            MemberRecord member = TestClub::member(static_cast<qint16>(1000 + i), last, u"ANN"_qs);
+            if (rng.bounded(10) == 0)
+                member.firstName = QString(3, QChar(u'\0')) + u"BO"_qs; // zero bytes as stored
+            club.appendMember(member);
+        }
+        // A name stored with zero bytes after it instead of blanks.
+        QByteArray zeros = RecordCodec::encode(TestClub::member(1400, u"SMI"_qs, u"ZOE"_qs));
+        zeros.replace(MemberRecord::kLastNameOffset + 3, 12, QByteArray(12, '\0'));
+        club.appendMember(RecordCodec::decode<MemberRecord>(zeros));
+        FileSet files;
+        club.open(files);
+
+        QStringList typed = {u"S"_qs,   u"SM"_qs,    u"SMI"_qs,    u"SMITH"_qs,   u"SMA"_qs, u"SMO"_qs,
+                             u"O'"_qs,  u"VAN D"_qs, u"\u0160"_qs, u"\u00C4B"_qs, u"A"_qs,   u"AB"_qs,
+                             u"ABB"_qs, u"ABC"_qs,   u"ZZ"_qs,     u"QZ"_qs,      u"XX"_qs};
+        for (int i = 0; i < 100; ++i)
+            typed << QString(QChar(u'A' + rng.bounded(26))) + QChar(u'A' + rng.bounded(26));
+        for (const QString& text : typed) {
+            QStringList visited;
+            for (const NameEntry& entry : files.nameIndex()) {
+                if (text == u"XX" || trimBlanks(Cp1252::decode(entry.key)).startsWith(text))
+                    visited << memberLookupLine(readMemberOf(files, entry.recordNumber));
+            }
+            QCOMPARE(memberLookup(files, text).lines, visited);
+        }
     }
 
     void proposedCodes()

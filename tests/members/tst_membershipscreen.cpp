@@ -252,6 +252,72 @@ private slots:
         QCOMPARE(person.seen().at(2).icon, QMessageBox::Question);
         QVERIFY(!f->files.findMemberByCode(400));
     }
+
+    // After a name search nothing looks chosen until a member is picked from
+    // the list, and Save refuses until then: the member shown before is
+    // never written by mistake. Real keys, the real boxes.
+    void nameSearchChoosesNobody()
+    {
+        auto f = open(MembershipScreen::Mode::Edit, QStringLiteral("A"), 3, true);
+        RealPrompts& person = f->real();
+        MemberRecord cox = TestClub::member(347, QStringLiteral("COX"), QStringLiteral("ANN"));
+        addMemberOf(f->files, cox);
+        addMemberOf(f->files, TestClub::member(348, QStringLiteral("SMITH"), QStringLiteral("JOHN")));
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            f->enter(f->lookupBox(), QStringLiteral("347"));
+            QCOMPARE(f->lastNameBox()->text(), QStringLiteral("COX"));
+            f->type(f->firstNameBox(), QStringLiteral("davis"));
+            f->enter(f->lookupBox(), QStringLiteral("smi"));
+            f->list()->hidePopup();
+            QCOMPARE(f->list()->count(), 1);
+            QCOMPARE(f->list()->currentIndex(), -1);
+            QVERIFY(f->list()->currentText().isEmpty());
+            QVERIFY(f->lastNameBox()->text().isEmpty());
+            QVERIFY(f->firstNameBox()->text().isEmpty());
+            QVERIFY(f->codeBox()->text().isEmpty());
+            f->click(f->control<QPushButton>("Cmd1"));
+            QApplication::setActiveWindow(f->screen);
+            // Picked, SMITH is the member shown and saved.
+            f->screen->chooseListLine(0);
+            QCOMPARE(f->lastNameBox()->text(), QStringLiteral("SMITH"));
+            f->type(f->firstNameBox(), QStringLiteral("jon"));
+            f->click(f->control<QPushButton>("Cmd1"));
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.texts(), QStringList{QStringLiteral("Choose a member from the list before saving.")});
+        QCOMPARE(f->files.findMemberByCode(347)->record.firstName.trimmed(), QStringLiteral("ANN"));
+        QCOMPARE(f->files.findMemberByCode(348)->record.firstName.trimmed(), QStringLiteral("JON"));
+    }
+
+    // After a member is added, the screen says who it was and the code given,
+    // until the next entry: a drawn code is noted from the screen, not before
+    // Save. Real keys, the real boxes.
+    void addedMemberShowsTheCode()
+    {
+        auto f = open(MembershipScreen::Mode::Add, QStringLiteral("A"), 3, true);
+        RealPrompts& person = f->real();
+        auto* added = f->control<QLabel>("lblAdded");
+        QVERIFY(added->isVisible());
+        QVERIFY(added->text().isEmpty());
+        QString code;
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            code = f->codeBox()->text();
+            f->enter(f->lastNameBox(), QStringLiteral("smith"));
+            f->enter(f->firstNameBox(), QStringLiteral("john"));
+            f->click(f->control<QPushButton>("Cmd1"));
+            QCOMPARE(added->text(), QStringLiteral("Member %1 added: SMITH JOHN").arg(code));
+            QVERIFY(f->lastNameBox()->text().isEmpty());
+            QVERIFY(f->codeBox()->text() != code);
+            f->type(f->lastNameBox(), QStringLiteral("cox"));
+            QVERIFY(added->text().isEmpty());
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QVERIFY(person.texts().isEmpty());
+        QCOMPARE(f->files.findMemberByCode(static_cast<qint16>(code.toInt()))->record.lastName.trimmed(),
+                 QStringLiteral("SMITH"));
+        f->screen->setMode(MembershipScreen::Mode::Edit);
+        QVERIFY(!added->isVisible());
+    }
 };
 
 QTEST_MAIN(TestMembershipScreen)

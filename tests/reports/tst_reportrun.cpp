@@ -152,8 +152,8 @@ private slots:
         checkRunEnded(screens, person);
     }
 
-    // Printed: print dialog, font dialog, preview, then the pages; the
-    // preview shows what is printed.
+    // Printed: print dialog, font dialog, then the pages; nothing stands
+    // between the dialogs' OK and the printing.
     void printedReport()
     {
         ScriptedToolkit person;
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(person.prompts().isEmpty());
         QCOMPARE(person.printerDialogs(), 1);
         QCOMPARE(person.fontDialogs(), 1);
-        QCOMPARE(person.previews(), 1);
+        QCOMPARE(person.previews(), 0);
         QCOMPARE(run.fontFamily(), defaultReportFont().family());
         QVERIFY(!ListingWindow::current());
 
@@ -178,12 +178,44 @@ private slots:
                                        u"    250  PALMER          ARNOLD       MEN"_qs,
                                        u"    260  SORENSTAM       ANNIKA       LADIES"_qs, u"    06:00"_qs,
                                        u"    TOTAL: 2"_qs}));
+    }
+
+    // The preview is a command of its own: it shows the pages as they print,
+    // asks for no printer or font and prints nothing; closed, it leaves the
+    // screens as they were. Its Print runs the printing as Print does.
+    void previewIsACommandOfItsOwn()
+    {
+        ScriptedToolkit person;
+        Screens screens;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("listing.pdf"));
+        person.printToPdf(path);
+        person.printFromPreview(false);
+        ReportRun run(&screens.options, ReportDestination::Printer);
+        run.setOptionsScreen(&screens.options);
+        run.setMainScreen(&screens.main);
+        QCOMPARE(run.preview(sampleReport()), ReportRun::Outcome::Cancelled);
+        QCOMPARE(person.previews(), 1);
+        QCOMPARE(person.printerDialogs(), 0);
+        QCOMPARE(person.fontDialogs(), 0);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(screens.options.isVisible());
+        QVERIFY(screens.main.isVisible());
         const QString previewPath = dir.filePath(QStringLiteral("preview.pdf"));
-        QFile preview(previewPath);
-        QVERIFY(preview.open(QIODevice::WriteOnly));
-        preview.write(person.lastPreview());
-        preview.close();
-        QCOMPARE(PdfFile::pages(previewPath), PdfFile::pages(path));
+        {
+            QFile preview(previewPath);
+            QVERIFY(preview.open(QIODevice::WriteOnly));
+            preview.write(person.lastPreview());
+        }
+        QCOMPARE(PdfFile::lines(previewPath, 1).last(), QStringLiteral("    TOTAL: 2"));
+
+        person.printFromPreview(true);
+        QCOMPARE(run.preview(sampleReport()), ReportRun::Outcome::Done);
+        QCOMPARE(person.previews(), 2);
+        QCOMPARE(person.printerDialogs(), 1);
+        QCOMPARE(person.fontDialogs(), 1);
+        QCOMPARE(PdfFile::pages(path), PdfFile::pages(previewPath));
+        checkRunEnded(screens, person);
     }
 
     // The next print dialog offers the printer chosen last; for a PDF file
@@ -207,7 +239,6 @@ private slots:
         QTest::addColumn<QString>("cancelled");
         QTest::newRow("print dialog") << "printer";
         QTest::newRow("font dialog") << "font";
-        QTest::newRow("preview") << "preview";
     }
     void cancelledDialogEndsQuietly()
     {
@@ -220,8 +251,6 @@ private slots:
             person.printToPdf(path);
         if (cancelled == u"font")
             person.chooseFont(std::nullopt);
-        if (cancelled == u"preview")
-            person.printFromPreview(false);
         ReportRun run(&screens.options, ReportDestination::Printer);
         run.setOptionsScreen(&screens.options);
         run.setMainScreen(&screens.main);

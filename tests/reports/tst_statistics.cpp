@@ -64,14 +64,6 @@ QList<int> counterOffsets()
     return offsets;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 // A member record with every byte set, its count of reservations `count`.
 QByteArray memberBytes(qint16 code, const char* lastName, qint16 count)
 {

@@ -225,6 +225,32 @@ private slots:
         QCOMPARE(f->serverBox()->text(), QStringLiteral("mail.pinehollow.example"));
     }
 
+    // A machine without a mail account hears so once a run, the first time
+    // the screen opens, not each time: the real boxes, from the main screen.
+    void missingMailAccountIsToldOnceARun()
+    {
+        SettingsRecord s = workingClub();
+        s.senderAddress.clear();
+        auto f = openFromMainScreen(s, true);
+        RealPrompts& person = f->real();
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            QTest::qWait(100);
+            QVERIFY(f->screen);
+            QCOMPARE(person.seen().size(), 1);
+            QCOMPARE(person.seen().first().owner.data(), static_cast<QWidget*>(f->screen.data()));
+            f->click(f->exitButton());
+            QTRY_VERIFY(!f->main->findChild<ProgramDefaultsScreen*>());
+            f->main->findChild<QAction*>(QStringLiteral("mnuProgramDefaults"))->trigger();
+            QVERIFY(f->main->findChild<ProgramDefaultsScreen*>());
+            QTest::qWait(100);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.texts(),
+                 QStringList{QStringLiteral("Unable to Find Email Addresses. Enter Manually")});
+        QCOMPARE(person.seen().first().icon, QMessageBox::NoIcon);
+        f->main->endProgram();
+    }
+
     void accessCodeBoxTakesDigitsAndAtMostEight()
     {
         auto f = open(workingClub(EntryMode::Member));
@@ -514,9 +540,7 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("PINE HOLLOW GOLF CLUB"));
         name->clear();
         QTest::keyClicks(name, QStringLiteral("PINE HOLLOW COUNTRY CLUB"));
-        QTest::keyClick(name, Qt::Key_Return); // moves on to OK, saves nothing yet
-        QVERIFY(screen->findChild<ClubNameDialog*>(QStringLiteral("cnm")));
-        QTest::keyClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::Key_Return);
+        QTest::keyClick(name, Qt::Key_Return); // Enter gives the name, as OK does
         QTRY_VERIFY(!screen->findChild<ClubNameDialog*>());
         QCOMPARE(screen->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(),
                  QStringLiteral("PINE HOLLOW COUNTRY CLUB"));

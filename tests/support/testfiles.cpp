@@ -163,7 +163,7 @@ MemberRecord readMemberOf(const FileSet& files, qint32 recordNumber)
     return member;
 }
 
-CartRecord readCartsOf(const FileSet& files)
+CartRecord readCartsOf(FileSet& files)
 {
     CartRecord carts;
     failOn(files.readCarts(carts));
@@ -200,4 +200,12 @@ std::optional<RestrictionRecord> eventOf(FileSet& files, int course, qint32 day)
     if (!found)
         return std::nullopt;
     return found->record;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }

@@ -22,8 +22,11 @@ void putText(QByteArray& b, int offset, int width, const char* text);
 // Reads for a test's own checks: a read error fails the test.
 TeeTimeRecord readBookingOf(const FileSet& files, int course, qint32 recordNumber);
 MemberRecord readMemberOf(const FileSet& files, qint32 recordNumber);
-CartRecord readCartsOf(const FileSet& files);
+CartRecord readCartsOf(FileSet& files);
 QByteArray readRecordOf(const RecordFile& file, qint64 recordNumber);
+// A whole file's bytes, as a test looks at a file the program wrote; empty
+// when there is no such file.
+QByteArray fileBytes(const QString& path);
 // Writes for a test's own setting up: an error fails the test; 0 then.
 qint32 appendBookingOf(FileSet& files, int course, const TeeTimeRecord& booking);
 qint32 addMemberOf(FileSet& files, const MemberRecord& member);

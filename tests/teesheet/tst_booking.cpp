@@ -22,7 +22,7 @@ constexpr qint16 kNicklaus = ClubFixture::kNicklaus;
 
 using Shown = BookingAnswer::Shown;
 
-int figure(const FileSet& files, int course, qint32 day, const SheetState& state)
+int figure(FileSet& files, int course, qint32 day, const SheetState& state)
 {
     int carts = 0;
     if (const FileError error = cartsFigure(files, course, day, state, carts))

@@ -3,19 +3,26 @@
 #include "data/fileset.h"
 #include "mainscreen/mainscreen.h"
 #include "support/desktopprinting.h"
+#include "support/dialogwatch.h"
 #include "support/pdffile.h"
 #include "support/screenfixture.h"
 #include "teesheet/reservationscreen.h"
 #include "ui/application.h"
+#include "ui/keyfilter.h"
+#include "ui/notewindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -28,6 +35,20 @@ constexpr qint16 kGuest = ClubFixture::kGuest;
 constexpr qint16 kPalmer = ClubFixture::kPalmer;
 constexpr qint16 kSorenstam = ClubFixture::kSorenstam;
 constexpr qint16 kNicklaus = ClubFixture::kNicklaus;
+
+// Keys as a person types them, each to the control that has the focus at
+// that moment; "\t" is Tab.
+void typeKeys(const QString& keys)
+{
+    for (const QChar key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus, "no control has the focus");
+        if (key == u'\t')
+            QTest::keyClick(focus, Qt::Key_Tab);
+        else
+            QTest::keyClick(focus, key.toLatin1());
+    }
+}
 
 } // namespace
 
@@ -924,6 +945,285 @@ private slots:
         QCOMPARE(PdfFile::lines(dir.filePath(QStringLiteral("sheet.pdf")), 1).first(),
                  QStringLiteral("    South"));
         QCOMPARE(person.seen().size(), 1);
+    }
+
+    // A booking typed from the keyboard in the order a person types it, over
+    // a booking selected with a click: players, Tab, carts, Tab, the names.
+    // Tab goes from the carts to the first name box, and a letter typed one
+    // Tab too far is never a command. Real keys, the real boxes.
+    void bookingTypedFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<qint16>("member");
+        QTest::addColumn<bool>("nameBoxes"); // "Enter Last Names" or the guest frame is shown
+        QTest::newRow("member entry") << "M" << kPalmer << true;
+        QTest::newRow("operator, guests") << "C" << kGuest << true;
+        QTest::newRow("operator, member without names") << "C" << kPalmer << false;
+    }
+    void bookingTypedFromTheKeyboard()
+    {
+        QFETCH(QString, entry);
+        QFETCH(qint16, member);
+        QFETCH(bool, nameBoxes);
+        Club club(entry);
+        club.settings.course1.namesInFoursome.set(nameBoxes);
+        TeeTimeRecord held =
+            TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, member,
+                              member == kGuest ? QStringLiteral("WOODS") : QStringLiteral("PALMER"));
+        held.carts = 1;
+        club.folder.appendBooking(1, held);
+        club.useRealBoxes();
+        RealPrompts& person = club.real();
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14, entry == u"M" ? member : 0);
+            club.clickTime(1, QStringLiteral("07:00"));
+            QVERIFY(club.playersBox()->hasFocus());
+            typeKeys(QStringLiteral("4\t2\tcox"));
+            // Nothing was saved, cancelled or closed by a letter.
+            QVERIFY(club.screen);
+            QVERIFY(club.screen->isVisible());
+            const TeeTimeRecord now = readBookingOf(club.files, 1, 1);
+            QVERIFY(!now.isCancelled());
+            QCOMPARE(now.carts, qint16(1));
+            QCOMPARE(club.files.teeCount(1), 1);
+            QVERIFY(!club.nineHoleBox()->isChecked());
+            QLineEdit* firstName = member == kGuest ? club.guestBox(1) : club.lastNameBox(2);
+            if (nameBoxes) {
+                QCOMPARE(firstName->text(), QStringLiteral("COX"));
+                typeKeys(QStringLiteral("\tdavis\tsmith\txd"));
+                QVERIFY(club.screen);
+                QVERIFY(club.screen->isVisible());
+            } else {
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(club.nineHoleBox()));
+            }
+            QCOMPARE(club.cartsBox()->text(), QStringLiteral("2"));
+            // F1 is no letter: it saves.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            const TeeTimeRecord saved = club.bookingAt(1, 420);
+            QCOMPARE(saved.players, qint16(4));
+            QCOMPARE(saved.carts, qint16(2));
+            if (member == kGuest) {
+                QCOMPARE(saved.name1.trimmed(), QStringLiteral("COX"));
+                QCOMPARE(saved.name2.trimmed(), QStringLiteral("DAVIS"));
+            }
+            QVERIFY(club.screen->isVisible());
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.texts(), QStringList());
+        QCOMPARE(club.files.teeCount(1), 1);
+    }
+
+    // The letters on a button or check box are commands again once the
+    // typing paused, and when the control was reached with the mouse.
+    void lettersAreCommandsAfterAPause()
+    {
+        Club club(QStringLiteral("M"));
+        club.openDay(14, kPalmer);
+        club.clickTime(1, QStringLiteral("07:00"));
+        typeKeys(QStringLiteral("4\t\tsnead\thogan\tcox\t"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(club.nineHoleBox()));
+        const int beeps = club.person.beeps();
+        typeKeys(QStringLiteral("d"));
+        QVERIFY(club.screen);
+        QCOMPARE(club.person.beeps(), beeps + 1);
+        QTest::qWait(TypingRun::kPauseMs + 200);
+        typeKeys(QStringLiteral("d"));
+        QTRY_VERIFY(!club.screen); // D: the calendar
+        QVERIFY(club.main->isVisible());
+    }
+
+    // A cart count the rules refuse never replaces the booking's carts:
+    // the box's check empties it, and Save refuses what was typed with a
+    // note that says what is allowed, by the Save button or by its key.
+    void refusedCartsAreNeverSaved()
+    {
+        Club club(QStringLiteral("M"));
+        TeeTimeRecord smiths =
+            TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kPalmer, QStringLiteral("PALMER"));
+        smiths.carts = 2;
+        club.folder.appendBooking(1, smiths);
+        club.useRealBoxes();
+        RealPrompts& person = club.real();
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14, kPalmer);
+            club.clickTime(1, QStringLiteral("07:00"));
+            typeKeys(QStringLiteral("\t3"));
+            QTest::mouseClick(club.saveButton(), Qt::LeftButton);
+            QCOMPARE(NoteWindow::instance().text(), QStringLiteral("Members may book at most 2 carts"));
+            QCOMPARE(club.bookingAt(1, 420).carts, qint16(2));
+            QVERIFY(club.cartsBox()->hasFocus());
+            // S typed in the carts box saves without leaving it: refused too.
+            club.cartsBox()->clear();
+            typeKeys(QStringLiteral("3s"));
+            QCOMPARE(club.bookingAt(1, 420).carts, qint16(2));
+            QVERIFY(club.screen->isVisible());
+            // Typed again within the rules, it is saved.
+            club.cartsBox()->selectAll();
+            typeKeys(QStringLiteral("1"));
+            QTest::mouseClick(club.saveButton(), Qt::LeftButton);
+            QCOMPARE(club.bookingAt(1, 420).carts, qint16(1));
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.texts(), QStringList());
+        QCOMPARE(club.files.settings().statistics(1).cartsBooked[6], -1);
+    }
+
+    // With no cart left on the day, a booking keeps the carts it holds (they
+    // are counted already); more are refused, and a new booking gets none.
+    void noCartLeftKeepsWhatABookingHolds()
+    {
+        Club club(QStringLiteral("C"));
+        club.settings.course1.cartsAvailable = 2;
+        TeeTimeRecord held =
+            TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kGuest, QStringLiteral("WOODS"));
+        held.carts = 2;
+        club.folder.appendBooking(1, held);
+        club.openDay(14);
+        club.clickTime(1, QStringLiteral("07:00"));
+        QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("0"));
+        // Tabbing through the carts keeps them.
+        typeKeys(QStringLiteral("3\t\tcox"));
+        QCOMPARE(club.cartsBox()->text(), QStringLiteral("2"));
+        club.screen->saveCommand();
+        QCOMPARE(club.bookingAt(1, 420).players, qint16(3));
+        QCOMPARE(club.bookingAt(1, 420).carts, qint16(2));
+        club.clickTime(1, QStringLiteral("07:00"));
+        typeKeys(QStringLiteral("\t3"));
+        club.screen->saveCommand();
+        QCOMPARE(club.person.currentNote(),
+                 QStringLiteral("No carts available: at most 2 for this tee-time"));
+        QCOMPARE(club.bookingAt(1, 420).carts, qint16(2));
+        club.clickTime(1, QStringLiteral("08:00"));
+        typeKeys(QStringLiteral("2\t1\tlopez"));
+        QVERIFY(club.cartsBox()->text().isEmpty());
+        club.screen->saveCommand();
+        QCOMPARE(club.person.currentNote(), QStringLiteral("No carts available"));
+        QCOMPARE(club.bookingAt(1, 480).players, qint16(0));
+    }
+
+    // A booking moved with the arrow keys keeps its players and carts; the
+    // open rows it passes have none to give it.
+    void movedBookingKeepsItsPlayersAndCarts_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("keysAfterMove"); // on the sheet, after the arrows
+        QTest::newRow("member, S on the sheet") << "M"
+                                                << "s";
+        QTest::newRow("member, a digit then S") << "M"
+                                                << "5s";
+        QTest::newRow("operator, S on the sheet") << "C"
+                                                  << "s";
+    }
+    void movedBookingKeepsItsPlayersAndCarts()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, keysAfterMove);
+        Club club(entry);
+        TeeTimeRecord palmers =
+            TestClub::booking(makeDayNumber(2012, 7, 14), 420, 3, kPalmer, QStringLiteral("PALMER"));
+        palmers.carts = 2;
+        club.folder.appendBooking(1, palmers);
+        club.useRealBoxes();
+        RealPrompts& person = club.real();
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14, entry == u"M" ? kPalmer : 0);
+            club.clickTime(1, QStringLiteral("07:00"));
+            QCOMPARE(club.cartsBox()->text(), QStringLiteral("2"));
+            // Down from the players box goes to the sheet; two rows further on.
+            QTest::keyClick(club.playersBox(), Qt::Key_Down);
+            QVERIFY(club.grid(1)->hasFocus());
+            QTest::keyClick(club.grid(1), Qt::Key_Down);
+            QTest::keyClick(club.grid(1), Qt::Key_Down);
+            const QString target = club.teeTimeBox()->text();
+            QVERIFY(!target.isEmpty());
+            QVERIFY(club.cell(1, club.rowAt(1, target), 4).isEmpty());
+            typeKeys(keysAfterMove);
+            const TeeTimeRecord moved = club.bookingAt(1, timeTextToMinutes(target));
+            QCOMPARE(moved.memberCode, kPalmer);
+            QCOMPARE(moved.players, qint16(3));
+            QCOMPARE(moved.carts, qint16(2));
+            QCOMPARE(club.bookingAt(1, 420).players, qint16(0));
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(person.texts(), QStringList());
+        QCOMPARE(club.files.teeCount(1), 1);
+    }
+
+    // Print at the real desktop: the printer dialog's Print, then the font
+    // dialog, and the sheet is printed; no preview stands in between. The
+    // preview is its own command: closing it prints nothing, its Print
+    // prints as Print does.
+    void printerDialogPrintsAndPreviewIsItsOwnCommand()
+    {
+        Club club(QStringLiteral("C"));
+        club.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kSorenstam,
+                                                       QStringLiteral("SORENSTAM")));
+        club.useRealBoxes();
+        QTemporaryDir dir;
+        int printDialogs = 0;
+        int fontDialogs = 0;
+        ShownCounter<QPrintPreviewDialog> previews;
+        // A person in the printer dialog: "Print to File (PDF)", the file, Print.
+        const auto printToFile = [&](const QString& path) {
+            whenShown<QPrintDialog>([&, path](QPrintDialog* dialog) {
+                ++printDialogs;
+                auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                QVERIFY(printers);
+                printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+                auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                QVERIFY(file);
+                file->setText(path);
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                QVERIFY(buttons);
+                QPushButton* print = nullptr;
+                for (QAbstractButton* b : buttons->buttons())
+                    if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                        print = qobject_cast<QPushButton*>(b);
+                QVERIFY(print);
+                whenShown<QFontDialog>([&](QFontDialog* font) {
+                    ++fontDialogs;
+                    font->accept();
+                });
+                print->click();
+            });
+        };
+        const QString first = dir.filePath(QStringLiteral("north.pdf"));
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14);
+            club.clickTime(1, QStringLiteral("06:00"));
+            printToFile(first);
+            QTest::mouseClick(club.printButton(), Qt::LeftButton);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(printDialogs, 1);
+        QCOMPARE(fontDialogs, 1);
+        QVERIFY(PdfFile::lines(first, 1).contains(u"    07:00    4    SORENSTAM"_qs));
+        QCOMPARE(previews.count(), 0);
+
+        // The preview, by its key: shown, closed, nothing printed.
+        whenShown<QPrintPreviewDialog>([](QPrintPreviewDialog* preview) { preview->close(); });
+        club.grid(1)->setFocus();
+        QTest::keyClick(club.grid(1), Qt::Key_V);
+        QCOMPARE(previews.count(), 1);
+        QCOMPARE(printDialogs, 1);
+        QVERIFY(club.screen->isVisible());
+
+        // Its Print button: the printer dialog, the font dialog, the pages.
+        const QString second = dir.filePath(QStringLiteral("again.pdf"));
+        whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            for (QAction* action : preview->findChildren<QAction*>())
+                if (action->text() == u"Print") {
+                    printToFile(second);
+                    action->trigger();
+                    return;
+                }
+        });
+        QTest::mouseClick(club.control<QPushButton>(QStringLiteral("cmdPreview")), Qt::LeftButton);
+        QCOMPARE(previews.count(), 2);
+        QCOMPARE(printDialogs, 2);
+        QCOMPARE(fontDialogs, 2);
+        QCOMPARE(PdfFile::pages(second), PdfFile::pages(first));
+        QCOMPARE(club.real().texts(), QStringList());
     }
 };
 

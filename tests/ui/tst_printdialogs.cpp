@@ -1,4 +1,5 @@
 #include "reports/reportprinter.h"
+#include "support/dialogwatch.h"
 #include "ui/application.h"
 #include "ui/desktoptoolkit.h"
 
@@ -17,30 +18,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-namespace {
-
-// Does `steps` with the next modal dialog of type T once it is up, as a
-// person at the screen would. A dialog the steps left open (a check failed
-// half way) is cancelled, so a failing test ends.
-template <class T> void whenShown(std::function<void(T*)> steps)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    timer->start();
-}
-
-} // namespace
 
 // The desktop toolkit's printer, font and preview dialogs: Qt's own dialogs,
 // set up as the reports need them, driven as a person would.

@@ -1,4 +1,4 @@
-#include "datagen.h"
+#include "democlub/democlub.h"
 
 #include "data/conventions.h"
 #include "data/fileset.h"
@@ -324,9 +324,12 @@ private:
 
     void planSeason(int year, bool last)
     {
-        const QDate opening(year, 3, 20);
+        const QDate opening(year, m_options.openingMonth, m_options.openingDay);
         const QDate closing = opening.addDays(m_options.playingDays - 1);
-        planEvents(year, opening, closing);
+        // The year's leagues and tournaments, and the next year's where a
+        // season runs on into it.
+        for (int y = year; y <= closing.year(); ++y)
+            planEvents(y, opening, closing);
         for (QDate d = opening; d <= closing; d = d.addDays(1)) {
             PlayingDay planned;
             planned.day = dayOf(d);
@@ -425,8 +428,12 @@ private:
         }
     }
 
+    // A member who has no time on the course that day yet; -1 (a guest
+    // booking) once every member has one.
     int freeMember(std::set<int>& booked)
     {
+        if (booked.size() >= m_members.size())
+            return -1;
         int m;
         do
             m = static_cast<int>(m_dice.next() % m_members.size());

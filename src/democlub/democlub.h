@@ -4,7 +4,8 @@
 #include <array>
 #include <vector>
 
-// A club's program folder with years of data, made for measuring. The records
+// A club's program folder with years of data: what the benchmark measures on,
+// and what a new user can try the program on (brindlee-admin demo). The records
 // are encoded by the program's own codec from the same fields a booking, a
 // member, a tournament or a league series would fill, and the files are opened
 // and created by FileSet; only the write path differs: records go to disk in
@@ -17,6 +18,9 @@ struct ClubDataOptions
     quint32 seed = 20170318;
     int firstYear = 2017;
     int years = 10;
+    // Each season opens on this day of its year and lasts `playingDays`.
+    int openingMonth = 3;
+    int openingDay = 20;
     int members = 1500;    // besides the guest member
     int playingDays = 250; // per season, consecutive days from the opening day
     int minBookings = 40;  // active bookings per course and day, before event times are taken out

@@ -1,0 +1,237 @@
+#include "data/filereplacement.h"
+#include "data/recordfile.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A replacement done by a real child process, which the test may kill.
+class Replacer
+{
+public:
+    Replacer(const QString& path, const QString& backup, qint64 size, char byte, bool hardLinks)
+    {
+        QStringList args = {QStringLiteral("once"), path, backup, QString::number(size),
+                            QString::number(int(byte))};
+        if (!hardLinks)
+            args << QStringLiteral("no-links");
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/filereplacer"), args);
+    }
+    // Waits until the child is ready and lets it start replacing.
+    bool start()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return false;
+        }
+        if (m_process.readLine() != "ready\n")
+            return false;
+        m_process.write("go\n");
+        return m_process.waitForBytesWritten(30000);
+    }
+    void kill() { ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL); }
+    bool finished() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000); }
+    bool succeeded() const
+    {
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
+// What a folder shows: each file's name, inode and size.
+QString folderState(const QString& folder)
+{
+    QStringList state;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        struct stat st;
+        if (::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st) == 0)
+            state << QStringLiteral("%1:%2:%3").arg(name).arg(st.st_ino).arg(st.st_size);
+    }
+    return state.join(u' ');
+}
+
+// Waits until the folder has shown `changes` changes (a file appearing,
+// growing, renamed or replaced), or `limitUs` have passed.
+void waitForChanges(const QString& folder, int changes, qint64 limitUs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString last = folderState(folder);
+    while (changes > 0 && timer.nsecsElapsed() / 1000 < limitUs) {
+        const QString now = folderState(folder);
+        if (now != last) {
+            last = now;
+            --changes;
+        }
+    }
+}
+
+} // namespace
+
+// Whole-file replacement, as the purges and the restore do it.
+class TestFileReplacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { RecordFile::faults() = {}; }
+
+    void replacesAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("hardLinks");
+        QTest::newRow("backup by a hard link") << true;
+        QTest::newRow("backup by a copy") << false;
+    }
+    void replacesAndKeepsTheOldFile()
+    {
+        QFETCH(bool, hardLinks);
+        RecordFile::faults().noHardLinks = !hardLinks;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ttime1.txt"));
+        const QString backup = dir.filePath(QStringLiteral("Ttime1.bak"));
+        writeFile(path, "old bytes");
+        writeFile(backup, "older backup");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!replaceFile(path, "new bytes", backup));
+        QCOMPARE(fileBytes(path), QByteArray("new bytes"));
+        QCOMPARE(fileBytes(backup), QByteArray("old bytes"));
+        // The settings file can hold a secret: a replacement keeps it from other users.
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        struct stat original;
+        struct stat kept;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &original), 0);
+        QCOMPARE(::stat(QFile::encodeName(backup).constData(), &kept), 0);
+        QVERIFY(original.st_ino != kept.st_ino);
+        // Nothing is left behind but the two files.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        // A missing file is simply written; there is nothing to keep.
+        const QString fresh = dir.filePath(QStringLiteral("Rtime2.txt"));
+        QVERIFY(!replaceFile(fresh, "first bytes", dir.filePath(QStringLiteral("Rtime2.bak"))));
+        QCOMPARE(fileBytes(fresh), QByteArray("first bytes"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Rtime2.bak"))));
+    }
+
+    // A replacement that cannot be finished leaves the file as it was, says
+    // so, and leaves no part of the new file behind.
+    void failedReplacementLeavesTheFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("the disk fills up") << QStringLiteral("disk full");
+        QTest::newRow("the backup cannot be made") << QStringLiteral("no backup folder");
+    }
+    void failedReplacementLeavesTheFile()
+    {
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Players.txt"));
+        writeFile(path, "members");
+        QString backup = dir.filePath(QStringLiteral("Players.bak"));
+        if (failure == u"disk full")
+            RecordFile::faults().writeRoom = 3;
+        else
+            backup = dir.filePath(QStringLiteral("missing/Players.bak"));
+        const FileError error = replaceFile(path, "no members at all", backup);
+        RecordFile::faults() = {};
+        QVERIFY(error);
+        QCOMPARE(fileBytes(path), QByteArray("members"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Players.txt")});
+    }
+
+    // A real process killed while it replaces a file of a few megabytes, at
+    // random moments and right after each step the folder shows (a new file
+    // appearing, growing, a backup made, a rename): the name always holds
+    // exactly the old bytes or exactly the new ones, and the backup the
+    // earlier backup whole, or the old file.
+    void killedAtAnyMomentLeavesOldOrNewBytes_data()
+    {
+        QTest::addColumn<bool>("hardLinks");
+        QTest::newRow("backup by a hard link") << true;
+        QTest::newRow("backup by a copy") << false;
+    }
+    void killedAtAnyMomentLeavesOldOrNewBytes()
+    {
+        QFETCH(bool, hardLinks);
+        const QByteArray old(3 * 1024 * 1024 + 146 * 7, 'O');
+        const QByteArray older(1024 * 1024, 'P');
+        constexpr qint64 kNewSize = 5 * 1024 * 1024 + 146 * 3;
+        const QByteArray replacement(kNewSize, 'N');
+
+        // How long one replacement takes here, so the kills fall inside it.
+        QElapsedTimer timer;
+        qint64 duration = 0;
+        {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Ttime1.txt"));
+            writeFile(path, old);
+            Replacer whole(path, dir.filePath(QStringLiteral("Ttime1.bak")), kNewSize, 'N', hardLinks);
+            QVERIFY(whole.start());
+            timer.start();
+            QVERIFY(whole.finished());
+            duration = timer.nsecsElapsed() / 1000;
+            QVERIFY(whole.succeeded());
+            QCOMPARE(fileBytes(path), replacement);
+            QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Ttime1.bak"))), old);
+        }
+
+        QRandomGenerator random(hardLinks ? 19 : 23);
+        int oldLeft = 0;
+        int newLeft = 0;
+        for (int round = 0; round < 24; ++round) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Ttime1.txt"));
+            const QString backup = dir.filePath(QStringLiteral("Ttime1.bak"));
+            writeFile(path, old);
+            writeFile(backup, older);
+            Replacer killed(path, backup, kNewSize, 'N', hardLinks);
+            QVERIFY(killed.start());
+            if (round % 2 == 0)
+                QThread::usleep(static_cast<unsigned long>(random.bounded(duration + duration / 4 + 1)));
+            else
+                waitForChanges(dir.path(), 1 + round / 2, 2 * duration);
+            killed.kill();
+            QVERIFY(killed.finished());
+
+            const QByteArray now = fileBytes(path);
+            QVERIFY2(
+                now == old || now == replacement,
+                qPrintable(QStringLiteral("round %1: %2 bytes under the name").arg(round).arg(now.size())));
+            const QByteArray kept = fileBytes(backup);
+            QVERIFY2(
+                kept == older || kept == old,
+                qPrintable(QStringLiteral("round %1: %2 bytes in the backup").arg(round).arg(kept.size())));
+            // Once the new file is in place, the old one is kept.
+            if (now == replacement)
+                QCOMPARE(kept, old);
+            (now == old ? oldLeft : newLeft) += 1;
+        }
+        qInfo("%d kills left the old file, %d the new one (a replacement takes %lld us)", oldLeft, newLeft,
+              duration);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileReplacement)
+#include "tst_filereplacement.moc"
