@@ -10,6 +10,7 @@ const std::vector<std::unique_ptr<AdminCommand>>& adminCommands()
         made.push_back(makeDaySheetCommand());
         made.push_back(makeReportCommand());
         made.push_back(makeMailCommand());
+        made.push_back(makeWebPasswordCommand());
         made.push_back(makeDemoCommand());
         made.push_back(makeBackupCommand());
         made.push_back(makeRestoreCommand());

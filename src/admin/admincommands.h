@@ -12,6 +12,7 @@ std::unique_ptr<AdminCommand> makeSheetCommand();
 std::unique_ptr<AdminCommand> makeDaySheetCommand();
 std::unique_ptr<AdminCommand> makeReportCommand();
 std::unique_ptr<AdminCommand> makeMailCommand();
+std::unique_ptr<AdminCommand> makeWebPasswordCommand();
 std::unique_ptr<AdminCommand> makeDemoCommand();
 std::unique_ptr<AdminCommand> makeBackupCommand();
 std::unique_ptr<AdminCommand> makeRestoreCommand();

@@ -342,25 +342,39 @@ FileError FileSet::buildMemberIndexes()
     if (const FileError error = reopenIfReplaced(m_members, reopened, &count, &stamp))
         return error;
     count = std::min(count, kMaxInt16Count);
-    CodeIndex codes;
-    NameIndex names;
-    codes.reserve(static_cast<size_t>(count));
-    names.reserve(static_cast<size_t>(count));
+    m_memberNames.reserve(static_cast<size_t>(count));
     const FileError error = scanRecords(m_members, 1, count, [&](qint64 n, const char* bytes) {
-        const auto number = static_cast<qint32>(n);
-        codes.push_back({number, RecordCodec::getI16(bytes + MemberRecord::kCodeOffset)});
-        names.push_back({number, QByteArray(bytes + MemberRecord::kLastNameOffset, kNameKeyLength)});
-        noteMemberNames(number, bytes);
+        noteMemberNames(static_cast<qint32>(n), bytes);
     });
-    if (error)
+    if (error) {
+        m_memberNames.clear();
         return error;
-    m_codeIndex = std::move(codes);
-    m_nameIndex = std::move(names);
-    sortCodeIndex(m_codeIndex);
-    sortNameIndex(m_nameIndex);
+    }
+    indexMemberNames();
     m_membersStamp = stamp;
     m_membersStampSettled = isSettled(stamp);
     return {};
+}
+
+void FileSet::indexMemberNames()
+{
+    // In record order before the sort, as read from the file: the order the
+    // sort leaves equal keys in is then a fresh build's, however the names
+    // came in.
+    CodeIndex codes;
+    NameIndex names;
+    codes.reserve(m_memberNames.size());
+    names.reserve(m_memberNames.size());
+    qint32 number = 0;
+    for (const MemberNames& member : m_memberNames) {
+        ++number;
+        codes.push_back({number, member.code});
+        names.push_back({number, QByteArray(member.lastName.data(), kNameKeyLength)});
+    }
+    sortCodeIndex(codes);
+    sortNameIndex(names);
+    m_codeIndex = std::move(codes);
+    m_nameIndex = std::move(names);
 }
 
 void FileSet::noteMemberNames(qint32 recordNumber, const char* recordBytes)
@@ -387,14 +401,54 @@ const MemberNames* FileSet::memberNames(qint32 recordNumber) const
 FileError FileSet::refreshMembers()
 {
     bool reopened = false;
+    qint64 count = 0;
     RecordFile::Stamp stamp;
-    if (const FileError error = reopenIfReplaced(m_members, reopened, nullptr, &stamp))
+    if (const FileError error = reopenIfReplaced(m_members, reopened, &count, &stamp))
         return error;
     // A rewrite elsewhere (a changed code or name, a reservation counted)
     // changes no length; only the file's stamp tells of it.
     if (!reopened && m_membersStampSettled && stamp == m_membersStamp)
         return {};
-    return buildMemberIndexes();
+    if (reopened)
+        return buildMemberIndexes();
+    return takeInMemberChanges(count, stamp);
+}
+
+FileError FileSet::takeInMemberChanges(qint64 count, const RecordFile::Stamp& stamp)
+{
+    // Written since the indexes were built, or a stamp too young to tell: the
+    // whole file is read again, but the indexes are built again only when
+    // what they hold changed. Most writes count a reservation (this
+    // workstation's own, at every booking), which no index holds.
+    count = std::min(count, kMaxInt16Count);
+    if (static_cast<std::size_t>(count) != m_memberNames.size())
+        return buildMemberIndexes();
+    bool changed = false;
+    const FileError error = scanRecords(m_members, 1, count, [&](qint64 n, const char* bytes) {
+        const MemberNames& known = m_memberNames[static_cast<std::size_t>(n - 1)];
+        if (RecordCodec::getI16(bytes + MemberRecord::kCodeOffset) != known.code ||
+            !std::equal(known.lastName.begin(), known.lastName.end(),
+                        bytes + MemberRecord::kLastNameOffset) ||
+            !std::equal(known.firstName.begin(), known.firstName.end(),
+                        bytes + MemberRecord::kFirstNameOffset)) {
+            noteMemberNames(static_cast<qint32>(n), bytes);
+            changed = true;
+        }
+    });
+    if (error) {
+        // Names taken in without their indexes would hide the change from
+        // the next look: that one builds everything again.
+        m_memberNames.clear();
+        m_membersStampSettled = false;
+        return error;
+    }
+    if (changed)
+        indexMemberNames();
+    // The stamp was taken before the read, so a write during it leaves the
+    // file newer than the stamp and is read at the next refresh.
+    m_membersStamp = stamp;
+    m_membersStampSettled = isSettled(stamp);
+    return {};
 }
 
 std::optional<qint32> FileSet::recordOfCode(qint16 code) const
@@ -458,37 +512,22 @@ FileSet::AddedMember FileSet::addMember(const MemberRecord& member)
         return added;
     added.recordNumber = static_cast<qint32>(number);
     noteMemberNames(added.recordNumber, RecordCodec::encode(member).constData());
-    m_codeIndex.push_back({added.recordNumber, member.memberCode});
-    m_nameIndex.push_back({added.recordNumber, nameKey(member.lastName)});
-    sortCodeIndex(m_codeIndex);
-    sortNameIndex(m_nameIndex);
+    indexMemberNames();
     return added;
 }
 
 FileError FileSet::rewriteMember(qint32 recordNumber, const MemberRecord& member)
 {
-    if (const FileError error = m_members.write(recordNumber, RecordCodec::encode(member)))
+    const QByteArray encoded = RecordCodec::encode(member);
+    if (const FileError error = m_members.write(recordNumber, encoded))
         return error;
-    noteMemberNames(recordNumber, RecordCodec::encode(member).constData());
-    const QByteArray key = nameKey(member.lastName);
-    bool renamed = false;
-    for (NameEntry& entry : m_nameIndex) {
-        if (entry.recordNumber == recordNumber && entry.key != key) {
-            entry.key = key;
-            renamed = true;
-        }
-    }
-    if (renamed)
-        sortNameIndex(m_nameIndex);
-    bool recoded = false;
-    for (CodeEntry& entry : m_codeIndex) {
-        if (entry.recordNumber == recordNumber && entry.code != member.memberCode) {
-            entry.code = member.memberCode;
-            recoded = true;
-        }
-    }
-    if (recoded)
-        sortCodeIndex(m_codeIndex);
+    const MemberNames* before = memberNames(recordNumber);
+    const bool reindex = !before || before->code != member.memberCode ||
+                         !std::equal(before->lastName.begin(), before->lastName.begin() + kNameKeyLength,
+                                     encoded.constData() + MemberRecord::kLastNameOffset);
+    noteMemberNames(recordNumber, encoded.constData());
+    if (reindex)
+        indexMemberNames();
     return {};
 }
 

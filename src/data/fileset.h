@@ -96,10 +96,11 @@ public:
     // Reads every member into the code and name indexes afresh, from the
     // file now under the name (one another workstation replaced is opened again).
     [[nodiscard]] FileError buildMemberIndexes();
-    // Brings the indexes up to what the member file holds: they are built
-    // again when the file was written, grown or replaced since they were
-    // built, so members other workstations added or changed (a new code, a
-    // new name) are found.
+    // Brings the indexes up to what the member file holds, so members other
+    // workstations added or changed (a new code, a new name) are found. A
+    // file written since they were built (or whose stamp is too young to
+    // tell) is read again; they are built again when a code, a name or the
+    // count changed, or the file was replaced.
     [[nodiscard]] FileError refreshMembers();
     struct [[nodiscard]] AddedMember
     {
@@ -224,6 +225,13 @@ private:
                                              RecordFile::Stamp* stamp = nullptr);
     quint64& seenGeneration(const RecordFile& file);
     void noteMemberNames(qint32 recordNumber, const char* recordBytes);
+    // Builds the code and name indexes from the names noted, as a build from
+    // the file would.
+    void indexMemberNames();
+    // Reads the member file of `count` records, written since the indexes
+    // were built, and builds them again only if a code, a name or the count
+    // changed; `stamp` is the file's, taken before the read.
+    [[nodiscard]] FileError takeInMemberChanges(qint64 count, const RecordFile::Stamp& stamp);
     // Adds records from..count of a course's booking file to its index;
     // loadTeeIndex sorts them in as well.
     [[nodiscard]] FileError readTeeEntries(int course, qint64 from, qint64 count);

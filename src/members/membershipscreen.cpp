@@ -7,6 +7,7 @@
 #include "members/memberlistbox.h"
 #include "members/memberlookup.h"
 #include "members/membersave.h"
+#include "members/webpasswordscreen.h"
 #include "ui/help.h"
 #include "ui/placement.h"
 #include "ui/statustips.h"
@@ -92,8 +93,23 @@ void MembershipScreen::buildForm()
     m_phone2Box = nameBox(QStringLiteral("Text1_8"), 4440, 1740, 2580, 12);
     rowLabel(QStringLiteral("lblEmail"), QStringLiteral("Email Address"), 2175, 1620);
     // Addresses keep their case.
-    m_emailBox = box(m_frame, QStringLiteral("Text1_3"), twips(boxLeft, 2130, 5220, 315),
+    m_emailBox = box(m_frame, QStringLiteral("Text1_3"), twips(boxLeft, 2130, 3600, 315),
                      {40, std::nullopt, Tracking::AnyChange});
+    // Booking from home: the member shown gets a password for the web pages.
+    m_webPasswordButton = button(m_frame, QStringLiteral("cmdWebPassword"),
+                                 QStringLiteral("&Web Password..."), twips(5520, 2100, 1500, 375));
+    connect(m_webPasswordButton, &QPushButton::clicked, this, &MembershipScreen::openWebPassword);
+}
+
+void MembershipScreen::openWebPassword()
+{
+    const std::optional<qint16> code = numericValue16(trimBlanks(m_codeBox->text()));
+    if (!code || *code <= 0 || !m_files.findMemberByCode(*code)) {
+        toolkit().warn(this, QStringLiteral("Membership Number Not Found"));
+        return;
+    }
+    auto* screen = new WebPasswordScreen(m_files, *code, this);
+    screen->show();
 }
 
 void MembershipScreen::buildBottomRow()

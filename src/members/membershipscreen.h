@@ -42,6 +42,7 @@ private:
     void buildLookupRow();
     void buildForm();
     void buildBottomRow();
+    void openWebPassword();
     void joinControls();
     void setUpTips(StatusTips* tips);
     // The boxes of the record's fields, code box included.
@@ -79,6 +80,7 @@ private:
     QLabel* m_reservationsPanel = nullptr;
     QLabel* m_addedLabel = nullptr; // add mode: the member just added, until the next entry
     QPushButton* m_saveButton = nullptr;
+    QPushButton* m_webPasswordButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QLabel* m_statusLine = nullptr;
 

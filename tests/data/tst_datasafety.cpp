@@ -58,6 +58,37 @@ struct Replacement
     qint64 renamed = 0;
 };
 
+// Both member indexes and the names noted per record, in order: what a
+// lookup finds and lists.
+QStringList memberIndexesOf(const FileSet& files)
+{
+    QStringList lines;
+    for (const CodeEntry& entry : files.codeIndex())
+        lines << QStringLiteral("code %1 record %2").arg(entry.code).arg(entry.recordNumber);
+    for (const NameEntry& entry : files.nameIndex())
+        lines << QStringLiteral("name %1 record %2")
+                     .arg(QString::fromLatin1(entry.key))
+                     .arg(entry.recordNumber);
+    for (qint32 n = 1; const MemberNames* names = files.memberNames(n); ++n)
+        lines << QStringLiteral("record %1: %2 %3 %4")
+                     .arg(n)
+                     .arg(QString::fromLatin1(names->lastName.data(), names->lastName.size()),
+                          QString::fromLatin1(names->firstName.data(), names->firstName.size()))
+                     .arg(names->code);
+    return lines;
+}
+
+// A club whose members share the first letters of their names, so that the
+// order of equal keys in the name index is something to get wrong.
+void addNamesakes(ClubFixture& club)
+{
+    const char* const names[] = {"SMITHERS", "COX",  "SMITH", "DAVISON", "SMITHSON", "DAVIS",
+                                 "SMITH",    "COXE", "DAVIS", "SMITHY",  "COX",      "SMITH"};
+    qint16 code = 3000;
+    for (const char* name : names)
+        club.members << TestClub::member(code++, QString::fromLatin1(name), QStringLiteral("ANN"));
+}
+
 } // namespace
 
 // What the files do when another workstation, the disk or the file server gets
@@ -199,6 +230,87 @@ private slots:
         QVERIFY(palmer);
         QCOMPARE(palmer->record.reservationsMade, qint16(rounds));
         QCOMPARE(palmer->record.street.trimmed(), QStringLiteral("%1 MAIN ST").arg(rounds - 1));
+    }
+
+    // What this workstation writes to the member file it takes into its
+    // indexes without reading the members again, and they come out as a
+    // fresh open builds them, equal names in the same order.
+    void ownMemberWritesKeepTheIndexesOfAFreshOpen_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("reservation counted") << "count";
+        QTest::newRow("renamed among namesakes") << "rename";
+        QTest::newRow("code changed") << "recode";
+        QTest::newRow("member added") << "add";
+    }
+    void ownMemberWritesKeepTheIndexesOfAFreshOpen()
+    {
+        QFETCH(QString, write);
+        ClubFixture club;
+        addNamesakes(club);
+        FileSet& files = club.open();
+        if (write == u"add") {
+            QVERIFY(
+                addMemberOf(files, TestClub::member(4000, QStringLiteral("SMITH"), QStringLiteral("BOB"))));
+        } else if (write == u"count") {
+            QVERIFY(!files.countReservation(3002, 1));
+        } else {
+            RecordFile::Lock lock(files.memberFile());
+            QVERIFY(!lock.error());
+            QVERIFY(!files.refreshMembers());
+            const FileSet::MemberSearch found = files.findMemberByCode(3000);
+            QVERIFY(found);
+            MemberRecord member = found->record;
+            if (write == u"rename")
+                member.lastName = QStringLiteral("SMITH");
+            else
+                member.memberCode = 4000;
+            QVERIFY(!files.rewriteMember(found->recordNumber, member));
+        }
+        const QStringList written = memberIndexesOf(files);
+        QVERIFY(!files.refreshMembers());
+        FileSet fresh;
+        club.folder.open(fresh);
+        QCOMPARE(written, memberIndexesOf(fresh));
+        QCOMPARE(memberIndexesOf(files), memberIndexesOf(fresh));
+    }
+
+    // Another workstation's change of a member's code right after this one
+    // wrote the member file (its stamp then too young to tell one write from
+    // two), or once the stamp has settled, is in the next refresh.
+    void otherWorkstationsMemberChangeAfterOwnWrite_data()
+    {
+        QTest::addColumn<bool>("ownWriteJustBefore");
+        QTest::newRow("right after an own write") << true;
+        QTest::newRow("on a settled file") << false;
+    }
+    void otherWorkstationsMemberChangeAfterOwnWrite()
+    {
+        QFETCH(bool, ownWriteJustBefore);
+        ClubFixture club;
+        addNamesakes(club);
+        FileSet& files = club.open();
+        const QString go = club.folder.filePath(QStringLiteral("go"));
+        QProcess desk;
+        desk.start(QStringLiteral(MEMBERDESK_PATH),
+                   {club.folder.path(), go, u"change"_qs, u"3005"_qs, u"5678"_qs});
+        QVERIFY(desk.waitForStarted());
+        QTest::qWait(ownWriteJustBefore ? 300 : 2500); // the desk has its indexes
+        QVERIFY(!files.refreshMembers());
+        if (ownWriteJustBefore)
+            QVERIFY(!files.countReservation(3002, 1));
+        QFile(go).open(QIODevice::WriteOnly);
+        QVERIFY(desk.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()), u"saved\n"_qs);
+
+        QVERIFY(!files.refreshMembers());
+        QVERIFY(!files.findMemberByCode(3005));
+        const FileSet::MemberSearch davis = files.findMemberByCode(5678);
+        QVERIFY(davis);
+        QCOMPARE(davis->record.lastName.trimmed(), QStringLiteral("DAVIS"));
+        FileSet fresh;
+        club.folder.open(fresh);
+        QCOMPARE(memberIndexesOf(files), memberIndexesOf(fresh));
     }
 
     // A file server without byte-range locks: nothing is written, and the

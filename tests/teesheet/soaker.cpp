@@ -20,9 +20,17 @@
 
 namespace {
 
-// Days of July and August 2012; Monday the 16th is in random order.
-const std::array<qint32, 4> kDays = {makeDayNumber(2012, 7, 16), makeDayNumber(2012, 7, 17),
-                                     makeDayNumber(2012, 7, 21), makeDayNumber(2012, 8, 2)};
+// Days of July and August 2012; Monday the 16th is in random order. A fifth
+// argument (MM-DD-YY) names another today; the days keep their distance from
+// it (4, 5, 9 and 21 days ahead).
+QDate g_today(2012, 7, 12);
+std::array<qint32, 4> g_days{};
+
+qint32 dayAhead(int days)
+{
+    const QDate date = g_today.addDays(days);
+    return makeDayNumber(date.year(), date.month(), date.day());
+}
 
 class Workstation
 {
@@ -33,7 +41,7 @@ public:
     bool step()
     {
         const int course = m_random.bounded(1, 3);
-        const qint32 day = kDays[static_cast<size_t>(m_random.bounded(int(kDays.size())))];
+        const qint32 day = g_days[static_cast<size_t>(m_random.bounded(int(g_days.size())))];
         const int what = m_random.bounded(100);
         if (what < 10)
             return addMember();
@@ -60,7 +68,7 @@ public:
 
     SheetRow anyTime(int course)
     {
-        const TeeSheet ordinary = buildTeeSheet(m_files, course, kDays[1], {EntryMode::Operator, 0});
+        const TeeSheet ordinary = buildTeeSheet(m_files, course, g_days[1], {EntryMode::Operator, 0});
         SheetRow row;
         if (!ordinary.rows.empty())
             row.minutes =
@@ -159,9 +167,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 5)
+    if (args.size() != 5 && args.size() != 6)
         return 2;
-    Clock::setFixedDate(QDate(2012, 7, 12));
+    if (args.size() == 6)
+        g_today = dayNumberToDate(dateTextToDayNumber(args.at(5)));
+    Clock::setFixedDate(g_today);
+    g_days = {dayAhead(4), dayAhead(5), dayAhead(9), dayAhead(21)};
     FileSet files;
     if (files.openFileSet(args.at(1)))
         return 1;

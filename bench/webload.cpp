@@ -1,0 +1,330 @@
+// brindlee-webload: how fast brindlee-web answers 50 members at once on ten
+// years of a club's data. It writes the club (democlub), fills the day the
+// members look at, gives the members passwords, starts brindlee-web on the
+// folder and keeps 50 connections busy: first with the day's sheet page, then
+// with bookings (each client books its own time and cancels it again).
+// It prints the latency percentiles of each; it asserts no time.
+#include "data/conventions.h"
+#include "data/fileset.h"
+#include "democlub/democlub.h"
+#include "web/webpasswords.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("load-test-1");
+
+struct Settings
+{
+    int clients = 50;
+    int seconds = 10;
+    int years = 10;
+};
+
+// One member's browser on a kept-alive connection: one request at a time,
+// each timed from the write to the last byte of the reply.
+class Client : public QObject
+{
+public:
+    using Next = std::function<QByteArray(Client&)>;
+
+    Client(quint16 port, QByteArray cookie) : m_port(port), m_cookie(std::move(cookie))
+    {
+        connect(&m_socket, &QTcpSocket::readyRead, this, [this] { read(); });
+        connect(&m_socket, &QTcpSocket::disconnected, this, [this] { m_failed = true; });
+    }
+
+    QByteArray cookie() const { return m_cookie; }
+    QByteArray csrf;
+    int booked = 0; // bookings answered as written
+    bool failed() const { return m_failed; }
+
+    void run(Next next, std::vector<double>& latencies, std::vector<int>& statuses)
+    {
+        m_next = std::move(next);
+        m_latencies = &latencies;
+        m_statuses = &statuses;
+        m_stopping = false;
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (!m_socket.waitForConnected(5000)) {
+                m_failed = true;
+                return;
+            }
+            m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
+        send();
+    }
+    void stop() { m_stopping = true; }
+    bool idle() const { return m_idle; }
+
+    QByteArray get(const QString& path) const
+    {
+        return "GET " + path.toUtf8() +
+               " HTTP/1.1\r\nHost: localhost\r\nCookie: brindlee_session=" + m_cookie + "\r\n\r\n";
+    }
+    QByteArray post(const QString& path, const QByteArray& body) const
+    {
+        const QByteArray form = "csrf=" + csrf + '&' + body;
+        return "POST " + path.toUtf8() +
+               " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+               "Cookie: brindlee_session=" +
+               m_cookie + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+    }
+
+private:
+    void send()
+    {
+        if (m_stopping) {
+            m_idle = true;
+            return;
+        }
+        m_idle = false;
+        m_buffer.clear();
+        m_timer.start();
+        m_socket.write(m_next(*this));
+    }
+
+    void read()
+    {
+        m_buffer += m_socket.readAll();
+        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        static const QRegularExpression length(QStringLiteral("Content-Length: ([0-9]+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = length.match(QString::fromLatin1(m_buffer.left(end)));
+        const qint64 want = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+        if (m_buffer.size() - end - 4 < want)
+            return;
+        m_latencies->push_back(double(m_timer.nsecsElapsed()) / 1e6);
+        m_statuses->push_back(m_buffer.mid(9, 3).toInt());
+        send();
+    }
+
+    quint16 m_port;
+    QByteArray m_cookie;
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    QElapsedTimer m_timer;
+    Next m_next;
+    std::vector<double>* m_latencies = nullptr;
+    std::vector<int>* m_statuses = nullptr;
+    bool m_stopping = false;
+    bool m_idle = true;
+    bool m_failed = false;
+};
+
+// A plain request on a connection of its own, for signing in.
+QByteArray exchange(quint16 port, const QByteArray& request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return QByteArray();
+    socket.write(request);
+    QByteArray reply;
+    while (socket.waitForReadyRead(10000)) {
+        reply += socket.readAll();
+        const qsizetype end = reply.indexOf("\r\n\r\n");
+        static const QRegularExpression length(QStringLiteral("Content-Length: ([0-9]+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (end >= 0) {
+            const auto match = length.match(QString::fromLatin1(reply.left(end)));
+            if (match.hasMatch() && reply.size() - end - 4 >= match.captured(1).toLongLong())
+                break;
+        }
+    }
+    return reply;
+}
+
+QByteArray cookieOf(const QByteArray& reply)
+{
+    static const QRegularExpression cookie(QStringLiteral("Set-Cookie: brindlee_session=([0-9a-f]+)"));
+    return cookie.match(QString::fromLatin1(reply)).captured(1).toLatin1();
+}
+
+QByteArray csrfOf(const QByteArray& reply)
+{
+    static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
+    return token.match(QString::fromUtf8(reply)).captured(1).toLatin1();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<size_t>(p / 100.0 * double(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void report(const char* what, const std::vector<double>& latencies, const std::vector<int>& statuses,
+            int seconds, const std::function<bool(int)>& expected)
+{
+    const auto unexpected =
+        std::count_if(statuses.begin(), statuses.end(), [&](int s) { return !expected(s); });
+    std::printf("%-28s %7zu requests %7.0f/s  p50 %6.2f ms  p90 %6.2f ms  p99 %6.2f ms  max %6.2f ms  "
+                "unexpected answers %lld\n",
+                what, latencies.size(), double(latencies.size()) / seconds, percentile(latencies, 50),
+                percentile(latencies, 90), percentile(latencies, 99), percentile(latencies, 100),
+                static_cast<long long>(unexpected));
+}
+
+void runFor(int seconds, std::vector<std::unique_ptr<Client>>& clients, const Client::Next& next,
+            std::vector<double>& latencies, std::vector<int>& statuses)
+{
+    for (auto& client : clients)
+        client->run(next, latencies, statuses);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (auto& client : clients)
+        client->stop();
+    clock.restart();
+    while (clock.elapsed() < 10000 && !std::all_of(clients.begin(), clients.end(),
+                                                   [](const auto& c) { return c->idle() || c->failed(); }))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    Settings settings;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.contains(QStringLiteral("--quick"))) {
+        settings = {5, 1, 1};
+    }
+    QTemporaryDir folder;
+    ClubDataOptions options;
+    options.years = settings.years;
+    options.firstYear = QDate::currentDate().year() - settings.years + 1;
+    ClubDataSummary summary;
+    std::printf("writing %d years of a club...\n", settings.years);
+    std::fflush(stdout);
+    if (const QString error = writeClubData(folder.path(), options, summary); !error.isEmpty()) {
+        std::fprintf(stderr, "brindlee-webload: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    // The day the members look at: the day after tomorrow, with a full sheet
+    // of bookings, whatever the season says.
+    const QDate date = QDate::currentDate().addDays(2);
+    const qint32 day = makeDayNumber(date.year(), date.month(), date.day());
+    const QString dateText = dayNumberToDateText(day);
+    FileSet files;
+    if (const FileError error = files.openFileSet(folder.path())) {
+        std::fprintf(stderr, "brindlee-webload: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    std::vector<qint16> members(summary.memberCodes.begin() + 1, summary.memberCodes.end());
+    const int clientCount = std::min<int>(settings.clients, int(members.size()));
+    // Every third row of the sheet (06:00 on, every 8 minutes) is booked.
+    for (int i = 0; i < 30; ++i) {
+        TeeTimeRecord booking;
+        booking.memberCode = members[size_t(clientCount + i) % members.size()];
+        booking.day = day;
+        booking.teeTime = static_cast<qint16>(360 + 24 * i);
+        booking.players = 4;
+        booking.name1 = QStringLiteral("MEMBER");
+        qint32 written = 0;
+        if (files.appendBooking(1, booking, written))
+            return 1;
+    }
+    std::printf("giving %d members passwords...\n", clientCount);
+    std::fflush(stdout);
+    for (int i = 0; i < clientCount; ++i) {
+        if (WebPasswords::setPassword(files, members[size_t(i)], kPassword))
+            return 1;
+    }
+    files.closeAll();
+
+    QProcess web;
+    web.start(QStringLiteral(BRINDLEE_WEB_PATH), {QStringLiteral("--dir"), folder.path(),
+                                                  QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    if (!web.waitForStarted() || !web.waitForReadyRead(30000))
+        return 1;
+    const QRegularExpressionMatch started =
+        QRegularExpression(QStringLiteral(":([0-9]+)/")).match(QString::fromUtf8(web.readLine()));
+    if (!started.hasMatch())
+        return 1;
+    const auto port = static_cast<quint16>(started.captured(1).toUInt());
+
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < clientCount; ++i) {
+        const QByteArray page = exchange(port, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        const QByteArray anonymous = cookieOf(page);
+        const QByteArray body = "csrf=" + csrfOf(page) + "&member=" + QByteArray::number(members[size_t(i)]) +
+                                "&password=" + QUrl::toPercentEncoding(kPassword);
+        const QByteArray signedIn = exchange(
+            port, "POST /signin HTTP/1.1\r\nHost: localhost\r\nCookie: brindlee_session=" + anonymous +
+                      "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        auto client = std::make_unique<Client>(port, cookieOf(signedIn));
+        client->csrf = csrfOf(exchange(port, client->get(QStringLiteral("/days"))));
+        if (client->cookie().isEmpty() || client->csrf.isEmpty()) {
+            std::fprintf(stderr, "brindlee-webload: member %d could not sign in\n", members[size_t(i)]);
+            return 1;
+        }
+        clients.push_back(std::move(client));
+    }
+    std::printf("%d members signed in; %d s per measurement, %lld + %lld bookings on file\n", clientCount,
+                settings.seconds, static_cast<long long>(summary.bookings[0]),
+                static_cast<long long>(summary.bookings[1]));
+
+    std::vector<double> sheetLatencies;
+    std::vector<int> sheetStatuses;
+    const QString sheetPath = QStringLiteral("/sheet?course=1&date=") + dateText;
+    runFor(
+        settings.seconds, clients, [&](Client& c) { return c.get(sheetPath); }, sheetLatencies,
+        sheetStatuses);
+    report("day sheet page (GET /sheet)", sheetLatencies, sheetStatuses, settings.seconds,
+           [](int s) { return s == 200; });
+
+    // Each client books a free row of its own and cancels it again.
+    std::vector<double> bookLatencies;
+    std::vector<int> bookStatuses;
+    std::vector<bool> holds(clients.size(), false);
+    std::vector<size_t> indexOf;
+    runFor(
+        settings.seconds, clients,
+        [&](Client& c) {
+            size_t i = 0;
+            while (clients[i].get() != &c)
+                ++i;
+            // The client's own free row: the two after each booked one.
+            const int row = 3 * (int(i) / 2) + 1 + int(i) % 2;
+            const QByteArray time = minutesToTimeText(360 + 8 * row).toLatin1();
+            const QByteArray where = "course=1&date=" + dateText.toLatin1() + "&time=" + time;
+            holds[i] = !holds[i];
+            return holds[i] ? c.post(QStringLiteral("/book"), where + "&players=4&carts=0")
+                            : c.post(QStringLiteral("/cancel"), where);
+        },
+        bookLatencies, bookStatuses);
+    report("book or cancel (POST)", bookLatencies, bookStatuses, settings.seconds,
+           [](int s) { return s == 303; });
+
+    web.terminate();
+    web.waitForFinished(10000);
+    const bool failed =
+        std::any_of(clients.begin(), clients.end(), [](const auto& c) { return c->failed(); }) ||
+        std::count(sheetStatuses.begin(), sheetStatuses.end(), 200) == 0 ||
+        std::count(bookStatuses.begin(), bookStatuses.end(), 303) == 0;
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/fileerror.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class FileSet;
+
+// The members' passwords for booking from home, kept in a file of their own
+// in the data folder ("Webpass.txt": one record per member, the member code
+// and an Argon2id hash), so the member file's format stays as it is. A member
+// without a record, or with a blank hash, has no web access.
+namespace WebPasswords {
+
+inline const QString kFileName = QStringLiteral("Webpass.txt");
+
+// Passwords shorter than this are refused; longer than kMaxLength too (the
+// hash takes any length, but a form field has a limit).
+constexpr int kMinLength = 8;
+constexpr int kMaxLength = 128;
+
+// Why a new password is not taken; empty when it is.
+QString passwordRefusal(const QString& password);
+
+// Stores the hash of `password` for `memberCode`, replacing any earlier one,
+// under the file's lock on a fresh read.
+[[nodiscard]] FileError setPassword(FileSet& files, qint16 memberCode, const QString& password);
+
+// What the desk and brindlee-admin say when they give a member a password:
+// refused (a member not on file, the guest entry, a password too short or too
+// long; nothing was written), failed in the files, or done.
+struct [[nodiscard]] GivenPassword
+{
+    QString refusal;
+    FileError error;
+    bool done() const { return refusal.isEmpty() && !error; }
+};
+GivenPassword givePassword(FileSet& files, qint16 memberCode, const QString& password);
+
+enum class Check { Accepted, Refused };
+// Whether `password` is the member's. A member without a password is refused,
+// after the same work as a wrong password, so the answer's time tells nothing.
+[[nodiscard]] FileError checkPassword(const FileSet& files, qint16 memberCode, const QString& password,
+                                      Check& check);
+
+// Whether the member has a password at all.
+[[nodiscard]] FileError hasPassword(const FileSet& files, qint16 memberCode, bool& has);
+
+} // namespace WebPasswords

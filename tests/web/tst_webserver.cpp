@@ -1,0 +1,554 @@
+// The web server at the HTTP level, in this process on a loopback port: the
+// security rules one case each, and member entry as the terminal answers it.
+#include "data/clock.h"
+#include "data/conventions.h"
+#include "support/testfiles.h"
+#include "web/webclient.h"
+#include "web/webpasswords.h"
+#include "web/webserver.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+const QDate kToday(2030, 7, 15); // a Monday
+
+QString dateIn(int days)
+{
+    const QDate date = kToday.addDays(days);
+    return dayNumberToDateText(makeDayNumber(date.year(), date.month(), date.day()));
+}
+
+} // namespace
+
+class TestWebServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void securityRule_data();
+    void securityRule();
+    void refusalsSayWhatTheTerminalSays_data();
+    void refusalsSayWhatTheTerminalSays();
+    void bookChangeCancelCountAsTheTerminal();
+    void daysAreTheLeadDays();
+    void passwordChangedOnTheWeb();
+    void refusesNonLoopbackWithoutCertificate();
+
+private:
+    qint64 now() const { return m_now; }
+    void startServer();
+    WebVisitor signedIn(qint16 member);
+    TeeTimeRecord onlyBookingAt(int course, const QString& date, const QString& time);
+
+    std::unique_ptr<ClubFixture> m_club;
+    std::unique_ptr<WebServer> m_server;
+    qint64 m_now = 1000000;
+    quint16 m_port = 0;
+};
+
+void TestWebServer::init()
+{
+    Clock::setFixedDate(kToday);
+    m_now = 1000000;
+    m_club = std::make_unique<ClubFixture>(EntryMode::Member);
+    WebClub::prepare(*m_club);
+    // An event on the second day, with a name that is markup.
+    RestrictionRecord event;
+    event.day = dateTextToDayNumber(dateIn(2));
+    event.slotStart[0] = 600;
+    event.slotEnd[0] = 660;
+    event.slotPlayers[0] = 24;
+    event.slotName[0] = QStringLiteral("<B>LADIES' \"OPEN\"</B>");
+    m_club->write();
+    m_club->folder.appendRestriction(1, event);
+    FileSet& files = m_club->open();
+    WebClub::givePasswords(files);
+    startServer();
+}
+
+void TestWebServer::startServer()
+{
+    m_server = std::make_unique<WebServer>(m_club->files, [this] { return now(); });
+    QCOMPARE(m_server->start(QHostAddress::LocalHost, 0, std::nullopt), QString());
+    m_port = m_server->port();
+}
+
+void TestWebServer::cleanup()
+{
+    m_server.reset();
+    m_club.reset();
+    Clock::setFixedDate(QDate());
+}
+
+WebVisitor TestWebServer::signedIn(qint16 member)
+{
+    WebVisitor visitor(m_port);
+    const HttpReply reply = visitor.signIn(member, WebClub::kPassword);
+    if (reply.status != 303)
+        qWarning() << "sign-in answered" << reply.status;
+    return visitor;
+}
+
+TeeTimeRecord TestWebServer::onlyBookingAt(int course, const QString& date, const QString& time)
+{
+    FileSet& files = m_club->files;
+    if (files.refreshTeeIndex(course))
+        return {};
+    TeeTimeRecord found;
+    int active = 0;
+    for (qint32 n : files.bookingsOfDay(course, dateTextToDayNumber(date))) {
+        const TeeTimeRecord booking = readBookingOf(files, course, n);
+        if (!booking.isCancelled() && booking.teeTime == timeTextToMinutes(time)) {
+            found = booking;
+            ++active;
+        }
+    }
+    return active == 1 ? found : TeeTimeRecord{};
+}
+
+void TestWebServer::securityRule_data()
+{
+    QTest::addColumn<QString>("rule");
+    for (const char* rule :
+         {"session token random, HttpOnly, SameSite=Strict, new on sign-in",
+          "session ends after 30 idle minutes", "changing form without its token refused",
+          "token of another session refused", "sign-in form without its token refused",
+          "5 failed sign-ins lock the member number for 15 minutes", "20 failed sign-ins lock the address",
+          "texts from the files and the request escaped", "Content-Security-Policy on every answer",
+          "another member's booking answered 404", "other members' names never shown",
+          "request over the size limit refused", "request streamed past the limit cut off",
+          "malformed request line answered", "malformed form values answered 400",
+          "unknown page 404, wrong method 405", "signed out: pages lead to sign-in, forms refused",
+          "signing out ends the session", "Secure cookie under HTTPS"})
+        QTest::newRow(rule) << QString::fromLatin1(rule);
+}
+
+void TestWebServer::securityRule()
+{
+    QFETCH(QString, rule);
+    const QString day = dateIn(1);
+    const auto bookPalmer = [&] {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        QCOMPARE(palmer
+                     .post(QStringLiteral("/book"),
+                           bookingFields(1, day, QStringLiteral("07:00"), 4, 1,
+                                         {QStringLiteral("DAVIS"), QStringLiteral("COX")}))
+                     .status,
+                 303);
+    };
+
+    if (rule.startsWith(u"session token random")) {
+        WebVisitor first(m_port);
+        const HttpReply page = first.get(QStringLiteral("/"));
+        const QByteArray anonymous = first.cookie();
+        const QByteArray setCookie = page.header("Set-Cookie");
+        QVERIFY(setCookie.contains("; HttpOnly"));
+        QVERIFY(setCookie.contains("; SameSite=Strict"));
+        QVERIFY(!setCookie.contains("Secure")); // plain HTTP on loopback
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32,}$"))
+                    .match(QString::fromLatin1(anonymous))
+                    .hasMatch());
+        QCOMPARE(first
+                     .post(QStringLiteral("/signin"), {{QStringLiteral("member"), QStringLiteral("250")},
+                                                       {QStringLiteral("password"), WebClub::kPassword}})
+                     .status,
+                 303);
+        QVERIFY(first.cookie() != anonymous);
+        WebVisitor second = signedIn(ClubFixture::kPalmer);
+        QVERIFY(second.cookie() != first.cookie());
+        // The token planted before signing in is worth nothing now.
+        WebVisitor planted(m_port);
+        planted.setCookie(anonymous);
+        QCOMPARE(planted.get(QStringLiteral("/days")).status, 303);
+    } else if (rule == u"session ends after 30 idle minutes") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        m_now += 29 * 60 * 1000;
+        QCOMPARE(palmer.get(QStringLiteral("/days")).status, 200);
+        m_now += 29 * 60 * 1000; // idle time counts from the last step
+        QCOMPARE(palmer.get(QStringLiteral("/mine")).status, 200);
+        m_now += 30 * 60 * 1000 + 1;
+        const HttpReply expired = palmer.get(QStringLiteral("/days"));
+        QCOMPARE(expired.status, 303);
+        QCOMPARE(expired.header("Location"), QByteArray("/"));
+    } else if (rule == u"changing form without its token refused") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        const HttpReply reply = palmer.post(
+            QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0), QByteArray());
+        QCOMPARE(reply.status, 403);
+        QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:00")).memberCode, qint16(0));
+    } else if (rule == u"token of another session refused") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        WebVisitor nicklaus = signedIn(ClubFixture::kNicklaus);
+        QVERIFY(!nicklaus.csrf().isEmpty());
+        QCOMPARE(palmer
+                     .post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0),
+                           nicklaus.csrf())
+                     .status,
+                 403);
+        QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:00")).memberCode, qint16(0));
+    } else if (rule == u"sign-in form without its token refused") {
+        WebVisitor visitor(m_port);
+        visitor.get(QStringLiteral("/"));
+        const HttpReply reply = visitor.post(QStringLiteral("/signin"),
+                                             {{QStringLiteral("member"), QStringLiteral("250")},
+                                              {QStringLiteral("password"), WebClub::kPassword}},
+                                             QByteArray("0000"));
+        QCOMPARE(reply.status, 403);
+        QCOMPARE(visitor.get(QStringLiteral("/days")).status, 303);
+    } else if (rule.startsWith(u"5 failed sign-ins")) {
+        WebVisitor visitor(m_port);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(visitor.signIn(ClubFixture::kPalmer, QStringLiteral("wrong-password")).status, 401);
+        const HttpReply locked = visitor.signIn(ClubFixture::kPalmer, WebClub::kPassword);
+        QCOMPARE(locked.status, 429);
+        QVERIFY(locked.text().contains(u"Too many failed sign-ins"));
+        // Another member from the same address is not locked out.
+        QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 303);
+        m_now += 14 * 60 * 1000;
+        QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 429);
+        m_now += 60 * 1000 + 1;
+        QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 303);
+    } else if (rule == u"20 failed sign-ins lock the address") {
+        WebVisitor visitor(m_port);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(visitor.signIn(static_cast<qint16>(300 + i), QStringLiteral("guess")).status, 401);
+        QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 429);
+        // Through the proxy another member's address is its own.
+        WebVisitor elsewhere(m_port);
+        elsewhere.extraHeaders = "X-Forwarded-For: 203.0.113.9\r\n";
+        QCOMPARE(elsewhere.signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 303);
+    } else if (rule == u"texts from the files and the request escaped") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        QCOMPARE(palmer
+                     .post(QStringLiteral("/book"),
+                           bookingFields(1, day, QStringLiteral("07:00"), 4, 0,
+                                         {QStringLiteral("<script>x"), QStringLiteral("\"><i>")}))
+                     .status,
+                 303);
+        const QString mine = palmer.get(QStringLiteral("/mine")).text();
+        QVERIFY(mine.contains(u"&lt;SCRIPT&gt;X"));
+        QVERIFY(mine.contains(u"&quot;&gt;&lt;I&gt;"));
+        QVERIFY(!mine.contains(u"<SCRIPT>", Qt::CaseInsensitive));
+        const QString sheet = palmer.get(QStringLiteral("/sheet?course=1&date=%1").arg(dateIn(2))).text();
+        QVERIFY(sheet.contains(u"&lt;B&gt;LADIES' &quot;OPEN&quot;&lt;/B&gt;"));
+        QVERIFY(!sheet.contains(u"<B>LADIES"));
+        // A query value comes back escaped too.
+        const QString form =
+            palmer.get(QStringLiteral("/sheet?course=1&date=%1&time=%2").arg(day, QStringLiteral("07%3A07")))
+                .text();
+        QVERIFY(!form.contains(u"07:07\""));
+    } else if (rule == u"Content-Security-Policy on every answer") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        for (const QString& path : {QStringLiteral("/"), QStringLiteral("/days"), QStringLiteral("/mine"),
+                                    QStringLiteral("/nowhere"), QStringLiteral("/style.css")}) {
+            const HttpReply reply = palmer.get(path);
+            QVERIFY2(reply.header("Content-Security-Policy").contains("default-src 'none'"),
+                     qPrintable(path));
+            QCOMPARE(reply.header("X-Frame-Options"), QByteArray("DENY"));
+        }
+    } else if (rule == u"another member's booking answered 404") {
+        bookPalmer();
+        WebVisitor sorenstam = signedIn(ClubFixture::kSorenstam);
+        const auto at = [&](const QString& time) {
+            return WebVisitor::Fields{{QStringLiteral("course"), QStringLiteral("1")},
+                                      {QStringLiteral("date"), day},
+                                      {QStringLiteral("time"), time}};
+        };
+        QCOMPARE(sorenstam.post(QStringLiteral("/cancel"), at(QStringLiteral("07:00"))).status, 404);
+        QCOMPARE(
+            sorenstam.post(QStringLiteral("/change"), bookingFields(1, day, QStringLiteral("07:00"), 2, 0))
+                .status,
+            404);
+        // A time where nothing is booked answers the same.
+        QCOMPARE(sorenstam.post(QStringLiteral("/cancel"), at(QStringLiteral("07:15"))).status, 404);
+        const TeeTimeRecord kept = onlyBookingAt(1, day, QStringLiteral("07:00"));
+        QCOMPARE(kept.memberCode, ClubFixture::kPalmer);
+        QCOMPARE(kept.players, qint16(4));
+    } else if (rule == u"other members' names never shown") {
+        bookPalmer();
+        WebVisitor sorenstam = signedIn(ClubFixture::kSorenstam);
+        for (const QString& path :
+             {QStringLiteral("/sheet?course=1&date=%1").arg(day),
+              QStringLiteral("/sheet?course=1&date=%1&time=07:00").arg(day), QStringLiteral("/mine")}) {
+            const QString page = sorenstam.get(path).text();
+            for (const char* name : {"PALMER", "ARNOLD", "DAVIS", "COX"})
+                QVERIFY2(!page.contains(QLatin1String(name)), name);
+        }
+        QVERIFY(sorenstam.get(QStringLiteral("/sheet?course=1&date=%1").arg(day)).text().contains(u"Taken"));
+    } else if (rule == u"request over the size limit refused") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        const QString huge(20000, u'A');
+        const HttpReply reply = palmer.post(QStringLiteral("/book"),
+                                            bookingFields(1, day, QStringLiteral("07:00"), 4, 0, {huge}));
+        QCOMPARE(reply.status, 413);
+        QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:00")).memberCode, qint16(0));
+    } else if (rule == u"request streamed past the limit cut off") {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        QTRY_VERIFY(socket.state() == QAbstractSocket::ConnectedState);
+        socket.write("POST /book HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000000\r\n\r\n");
+        QByteArray answer;
+        for (int i = 0; i < 50 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+            socket.write(QByteArray(4096, 'x'));
+            QTest::qWait(5);
+            answer += socket.readAll();
+        }
+        QTRY_VERIFY(socket.state() == QAbstractSocket::UnconnectedState);
+        answer += socket.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.left(40).constData());
+    } else if (rule == u"malformed request line answered") {
+        // The parser refuses it; the server neither hangs nor falls over.
+        const HttpReply garbage = httpExchange(m_port, "\x01\x02 NOT HTTP AT ALL\r\n\r\n", 3000);
+        QVERIFY(garbage.status == 0 || garbage.status == 400);
+        QCOMPARE(WebVisitor(m_port).get(QStringLiteral("/")).status, 200);
+    } else if (rule == u"malformed form values answered 400") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        const QList<WebVisitor::Fields> bad = {
+            bookingFields(1, QStringLiteral("13-45-30"), QStringLiteral("07:00"), 4, 0),
+            bookingFields(1, day, QStringLiteral("7 o'clock"), 4, 0),
+            bookingFields(3, day, QStringLiteral("07:00"), 4, 0),
+            {{QStringLiteral("course"), QStringLiteral("1")}, {QStringLiteral("date"), day}},
+            bookingFields(1, day, QStringLiteral("07:00"), -4, 0),
+        };
+        for (const WebVisitor::Fields& fields : bad) {
+            const HttpReply reply = palmer.post(QStringLiteral("/book"), fields);
+            QCOMPARE(reply.status, 400);
+            QVERIFY(reply.text().contains(u"<html"));
+        }
+        QCOMPARE(palmer.get(QStringLiteral("/sheet?course=x&date=%1").arg(day)).status, 400);
+        QCOMPARE(palmer.get(QStringLiteral("/sheet?course=1&date=02-30-30")).status, 400);
+        QCOMPARE(palmer.get(QStringLiteral("/sheet?course=1&date=%1&time=25:00").arg(day)).status, 400);
+        QCOMPARE(m_club->files.teeCount(1), qint64(0));
+    } else if (rule == u"unknown page 404, wrong method 405") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        QCOMPARE(palmer.get(QStringLiteral("/admin")).status, 404);
+        QCOMPARE(palmer.get(QStringLiteral("/book")).status, 405);
+        QCOMPARE(palmer.post(QStringLiteral("/days"), {}).status, 405);
+    } else if (rule.startsWith(u"signed out:")) {
+        WebVisitor stranger(m_port);
+        for (const QString& path : {QStringLiteral("/days"), QStringLiteral("/mine"),
+                                    QStringLiteral("/sheet?course=1&date=%1").arg(day)}) {
+            const HttpReply reply = stranger.get(path);
+            QCOMPARE(reply.status, 303);
+            QCOMPARE(reply.header("Location"), QByteArray("/"));
+        }
+        stranger.get(QStringLiteral("/"));
+        QCOMPARE(stranger.post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0))
+                     .status,
+                 403);
+        QCOMPARE(m_club->files.teeCount(1), qint64(0));
+    } else if (rule == u"signing out ends the session") {
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        const QByteArray token = palmer.cookie();
+        const HttpReply out = palmer.post(QStringLiteral("/signout"), {});
+        QCOMPARE(out.status, 303);
+        QVERIFY(out.header("Set-Cookie").contains("Max-Age=0"));
+        WebVisitor replay(m_port);
+        replay.setCookie(token);
+        QCOMPARE(replay.get(QStringLiteral("/days")).status, 303);
+    } else if (rule == u"Secure cookie under HTTPS") {
+        QTemporaryDir keys;
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                       QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                       QStringLiteral("-keyout"), keys.filePath(QStringLiteral("key.pem")),
+                       QStringLiteral("-out"), keys.filePath(QStringLiteral("cert.pem"))});
+        QVERIFY(openssl.waitForFinished(60000));
+        QCOMPARE(openssl.exitCode(), 0);
+        QFile certFile(keys.filePath(QStringLiteral("cert.pem")));
+        QFile keyFile(keys.filePath(QStringLiteral("key.pem")));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificateChain(QSslCertificate::fromData(certFile.readAll()));
+        tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        WebServer secure(m_club->files, [this] { return now(); });
+        QCOMPARE(secure.start(QHostAddress::LocalHost, 0, tls), QString());
+        QSslSocket socket;
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted(QStringLiteral("localhost"), secure.port());
+        QTRY_VERIFY_WITH_TIMEOUT(socket.isEncrypted(), 10000);
+        socket.write("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("</html>"), 10000);
+        QVERIFY(answer.startsWith("HTTP/1.1 200"));
+        const QRegularExpression cookie(
+            QStringLiteral("Set-Cookie: brindlee_session=[0-9a-f]+; Path=/; HttpOnly; "
+                           "SameSite=Strict; Secure\r\n"),
+            QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(cookie.match(QString::fromLatin1(answer)).hasMatch(), answer.left(600).constData());
+        QVERIFY(answer.contains("Strict-Transport-Security"));
+    } else {
+        QFAIL("no such rule");
+    }
+}
+
+void TestWebServer::refusalsSayWhatTheTerminalSays_data()
+{
+    QTest::addColumn<qint16>("member");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("restricted for the ladies")
+        << ClubFixture::kSorenstam << "08:15" << 4 << "Restricted Time";
+    QTest::newRow("held for an event") << ClubFixture::kPalmer << "10:00" << 4 << "Restricted Time";
+    QTest::newRow("a single") << ClubFixture::kNicklaus << "07:00" << 1
+                              << "Must team up with existing threesome";
+    QTest::newRow("time taken") << ClubFixture::kNicklaus << "06:00" << 4 << "Time Reserved!";
+    QTest::newRow("second time that day")
+        << ClubFixture::kPalmer << "11:00" << 4 << "Sorry, one Tee-Time Per Day!";
+}
+
+void TestWebServer::refusalsSayWhatTheTerminalSays()
+{
+    QFETCH(qint16, member);
+    QFETCH(QString, time);
+    QFETCH(int, players);
+    QFETCH(QString, message);
+    const QString day = dateIn(2);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("06:00"), 4, 0)).status,
+        303);
+    const qint64 before = m_club->files.teeCount(1);
+    WebVisitor visitor = member == ClubFixture::kPalmer ? palmer : signedIn(member);
+    const HttpReply reply = visitor.post(QStringLiteral("/book"), bookingFields(1, day, time, players, 0));
+    QCOMPARE(reply.status, 409);
+    QVERIFY2(reply.text().contains(QStringLiteral("id=\"message\" role=\"alert\">") +
+                                   message.toHtmlEscaped() + u"<"),
+             qPrintable(reply.text().left(1500)));
+    QCOMPARE(m_club->files.teeCount(1), before);
+}
+
+void TestWebServer::bookChangeCancelCountAsTheTerminal()
+{
+    FileSet& files = m_club->files;
+    const QString day = dateIn(3);
+    const qint32 dayNumber = dateTextToDayNumber(day);
+    const int month = monthOf(dayNumber) - 1;
+    WebVisitor nicklaus = signedIn(ClubFixture::kNicklaus);
+    QCOMPARE(nicklaus
+                 .post(QStringLiteral("/book"), bookingFields(2, day, QStringLiteral("09:30"), 4, 2,
+                                                              {QStringLiteral("SMITH"), QStringLiteral("cox"),
+                                                               QStringLiteral("DAVIS")}))
+                 .status,
+             303);
+    TeeTimeRecord booked = onlyBookingAt(2, day, QStringLiteral("09:30"));
+    QCOMPARE(booked.memberCode, ClubFixture::kNicklaus);
+    QCOMPARE(booked.memberClass, qint16(3));
+    QCOMPARE(booked.players, qint16(4));
+    QCOMPARE(booked.carts, qint16(2));
+    QCOMPARE(trimBlanks(booked.name1), QStringLiteral("NICKLAUS"));
+    QCOMPARE(trimBlanks(booked.name3), QStringLiteral("COX"));
+    QVERIFY(!files.rereadSettings());
+    QCOMPARE(files.settings().statistics(2).classRounds[3][static_cast<size_t>(month)], 4);
+    QCOMPARE(files.settings().statistics(2).cartsBooked[static_cast<size_t>(month)], 2);
+    const auto found = files.findMemberByCode(ClubFixture::kNicklaus);
+    QVERIFY(found);
+    QCOMPARE(found->record.reservationsMade, 1);
+    const QString mine = nicklaus.get(QStringLiteral("/mine")).text();
+    QVERIFY(mine.contains(u"data-course=\"2\" data-date=\"" + day + u"\" data-time=\"09:30\""));
+
+    QCOMPARE(
+        nicklaus.post(QStringLiteral("/change"), bookingFields(2, day, QStringLiteral("09:30"), 3, 1)).status,
+        303);
+    booked = onlyBookingAt(2, day, QStringLiteral("09:30"));
+    QCOMPARE(booked.players, qint16(3));
+    QCOMPARE(booked.carts, qint16(1));
+    QVERIFY(!files.rereadSettings());
+    QCOMPARE(files.settings().statistics(2).classRounds[3][static_cast<size_t>(month)], 3);
+
+    QCOMPARE(nicklaus
+                 .post(QStringLiteral("/cancel"), {{QStringLiteral("course"), QStringLiteral("2")},
+                                                   {QStringLiteral("date"), day},
+                                                   {QStringLiteral("time"), QStringLiteral("09:30")}})
+                 .status,
+             303);
+    QCOMPARE(onlyBookingAt(2, day, QStringLiteral("09:30")).memberCode, qint16(0));
+    QVERIFY(!files.rereadSettings());
+    QCOMPARE(files.settings().statistics(2).cancelledRounds[static_cast<size_t>(month)], 3);
+    QVERIFY(!files.refreshMembers());
+    QCOMPARE(files.findMemberByCode(ClubFixture::kNicklaus)->record.reservationsMade, 0);
+    QVERIFY(nicklaus.get(QStringLiteral("/mine")).text().contains(u"You have no coming bookings."));
+}
+
+void TestWebServer::daysAreTheLeadDays()
+{
+    m_club->files.settings().course(1).minLeadDays = 1;
+    m_club->files.settings().course(1).maxLeadDays = 3;
+    QVERIFY(!m_club->files.updateSettings([](SettingsRecord& settings) {
+        settings.course(1).minLeadDays = 1;
+        settings.course(1).maxLeadDays = 3;
+    }));
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    const QString page = palmer.get(QStringLiteral("/days")).text();
+    QStringList offered;
+    static const QRegularExpression link(QStringLiteral("/sheet\\?course=1&amp;date=([0-9-]+)\""));
+    for (const QRegularExpressionMatch& match : link.globalMatch(page))
+        offered << match.captured(1);
+    QCOMPARE(offered, (QStringList{dateIn(1), dateIn(2), dateIn(3)}));
+    QVERIFY(page.contains(u"NORTH") && page.contains(u"SOUTH"));
+    QCOMPARE(palmer.get(QStringLiteral("/sheet?course=1&date=%1").arg(dateIn(4))).status, 404);
+    const HttpReply outside =
+        palmer.post(QStringLiteral("/book"), bookingFields(1, dateIn(0), QStringLiteral("07:00"), 4, 0));
+    QCOMPARE(outside.status, 409);
+    QVERIFY(outside.text().contains(u"Exceeds Allowed Lead Times"));
+}
+
+void TestWebServer::passwordChangedOnTheWeb()
+{
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    const QString next = QStringLiteral("a-new-one-99");
+    QCOMPARE(
+        palmer
+            .post(QStringLiteral("/password"), {{QStringLiteral("current"), QStringLiteral("not-it-at-all")},
+                                                {QStringLiteral("password"), next}})
+            .status,
+        409);
+    QCOMPARE(palmer
+                 .post(QStringLiteral("/password"), {{QStringLiteral("current"), WebClub::kPassword},
+                                                     {QStringLiteral("password"), QStringLiteral("short")}})
+                 .status,
+             409);
+    QCOMPARE(palmer
+                 .post(QStringLiteral("/password"),
+                       {{QStringLiteral("current"), WebClub::kPassword}, {QStringLiteral("password"), next}})
+                 .status,
+             303);
+    QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 401);
+    QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, next).status, 303);
+    // Stored as an Argon2id hash only.
+    QFile stored(m_club->files.dataFilePath(WebPasswords::kFileName));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    QVERIFY(bytes.contains("$argon2id$"));
+    QVERIFY(!bytes.contains(next.toLatin1()));
+    QVERIFY(!bytes.contains(WebClub::kPassword.toLatin1()));
+    QCOMPARE(int(stored.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther)), 0);
+}
+
+void TestWebServer::refusesNonLoopbackWithoutCertificate()
+{
+    QProcess web;
+    web.start(QStringLiteral(BRINDLEE_WEB_PATH), {QStringLiteral("--dir"), m_club->folder.path(),
+                                                  QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0")});
+    QVERIFY(web.waitForFinished(20000));
+    QCOMPARE(web.exitCode(), 2);
+    QVERIFY(web.readAllStandardError().contains("loopback"));
+}
+
+QTEST_GUILESS_MAIN(TestWebServer)
+#include "tst_webserver.moc"

@@ -1,0 +1,178 @@
+#include "web/webclient.h"
+
+#include "support/testfiles.h"
+#include "web/webpasswords.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+QByteArray HttpReply::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return QByteArray();
+}
+
+namespace {
+
+// Whether `data` holds a whole reply; fills `reply` when it does.
+bool parseReply(const QByteArray& data, bool closed, HttpReply& reply)
+{
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    const QList<QByteArray> lines = data.left(end).split('\n');
+    HttpReply parsed;
+    const QList<QByteArray> statusLine = lines.first().trimmed().split(' ');
+    parsed.status = statusLine.size() >= 2 ? statusLine[1].toInt() : 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            parsed.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    const QByteArray length = parsed.header("Content-Length");
+    if (length.isEmpty() && !closed)
+        return false;
+    parsed.body = data.mid(end + 4);
+    if (!length.isEmpty()) {
+        if (parsed.body.size() < length.toLongLong())
+            return false;
+        parsed.body.truncate(length.toLongLong());
+    }
+    reply = parsed;
+    return true;
+}
+
+} // namespace
+
+HttpReply httpExchange(quint16 port, const QByteArray& request, int timeoutMs)
+{
+    QTcpSocket socket;
+    QByteArray data;
+    HttpReply reply;
+    bool done = false;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(request); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        data += socket.readAll();
+        if (parseReply(data, false, reply)) {
+            done = true;
+            loop.quit();
+        }
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
+        data += socket.readAll();
+        done = parseReply(data, true, reply);
+        loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&] {
+        if (socket.error() != QAbstractSocket::RemoteHostClosedError)
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    loop.exec();
+    return done ? reply : HttpReply{};
+}
+
+HttpReply WebVisitor::send(const QByteArray& request)
+{
+    HttpReply reply = httpExchange(m_port, request);
+    const QByteArray setCookie = reply.header("Set-Cookie");
+    if (setCookie.startsWith("brindlee_session=")) {
+        const QByteArray value = setCookie.mid(17, setCookie.indexOf(';') - 17);
+        m_cookie = setCookie.contains("Max-Age=0") ? QByteArray() : value;
+    }
+    static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
+    const QRegularExpressionMatch match = token.match(reply.text());
+    if (match.hasMatch())
+        m_csrf = match.captured(1).toLatin1();
+    return reply;
+}
+
+HttpReply WebVisitor::get(const QString& pathAndQuery)
+{
+    QByteArray request = "GET " + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n";
+    if (!m_cookie.isEmpty())
+        request += "Cookie: brindlee_session=" + m_cookie + "\r\n";
+    return send(request + extraHeaders + "Connection: close\r\n\r\n");
+}
+
+HttpReply WebVisitor::post(const QString& path, const Fields& fields, const std::optional<QByteArray>& csrf)
+{
+    QByteArray body;
+    Fields all = fields;
+    const QByteArray token = csrf.value_or(m_csrf);
+    if (!token.isNull())
+        all.prepend({QStringLiteral("csrf"), QString::fromLatin1(token)});
+    for (const auto& [name, value] : all) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    QByteArray request = "POST " + path.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n" +
+                         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                         QByteArray::number(body.size()) + "\r\n";
+    if (!m_cookie.isEmpty())
+        request += "Cookie: brindlee_session=" + m_cookie + "\r\n";
+    return send(request + extraHeaders + "Connection: close\r\n\r\n" + body);
+}
+
+HttpReply WebVisitor::signIn(qint16 member, const QString& password)
+{
+    get(QStringLiteral("/"));
+    const HttpReply reply =
+        post(QStringLiteral("/signin"),
+             {{QStringLiteral("member"), QString::number(member)}, {QStringLiteral("password"), password}});
+    // As a browser does: the page signed in to brings the session's own form token.
+    if (reply.status == 303)
+        get(QString::fromLatin1(reply.header("Location")));
+    return reply;
+}
+
+WebVisitor::Fields bookingFields(int course, const QString& date, const QString& time, int players, int carts,
+                                 const QStringList& names)
+{
+    WebVisitor::Fields fields = {{QStringLiteral("course"), QString::number(course)},
+                                 {QStringLiteral("date"), date},
+                                 {QStringLiteral("time"), time},
+                                 {QStringLiteral("players"), QString::number(players)},
+                                 {QStringLiteral("carts"), QString::number(carts)}};
+    for (int i = 0; i < names.size(); ++i)
+        fields.append({QStringLiteral("name%1").arg(i + 2), names[i]});
+    return fields;
+}
+
+namespace WebClub {
+
+void prepare(ClubFixture& club)
+{
+    for (int course : {1, 2}) {
+        club.settings.course(course).minLeadDays = 0;
+        club.settings.course(course).maxLeadDays = 7;
+    }
+    for (auto& weekday : club.settings.classRestrictions(1)) {
+        weekday[2] = 480; // ladies, 08:00
+        weekday[3] = 540; // to 09:00
+    }
+    club.settings.clubName = QStringLiteral("BRINDLEE GOLF CLUB");
+    club.settings.courseName1 = QStringLiteral("NORTH");
+    club.settings.courseName2 = QStringLiteral("SOUTH");
+}
+
+void givePasswords(FileSet& files)
+{
+    for (qint16 code : {ClubFixture::kPalmer, ClubFixture::kSorenstam, ClubFixture::kNicklaus}) {
+        const WebPasswords::GivenPassword given = WebPasswords::givePassword(files, code, kPassword);
+        QVERIFY2(given.done(), qPrintable(given.refusal + given.error.message()));
+    }
+}
+
+} // namespace WebClub
