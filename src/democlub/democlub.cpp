@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -263,6 +264,8 @@ private:
     static constexpr qint16 kEnd = 1080;  // 18:00
     static constexpr double kInterval = 8;
     static constexpr int kMaxLeadDays = 14;
+    // Carts of each course; a day's bookings never hold more than these.
+    static constexpr std::array<int, 2> kCarts{40, 30};
 
     void makeMembers()
     {
@@ -384,11 +387,16 @@ private:
         std::set<int> booked; // one tee time per member and day on a course
         const qint64 dayStart = date.toJulianDay() * 1440;
         std::vector<std::size_t> activeAt;
+        int cartsLeft = kCarts[static_cast<std::size_t>(c)];
         for (int k = 0; k < target; ++k) {
             const auto [r, t] = rows[order[static_cast<size_t>(k)].second];
             // The second course alternates members and guests, so guests hold the guest rows.
             const int guestPercent = c == 0 ? 15 : (r % 2 == 0 ? 50 : 3);
             Planned b = newBooking(day, t, m_dice.chance(guestPercent) ? -1 : freeMember(booked));
+            // Once the day's carts are gone, later groups walk.
+            if (b.carts > cartsLeft)
+                b.carts = 0;
+            cartsLeft -= b.carts;
             // Members book within their lead time, most of them a few days ahead.
             int lead = m_dice.between(0, b.member < 0 ? 7 : kMaxLeadDays);
             if (b.member >= 0)
@@ -577,7 +585,7 @@ private:
             course.maxLeadDays = kMaxLeadDays;
             for (DayOrder& order : course.sortDays)
                 order.set(false);
-            course.cartsAvailable = c == 1 ? 40 : 30;
+            course.cartsAvailable = static_cast<qint16>(kCarts[static_cast<std::size_t>(c - 1)]);
             course.teeInterval = static_cast<float>(kInterval);
             course.namesInFoursome.set(true);
             course.allowCarts.set(true);
