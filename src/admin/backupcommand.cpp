@@ -56,12 +56,9 @@ protected:
             return 1;
         }
         // The club's own folders are neither a backup nor a place for one.
-        const QString target = QFileInfo(folder).canonicalFilePath();
-        for (const QString& club : {clubFolder(), files().dataFilePath(QString())}) {
-            if (QFileInfo(club).canonicalFilePath() == target) {
-                err << "brindlee-admin: " << escapedText(folder) << " is a folder of the club's own files\n";
-                return 1;
-            }
+        if (Backup::isClubFolder(files(), folder)) {
+            err << "brindlee-admin: " << escapedText(folder) << " is a folder of the club's own files\n";
+            return 1;
         }
         const Backup::CopyOutcome outcome = Backup::copyFileSet(files(), m_direction, folder, {});
         if (outcome.stoppedBy) {

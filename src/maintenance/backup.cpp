@@ -118,6 +118,18 @@ QString workingPath(const FileSet& files, const QString& fileName)
     return files.dataFilePath(fileName);
 }
 
+bool isClubFolder(const FileSet& files, const QString& folder)
+{
+    const QString target = QFileInfo(folder).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    for (const QString& club : {files.programDirectory(), files.dataFilePath(QString())}) {
+        if (QFileInfo(club).canonicalFilePath() == target)
+            return true;
+    }
+    return false;
+}
+
 QString CopyFailure::message() const
 {
     switch (condition) {

@@ -74,4 +74,9 @@ CopyOutcome copyFileSet(FileSet& files, Direction direction, const QString& fold
 // The paths the six files are copied from or to at this workstation.
 QString workingPath(const FileSet& files, const QString& fileName);
 
+// Whether `folder` is where the club's own files live (the program folder or
+// the data folder): a copy there would copy each file onto itself and still
+// end in "Done", leaving no backup at all.
+bool isClubFolder(const FileSet& files, const QString& folder);
+
 } // namespace Backup

@@ -246,6 +246,12 @@ void BackupScreen::copyFiles()
     if (target.isEmpty())
         return;
     const bool restore = m_mode == Mode::Restore;
+    if (Backup::isClubFolder(m_files, target)) {
+        busy.reset();
+        toolkit().warn(this,
+                       QStringLiteral("This folder holds the club's own files. Choose another folder."));
+        return;
+    }
     if (restore && toolkit().ask({Toolkit::Icon::Error, QStringLiteral("Warning!"),
                                   QStringLiteral("This will overprint your current files!"),
                                   Toolkit::Buttons::OkCancel, this}) != Toolkit::Answer::Ok)

@@ -97,6 +97,28 @@ private slots:
         QVERIFY(f.files.findMemberByCode(ClubFixture::kPalmer));
     }
 
+    // The club's own folder is where the screen opens: a copy there would
+    // copy each file onto itself and say "Done" with no backup made.
+    void clubFolderIsNoBackup_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("save") << QStringLiteral("mnuSaveFiles");
+        QTest::newRow("restore") << QStringLiteral("mnuRestoreFiles");
+    }
+    void clubFolderIsNoBackup()
+    {
+        QFETCH(QString, menuItem);
+        Fixture f;
+        QVERIFY(f.openFromMainScreen(menuItem.toUtf8().constData()));
+        const QMap<QString, QByteArray> before = f.clubFiles();
+        QCOMPARE(f.screen->currentFolder(), QDir(f.folder.path()).absolutePath());
+        f.answerNext(Toolkit::Answer::Ok);
+        f.click(f.copyButton());
+        QCOMPARE(f.person.promptTexts(),
+                 QStringList{"This folder holds the club's own files. Choose another folder."});
+        QCOMPARE(f.clubFiles(), before);
+    }
+
     // Restoring asks first: Cancel changes nothing; OK puts the backup back
     // and the file set is open on it. A backup lacking a file changes nothing.
     void restore()
