@@ -1,5 +1,6 @@
 #include "data/filereplacement.h"
 #include "data/recordfile.h"
+#include "support/killablechild.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -25,38 +26,24 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // A replacement done by a real child process, which the test may kill.
-class Replacer
+class Replacer : public KillableChild
 {
 public:
     Replacer(const QString& path, const QString& backup, qint64 size, char byte, bool hardLinks)
+        : KillableChild(QStringLiteral("filereplacer"), arguments(path, backup, size, byte, hardLinks))
+    {
+    }
+
+private:
+    static QStringList arguments(const QString& path, const QString& backup, qint64 size, char byte,
+                                 bool hardLinks)
     {
         QStringList args = {QStringLiteral("once"), path, backup, QString::number(size),
                             QString::number(int(byte))};
         if (!hardLinks)
             args << QStringLiteral("no-links");
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/filereplacer"), args);
+        return args;
     }
-    // Waits until the child is ready and lets it start replacing.
-    bool start()
-    {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(30000))
-                return false;
-        }
-        if (m_process.readLine() != "ready\n")
-            return false;
-        m_process.write("go\n");
-        return m_process.waitForBytesWritten(30000);
-    }
-    void kill() { ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL); }
-    bool finished() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000); }
-    bool succeeded() const
-    {
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-
-private:
-    QProcess m_process;
 };
 
 // What a folder shows: each file's name, inode and size.

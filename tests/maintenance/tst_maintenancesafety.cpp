@@ -3,6 +3,7 @@
 #include "democlub/democlub.h"
 #include "maintenance/backup.h"
 #include "maintenance/purge.h"
+#include "support/killablechild.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -37,35 +38,10 @@ QMap<QString, QByteArray> bytesOf(const QString& folder, const QStringList& name
 }
 
 // A maintenance run in a real child process, which the test may kill.
-class Maintainer
+class Maintainer : public KillableChild
 {
 public:
-    explicit Maintainer(const QStringList& args)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/maintainer"), args);
-    }
-    // Waits until the child has opened the club and lets it start.
-    bool start()
-    {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(60000))
-                return false;
-        }
-        if (m_process.readLine() != "ready\n")
-            return false;
-        m_process.write("go\n");
-        return m_process.waitForBytesWritten(30000);
-    }
-    void kill() { ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL); }
-    bool finished() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000); }
-    bool succeeded() const
-    {
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    QByteArray errors() { return m_process.readAllStandardError(); }
-
-private:
-    QProcess m_process;
+    explicit Maintainer(const QStringList& args) : KillableChild(QStringLiteral("maintainer"), args) {}
 };
 
 struct Acknowledged
