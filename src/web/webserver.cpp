@@ -460,18 +460,8 @@ WebServer::Reply WebServer::book(Visitor& visitor, bool changing)
     form.nineHole = !visitor.field(QStringLiteral("nine")).isEmpty();
     const HomeBooking::Answer answer = changing ? HomeBooking::change(m_files, visitor.member(), form)
                                                 : HomeBooking::book(m_files, visitor.member(), form);
-    switch (answer.outcome) {
-    case HomeBooking::Answer::Outcome::Done:
-        if (!answer.message.isEmpty())
-            return minePage(visitor, answer.message);
-        return {303, {}, {}, QByteArrayLiteral("/mine"), {}};
-    case HomeBooking::Answer::Outcome::NotFound:
-        return errorPage(visitor, 404, QStringLiteral("Not found"), QStringLiteral("No such booking."));
-    case HomeBooking::Answer::Outcome::Failed:
-        return errorPage(visitor, 500, QStringLiteral("Attention"), answer.message);
-    case HomeBooking::Answer::Outcome::Refused:
-        break;
-    }
+    if (std::optional<Reply> settled = settledReply(visitor, answer))
+        return std::move(*settled);
     // The refusal with the sheet as it is now, the form still filled in.
     HomeBooking::Sheet sheet = HomeBooking::daySheet(m_files, visitor.member(), form.course, form.day);
     visitor.frame.message = answer.message;
@@ -489,6 +479,23 @@ WebServer::Reply WebServer::book(Visitor& visitor, bool changing)
             {}};
 }
 
+std::optional<WebServer::Reply> WebServer::settledReply(Visitor& visitor, const HomeBooking::Answer& answer)
+{
+    switch (answer.outcome) {
+    case HomeBooking::Answer::Outcome::Done:
+        if (!answer.message.isEmpty())
+            return minePage(visitor, answer.message);
+        return Reply{303, {}, {}, QByteArrayLiteral("/mine"), {}};
+    case HomeBooking::Answer::Outcome::NotFound:
+        return errorPage(visitor, 404, QStringLiteral("Not found"), QStringLiteral("No such booking."));
+    case HomeBooking::Answer::Outcome::Failed:
+        return errorPage(visitor, 500, QStringLiteral("Attention"), answer.message);
+    case HomeBooking::Answer::Outcome::Refused:
+        break;
+    }
+    return std::nullopt;
+}
+
 WebServer::Reply WebServer::cancel(Visitor& visitor)
 {
     const auto course = boundedNumber(visitor.field(QStringLiteral("course")), 1, 2);
@@ -497,18 +504,8 @@ WebServer::Reply WebServer::cancel(Visitor& visitor)
     if (!course || !day || !time)
         return errorPage(visitor, 400, QStringLiteral("Bad request"), QStringLiteral("Which booking?"));
     const HomeBooking::Answer answer = HomeBooking::cancel(m_files, visitor.member(), *course, *day, *time);
-    switch (answer.outcome) {
-    case HomeBooking::Answer::Outcome::Done:
-        if (!answer.message.isEmpty())
-            return minePage(visitor, answer.message);
-        return {303, {}, {}, QByteArrayLiteral("/mine"), {}};
-    case HomeBooking::Answer::Outcome::NotFound:
-        return errorPage(visitor, 404, QStringLiteral("Not found"), QStringLiteral("No such booking."));
-    case HomeBooking::Answer::Outcome::Failed:
-        return errorPage(visitor, 500, QStringLiteral("Attention"), answer.message);
-    case HomeBooking::Answer::Outcome::Refused:
-        break;
-    }
+    if (std::optional<Reply> settled = settledReply(visitor, answer))
+        return std::move(*settled);
     Reply reply = minePage(visitor, answer.message);
     reply.status = 409;
     return reply;

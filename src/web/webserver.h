@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/homebooking.h"
 #include "web/websessions.h"
 
 #include <QAbstractHttpServer>
@@ -46,6 +47,9 @@ private:
     Reply minePage(Visitor& visitor, const QString& message);
     Reply book(Visitor& visitor, bool changing);
     Reply cancel(Visitor& visitor);
+    // The reply to a booking, change or cancellation that was done, not
+    // found or failed; none for a refusal, which each answers its own way.
+    std::optional<Reply> settledReply(Visitor& visitor, const HomeBooking::Answer& answer);
     Reply changePassword(Visitor& visitor);
     Reply errorPage(Visitor& visitor, int status, const QString& title, const QString& text);
     void frameFor(Visitor& visitor);
