@@ -69,6 +69,20 @@ std::vector<Acknowledged> bookingsOf(QProcess& desk)
     return acknowledged;
 }
 
+// Waits for the desks to end and takes in what each says it booked; a desk
+// that failed fails the test.
+void collectAcknowledged(std::array<QProcess, 2>& desks, int milliseconds,
+                         std::vector<Acknowledged>& acknowledged)
+{
+    for (QProcess& desk : desks) {
+        QVERIFY(desk.state() == QProcess::NotRunning || desk.waitForFinished(milliseconds + 60000));
+        QVERIFY2(desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0,
+                 desk.readAllStandardError().constData());
+        for (const Acknowledged& booking : bookingsOf(desk))
+            acknowledged.push_back(booking);
+    }
+}
+
 std::vector<Span> spansOf(QProcess& maintainer)
 {
     std::vector<Span> spans;
@@ -257,13 +271,9 @@ private slots:
         QVERIFY2(purger.exitCode() == 0, purger.readAllStandardError().constData());
         const std::vector<Span> purges = spansOf(purger);
         std::vector<Acknowledged> acknowledged;
-        for (QProcess& desk : desks) {
-            QVERIFY(desk.state() == QProcess::NotRunning || desk.waitForFinished(kMilliseconds + 60000));
-            QVERIFY2(desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0,
-                     desk.readAllStandardError().constData());
-            for (const Acknowledged& booking : bookingsOf(desk))
-                acknowledged.push_back(booking);
-        }
+        collectAcknowledged(desks, kMilliseconds, acknowledged);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(purges.size() >= 20, qPrintable(QString::number(purges.size())));
         QVERIFY2(acknowledged.size() >= 20, qPrintable(QString::number(acknowledged.size())));
 
@@ -306,13 +316,9 @@ private slots:
         QCOMPARE(restores.size(), std::size_t(1));
         const Span restore = restores.front();
         std::vector<Acknowledged> acknowledged;
-        for (QProcess& desk : desks) {
-            QVERIFY(desk.state() == QProcess::NotRunning || desk.waitForFinished(kMilliseconds + 60000));
-            QVERIFY2(desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0,
-                     desk.readAllStandardError().constData());
-            for (const Acknowledged& booking : bookingsOf(desk))
-                acknowledged.push_back(booking);
-        }
+        collectAcknowledged(desks, kMilliseconds, acknowledged);
+        if (QTest::currentTestFailed())
+            return;
 
         int doubleBooked = -1;
         const QSet<QString> onFile = bookingsOnFile(club.folder.path(), doubleBooked);
