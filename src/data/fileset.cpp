@@ -151,24 +151,25 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
             return FileError::other(FileError::Overflow, file->path());
     }
 
-    // 8-9. Indexes. Sorting the booking indexes is most of the open's work:
-    // the first course's is sorted on a second thread while this one reads
-    // the second course's file and the members (one read buffer in use at a
-    // time) and sorts the second. The two share nothing, and the open
-    // returns once both are done.
+    // 8-9. Indexes. Reading and sorting the booking indexes is most of the
+    // open's work: the first course's file is read and its index sorted on a
+    // second thread while this one does the second course's and the members.
+    // Each side has its own file, index and read buffer; the open returns
+    // once both are done, with the first course's error first.
     m_seenGenerations = {};
     for (TeeIndex& index : m_teeIndex)
         index.clear();
-    if (const FileError error = readTeeEntries(1, 1, m_tee[0].openedCount()))
-        return error;
-    const auto sortCourse1 = [this] {
-        sortTeeIndex(m_teeIndex[0]);
+    FileError course1Error;
+    const auto loadCourse1 = [this, &course1Error] {
+        course1Error = readTeeEntries(1, 1, m_tee[0].openedCount());
+        if (!course1Error)
+            sortTeeIndex(m_teeIndex[0]);
     };
     std::optional<std::thread> worker;
     try {
-        worker.emplace(sortCourse1);
+        worker.emplace(loadCourse1);
     } catch (const std::system_error&) {
-        sortCourse1(); // no thread to be had: one after the other
+        loadCourse1(); // no thread to be had: one after the other
     }
     FileError error = readTeeEntries(2, 1, m_tee[1].openedCount());
     if (!error)
@@ -177,6 +178,8 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
         sortTeeIndex(m_teeIndex[1]);
     if (worker)
         worker->join();
+    if (course1Error)
+        return course1Error;
     if (error)
         return error;
     for (const RecordFile* file : {&m_settingsFile, &m_members, &m_tee[0], &m_tee[1], &m_restrictions[0],
@@ -412,6 +415,29 @@ FileError FileSet::refreshMembers()
     if (reopened)
         return buildMemberIndexes();
     return takeInMemberChanges(count, stamp);
+}
+
+FileError FileSet::refreshMemberOfCode(qint16 code)
+{
+    // A member file written at every booking (the reservation counts) would
+    // otherwise be read whole before every step. Codes are unique, so while
+    // the record the index names still holds the code, that is the member,
+    // whatever else changed; a replaced file, a new count or a record that
+    // holds another code by now takes in the whole file.
+    bool reopened = false;
+    qint64 count = 0;
+    if (const FileError error = reopenIfReplaced(m_members, reopened, &count))
+        return error;
+    if (reopened)
+        return buildMemberIndexes();
+    if (static_cast<std::size_t>(std::min(count, kMaxInt16Count)) == m_memberNames.size()) {
+        const MemberSearch found = findMemberByCode(code);
+        if (found.error)
+            return found.error;
+        if (found)
+            return {};
+    }
+    return refreshMembers();
 }
 
 FileError FileSet::takeInMemberChanges(qint64 count, const RecordFile::Stamp& stamp)
@@ -668,7 +694,8 @@ std::vector<qint32> FileSet::bookingsOfDay(int course, qint32 day) const
     return numbers;
 }
 
-FileError FileSet::readBookingsOfDay(int course, qint32 day, DayBookings& bookings) const
+FileError FileSet::readBookingsOfDay(int course, qint32 day, DayBookings& bookings,
+                                     CancelledBookings cancelled) const
 {
     bookings.bookings.clear();
     const auto [first, last] = dayRange(m_teeIndex[slot(course)], day);
@@ -680,9 +707,13 @@ FileError FileSet::readBookingsOfDay(int course, qint32 day, DayBookings& bookin
     if (const FileError error = m_tee[slot(course)].readRuns(numbers, bookings.read))
         return error;
     bookings.bookings.reserve(numbers.size());
-    for (auto it = first; it != last; ++it)
-        bookings.bookings.push_back(
-            {it->recordNumber, RecordCodec::decode<TeeTimeRecord>(bookings.read.record(it->recordNumber))});
+    for (auto it = first; it != last; ++it) {
+        const char* bytes = bookings.read.record(it->recordNumber);
+        const bool marksOnly = cancelled == CancelledBookings::MarksOnly && TeeTimeRecord::isCancelled(bytes);
+        bookings.bookings.push_back({it->recordNumber, marksOnly
+                                                           ? RecordCodec::decodeMarks<TeeTimeRecord>(bytes)
+                                                           : RecordCodec::decode<TeeTimeRecord>(bytes)});
+    }
     return {};
 }
 

@@ -102,6 +102,11 @@ public:
     // tell) is read again; they are built again when a code, a name or the
     // count changed, or the file was replaced.
     [[nodiscard]] FileError refreshMembers();
+    // Makes sure the member with `code` is found as the file holds it now,
+    // reading no more than that member's record when nothing concerning it
+    // changed: for a step that looks up that one member only (a member booking
+    // from home). Anything else takes in the whole file as refreshMembers().
+    [[nodiscard]] FileError refreshMemberOfCode(qint16 code);
     struct [[nodiscard]] AddedMember
     {
         qint32 recordNumber = 0;
@@ -156,9 +161,17 @@ public:
         std::vector<DayBooking> bookings;
         RecordFile::Runs read; // the bytes they were read from
     };
+    // What a cancelled booking of the day is decoded into. The sheet's rules
+    // and the booking checks only count cancelled bookings; a day booked and
+    // cancelled many times over would otherwise cost the names of each.
+    enum class CancelledBookings {
+        Whole,     // every field, as an active booking
+        MarksOnly, // numbers and marks only (texts and raw bytes empty): never written back
+    };
     // A record the index names and the file no longer holds is an error
     // (FileError::BadRecordNumber): the file was rewritten elsewhere.
-    [[nodiscard]] FileError readBookingsOfDay(int course, qint32 day, DayBookings& bookings) const;
+    [[nodiscard]] FileError readBookingsOfDay(int course, qint32 day, DayBookings& bookings,
+                                              CancelledBookings cancelled = CancelledBookings::Whole) const;
     // Writes back the bookings `changed` (positions in day.bookings) as they
     // now stand, under one lock with one flush. The caller has held the
     // booking file's lock since it read the day, so every other record

@@ -163,6 +163,36 @@ private:
     char* m_data;
 };
 
+// Reads the numbers and one-letter marks of a record and leaves its texts
+// empty: enough to tell what a record is (a cancelled booking, its day) without
+// paying for its names. Nothing decoded this way may be written back.
+class MarksReader
+{
+public:
+    explicit MarksReader(const char* data) : m_reader(data) {}
+
+    void text(const QString&, int, int, QString&) {}
+    void i16(const QString& name, int offset, qint16& value) { m_reader.i16(name, offset, value); }
+    void i32(const QString& name, int offset, qint32& value) { m_reader.i32(name, offset, value); }
+    void f32(const QString& name, int offset, float& value) { m_reader.f32(name, offset, value); }
+    template <class Letter> void letter(const QString& name, int offset, Letter& value)
+    {
+        m_reader.letter(name, offset, value);
+    }
+
+private:
+    Reader m_reader;
+};
+
+// The numbers and marks of one whole record at `data`; its texts and `raw` stay empty.
+template <class Record> Record decodeMarks(const char* data)
+{
+    Record record;
+    MarksReader reader(data);
+    Record::fields(record, reader);
+    return record;
+}
+
 // Decodes `bytes` (any length; short input reads as zeros) into a record.
 template <class Record> Record decode(const QByteArray& bytes)
 {

@@ -206,6 +206,7 @@ struct TeeTimeRecord
 {
     static constexpr int kLength = 146;
     static constexpr int kDayOffset = 4;
+    static constexpr int kStatusOffset = 41;
 
     qint16 memberCode = 0;
     qint16 memberClass = 0;
@@ -227,6 +228,8 @@ struct TeeTimeRecord
     QByteArray raw;
 
     bool isCancelled() const { return status.isCancelled(); }
+    // The same question asked of a record's stored bytes.
+    static bool isCancelled(const char* bytes) { return bytes[kStatusOffset] == 'C'; }
 
     // Zero numbers, blank texts; the unused name slot at 91 stays zero.
     static QByteArray blankBytes();
@@ -241,7 +244,7 @@ struct TeeTimeRecord
         visitor.i16(QStringLiteral("sortKey"), 12, record.sortKey);
         visitor.text(QStringLiteral("firstName"), 14, 12, record.firstName);
         visitor.text(QStringLiteral("name1"), 26, 15, record.name1);
-        visitor.letter(QStringLiteral("status"), 41, record.status);
+        visitor.letter(QStringLiteral("status"), kStatusOffset, record.status);
         visitor.i16(QStringLiteral("carts"), 42, record.carts);
         visitor.i16(QString(), 44, record.reserved);
         visitor.text(QStringLiteral("name2"), 46, 15, record.name2);

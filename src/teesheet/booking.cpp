@@ -125,7 +125,8 @@ struct DayOnFile
 FileError readDay(const FileSet& files, const BookingRequest& request, int time, DayOnFile& day)
 {
     FileSet::DayBookings bookings;
-    if (const FileError error = files.readBookingsOfDay(request.course, request.day, bookings))
+    if (const FileError error = files.readBookingsOfDay(request.course, request.day, bookings,
+                                                        FileSet::CancelledBookings::MarksOnly))
         return error;
     for (const auto& [n, booking] : bookings.bookings) {
         if (booking.isCancelled() || booking.day != request.day)

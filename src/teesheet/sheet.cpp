@@ -181,7 +181,10 @@ private:
         // The whole day in a few reads; a record the index names and the file
         // no longer holds (the file was rewritten elsewhere) ends the build:
         // nothing read from it could be trusted.
-        if ((m_sheet.error = m_files.readBookingsOfDay(m_course, m_sheet.day, m_day)))
+        const bool keepCancelled = m_view.keepCancelledBookings;
+        if ((m_sheet.error = m_files.readBookingsOfDay(
+                 m_course, m_sheet.day, m_day,
+                 keepCancelled ? FileSet::CancelledBookings::Whole : FileSet::CancelledBookings::MarksOnly)))
             return false;
         const bool byTime = m_sheet.dayOrder.isByTime();
         const qint16 guest = m_settings.guestNumber;
@@ -196,7 +199,8 @@ private:
             if (booking.isCancelled()) {
                 add16(state.cancellationCount, 1);
                 m_sheet.cancelledRecords.push_back(number);
-                m_sheet.cancelledBookings.push_back(booking);
+                if (keepCancelled)
+                    m_sheet.cancelledBookings.push_back(booking);
                 continue;
             }
             if (booking.memberCode == m_view.memberCode && booking.memberCode != guest)

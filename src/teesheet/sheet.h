@@ -20,6 +20,9 @@ struct SheetView
 {
     EntryMode entryMode = EntryMode::Operator;
     qint16 memberCode = 0;
+    // Whether the sheet keeps the records of the day's cancelled bookings (the
+    // printed day sheet lists them); without them it only counts them.
+    bool keepCancelledBookings = true;
 };
 
 enum class SheetRowKind {
@@ -77,7 +80,7 @@ struct TeeSheet
     qint32 cartsTotal = 0;                        // over the reservation rows (event carts not included)
     std::optional<RestrictionRecord> event;       // the day's event record, if any
     std::vector<qint32> cancelledRecords;         // the day's cancelled bookings, index order
-    std::vector<TeeTimeRecord> cancelledBookings; // their records, in the same order
+    std::vector<TeeTimeRecord> cancelledBookings; // their records, in the same order (if the view keeps them)
     quint64 fileGeneration = 0;                   // which booking file the record numbers belong to
     int retimedRecords = 0;                       // bookings whose time a random-order day changed
     bool retimedNotSaved = false;                 // files opened read-only: the new times are not written

@@ -19,6 +19,13 @@ namespace {
 // Days are offered no further ahead than this, whatever the lead days say.
 constexpr int kLongestLook = 400;
 
+// The sheet a member sees at the kiosk. The web never prints a day sheet, so
+// the day's cancelled bookings are only counted.
+SheetView memberView(qint16 memberCode)
+{
+    return {.entryMode = EntryMode::Member, .memberCode = memberCode, .keepCancelledBookings = false};
+}
+
 bool isOpenDay(FileSet& files, qint16 memberCode, const QDate& date)
 {
     return chooseDay(files, memberCode, date.year(), date.month(), date.day()).outcome ==
@@ -96,7 +103,7 @@ std::optional<Answer> visit(FileSet& files, qint16 memberCode, int course, qint3
 {
     if (!isBookable(files, memberCode, day))
         return refused(QStringLiteral("Exceeds Allowed Lead Times"));
-    found.sheet = buildTeeSheet(files, course, day, {EntryMode::Member, memberCode});
+    found.sheet = buildTeeSheet(files, course, day, memberView(memberCode));
     if (found.sheet.error)
         return Answer{Answer::Outcome::Failed, found.sheet.error.message()};
     for (const SheetRow& row : found.sheet.rows) {
@@ -149,12 +156,13 @@ std::optional<Answer> cartsTaken(FileSet& files, const Visit& visit, const Form&
     return std::nullopt;
 }
 
-// Whatever another workstation changed is taken in before the member's step.
-FileError takeInOtherWorkstations(FileSet& files)
+// Whatever another workstation changed is taken in before the member's step:
+// the settings, and the member's own record (the step looks up no other).
+FileError takeInOtherWorkstations(FileSet& files, qint16 memberCode)
 {
     if (const FileError error = files.rereadSettings())
         return error;
-    return files.refreshMembers();
+    return files.refreshMemberOfCode(memberCode);
 }
 
 } // namespace
@@ -162,7 +170,7 @@ FileError takeInOtherWorkstations(FileSet& files)
 FileError bookableDays(FileSet& files, qint16 memberCode, std::vector<qint32>& days)
 {
     days.clear();
-    if (const FileError error = takeInOtherWorkstations(files))
+    if (const FileError error = takeInOtherWorkstations(files, memberCode))
         return error;
     const QDate today = Clock::currentDate();
     // The calendar counts lead days on its own day numbers; asking it about
@@ -188,9 +196,9 @@ Sheet daySheet(FileSet& files, qint16 memberCode, int course, qint32 day)
     Sheet sheet;
     sheet.course = course;
     sheet.day = day;
-    if ((sheet.error = takeInOtherWorkstations(files)))
+    if ((sheet.error = takeInOtherWorkstations(files, memberCode)))
         return sheet;
-    const TeeSheet built = buildTeeSheet(files, course, day, {EntryMode::Member, memberCode});
+    const TeeSheet built = buildTeeSheet(files, course, day, memberView(memberCode));
     if ((sheet.error = built.error))
         return sheet;
     for (const SheetRow& row : built.rows)
@@ -203,7 +211,7 @@ Sheet daySheet(FileSet& files, qint16 memberCode, int course, qint32 day)
 
 Answer book(FileSet& files, qint16 memberCode, const Form& form)
 {
-    if (const FileError error = takeInOtherWorkstations(files))
+    if (const FileError error = takeInOtherWorkstations(files, memberCode))
         return {Answer::Outcome::Failed, error.message()};
     Visit found;
     if (auto stop = visit(files, memberCode, form.course, form.day, form.time, found))
@@ -217,7 +225,7 @@ Answer book(FileSet& files, qint16 memberCode, const Form& form)
 
 Answer change(FileSet& files, qint16 memberCode, const Form& form)
 {
-    if (const FileError error = takeInOtherWorkstations(files))
+    if (const FileError error = takeInOtherWorkstations(files, memberCode))
         return {Answer::Outcome::Failed, error.message()};
     Visit found;
     if (auto stop = visit(files, memberCode, form.course, form.day, form.time, found))
@@ -234,7 +242,7 @@ Answer change(FileSet& files, qint16 memberCode, const Form& form)
 
 Answer cancel(FileSet& files, qint16 memberCode, int course, qint32 day, qint16 time)
 {
-    if (const FileError error = takeInOtherWorkstations(files))
+    if (const FileError error = takeInOtherWorkstations(files, memberCode))
         return {Answer::Outcome::Failed, error.message()};
     Visit found;
     if (auto stop = visit(files, memberCode, course, day, time, found))

@@ -313,6 +313,43 @@ private slots:
         QCOMPARE(memberIndexesOf(files), memberIndexesOf(fresh));
     }
 
+    // A step that looks up one member (a member booking from home) reads only
+    // that member's record while the file changes elsewhere, yet finds a code
+    // another workstation changed or added, and no longer finds a code given up.
+    void memberOfCodeFollowsOtherWorkstations()
+    {
+        ClubFixture club;
+        addNamesakes(club);
+        FileSet& files = club.open();
+        QVERIFY(!files.refreshMemberOfCode(3005));
+        QVERIFY(files.findMemberByCode(3005));
+        const QString go = club.folder.filePath(QStringLiteral("go"));
+        QProcess desk;
+        desk.start(QStringLiteral(MEMBERDESK_PATH), {club.folder.path(), go, u"change"_qs, u"3005"_qs,
+                                                     u"5678"_qs, u"add"_qs, u"4444"_qs, u"COX"_qs});
+        QVERIFY(desk.waitForStarted());
+        QTest::qWait(300);                         // the desk has its indexes
+        QVERIFY(!files.countReservation(3002, 1)); // this workstation's own write meanwhile
+        QFile(go).open(QIODevice::WriteOnly);
+        QVERIFY(desk.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()), u"saved\nsaved\n"_qs);
+
+        QVERIFY(!files.refreshMemberOfCode(3002));
+        const FileSet::MemberSearch kept = files.findMemberByCode(3002);
+        QVERIFY(kept);
+        QCOMPARE(kept->record.reservationsMade, qint16(1));
+        QVERIFY(!files.refreshMemberOfCode(3005));
+        QVERIFY(!files.findMemberByCode(3005));
+        QVERIFY(!files.refreshMemberOfCode(5678));
+        const FileSet::MemberSearch davis = files.findMemberByCode(5678);
+        QVERIFY(davis);
+        QCOMPARE(davis->record.lastName.trimmed(), QStringLiteral("DAVIS"));
+        QVERIFY(!files.refreshMemberOfCode(4444));
+        const FileSet::MemberSearch cox = files.findMemberByCode(4444);
+        QVERIFY(cox);
+        QCOMPARE(cox->record.lastName.trimmed(), QStringLiteral("COX"));
+    }
+
     // A file server without byte-range locks: nothing is written, and the
     // operator is told which folder cannot lock.
     void lockThatCannotBeTakenStopsTheWrite()

@@ -385,6 +385,17 @@ private slots:
         // Cancelled bookings leave their times open.
         QCOMPARE(rowAt(smith, u"06:15"_qs)->kind, SheetRowKind::Open);
 
+        QCOMPARE(smith.cancelledBookings.size(), std::size_t(2));
+        QCOMPARE(smith.cancelledBookings[1].teeTime, qint16(383));
+        // A sheet that only counts the cancelled bookings is the same sheet.
+        const TeeSheet counting = buildTeeSheet(
+            files, 1, kDay,
+            {.entryMode = EntryMode::Operator, .memberCode = kPalmer, .keepCancelledBookings = false});
+        QCOMPARE(countersOf(counting), countersOf(smith));
+        QCOMPARE(Times(counting), Times(smith));
+        QCOMPARE(counting.cancelledRecords, smith.cancelledRecords);
+        QVERIFY(counting.cancelledBookings.empty());
+
         QVERIFY(!build(files, u"C"_qs, kSorenstam).state.memberHasBooking);
         // Guest bookings never count as the guest entry's own.
         QVERIFY(!build(files, u"C"_qs, kGuest).state.memberHasBooking);
