@@ -21,6 +21,13 @@ constexpr int kSeconds = 8;
 constexpr int kWebMembers = 8;
 constexpr qint16 kFirstWebMember = 500;
 
+// The message a refusal shows, for a failure's report.
+QString messageOf(const QString& page)
+{
+    static const QRegularExpression message(QStringLiteral("id=\"message\"[^>]*>([^<]*)<"));
+    return message.match(page).captured(1);
+}
+
 QString dateText(const QDate& date)
 {
     return dayNumberToDateText(makeDayNumber(date.year(), date.month(), date.day()));
@@ -99,7 +106,7 @@ void TestWebConcurrency::webAndDeskBookOneDayAtOnce()
                 member.post(QStringLiteral("/cancel"), {{QStringLiteral("course"), QString::number(course)},
                                                         {QStringLiteral("date"), day},
                                                         {QStringLiteral("time"), held.captured(1)}});
-            QVERIFY2(reply.status == 303 || reply.status == 404, qPrintable(QString::number(reply.status)));
+            QVERIFY2(reply.status == 303 || reply.status == 404, qPrintable(messageOf(reply.text())));
             cancelled += reply.status == 303 ? 1 : 0;
             continue;
         }
