@@ -96,7 +96,8 @@ protected:
 
     // Prints the report into the --pdf file in the default fixed-pitch font
     // and says so ("FILE: 2 pages in FONT 12 pt"): 0, or 1 with the reason
-    // when nothing was written.
+    // when nothing was written. Only brindlee-admin-full, which has the
+    // printing support, has it.
     int writePdf(const Report& report, const QString& documentName, QTextStream& out, QTextStream& err);
 
 private:

@@ -665,6 +665,36 @@ private slots:
                  QStringLiteral("brindlee-admin: cannot read %1: permission denied").arg(locked));
     }
 
+    // brindlee-admin answers what needs only QtCore itself and hands the
+    // help and the printing and mailing commands to brindlee-admin-full: a
+    // copy without it still checks a club, and says why it cannot print.
+    void printingNeedsTheFullProgram()
+    {
+        QTemporaryDir alone;
+        QTemporaryDir club;
+        copyFixtureClub(club.path());
+        const QString copy = alone.filePath(QStringLiteral("brindlee-admin"));
+        QVERIFY(QFile::copy(QStringLiteral(BRINDLEE_ADMIN_PATH), copy));
+        const auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.start(copy, args);
+            if (!p.waitForFinished(60000))
+                qFatal("the copy of brindlee-admin did not finish");
+            return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                       QString::fromUtf8(p.readAllStandardError())};
+        };
+        QCOMPARE(run({QStringLiteral("check"), QStringLiteral("--dir"), club.path()}).exitCode, 0);
+        for (const QStringList& args : {daySheetArgs(club.path(), alone.filePath(QStringLiteral("day.pdf"))),
+                                        QStringList{u"--help"_qs}}) {
+            const Run r = run(args);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.startsWith(QStringLiteral("brindlee-admin: cannot start ")) &&
+                         r.err.contains(QStringLiteral("brindlee-admin-full")),
+                     qPrintable(r.err));
+        }
+        QVERIFY(!QFile::exists(alone.filePath(QStringLiteral("day.pdf"))));
+    }
+
     void missingFolderIsAClearError()
     {
         const Run r =

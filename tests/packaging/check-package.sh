@@ -67,11 +67,25 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # Every program the build makes is installed (a new program needs its
-# install rule), and every installed program has its manual page.
+# install rule): the users' programs in /usr/bin, those only they start in
+# /usr/libexec/brindlee. Every program in /usr/bin has its manual page.
 while IFS= read -r program; do
     name=$(basename "$program")
-    [ -x "$root/usr/bin/$name" ] || fail "the build makes $name, but the package has no /usr/bin/$name"
+    [ -x "$root/usr/bin/$name" ] || [ -x "$root/usr/libexec/brindlee/$name" ] ||
+        fail "the build makes $name, but the package has neither /usr/bin/$name nor /usr/libexec/brindlee/$name"
 done < <(find "$build/src" -path '*/CMakeFiles' -prune -o -type f -perm -u+x -print)
+
+# brindlee-admin loads no GUI, printing, mail or credential-store library,
+# and finds brindlee-admin-full, which has the commands that do, where the
+# package put it.
+needed=$(objdump -p "$root/usr/bin/brindlee-admin" | awk '$1 == "NEEDED" {print $2}')
+for heavy in libQt6Gui libQt6Widgets libQt6PrintSupport libcurl libqt6keychain libQt6DBus; do
+    ! grep -q "^$heavy\." <<<"$needed" || fail "brindlee-admin loads $heavy"
+done
+help=$("$root/usr/bin/brindlee-admin" --help 2>&1) || fail "the packaged brindlee-admin --help failed: $help"
+for command in sheet daysheet report mail purge; do
+    grep -q "^  $command " <<<"$help" || fail "the packaged brindlee-admin --help does not list $command"
+done
 for program in "$root"/usr/bin/*; do
     name=$(basename "$program")
     [ -f "$root/usr/share/man/man1/$name.1.gz" ] || fail "$name has no manual page"
@@ -130,7 +144,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 depended=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g' | sort -u)
-for program in "$root"/usr/bin/*; do
+for program in "$root"/usr/bin/* "$root"/usr/libexec/brindlee/*; do
     file -b "$program" | grep -q ELF || continue
     while IFS= read -r library; do
         owner=$(dpkg -S "*/$multiarch/$library" 2>/dev/null | head -1 | cut -d: -f1 || true)
