@@ -15,11 +15,11 @@
 
 namespace {
 
-// Bulk loads read this much per system call. Larger chunks save a few reads
-// on the largest files (4 MiB: 13 reads to open ten years instead of 50) but
-// each MiB of buffer is a MiB more at the peak of the program's memory, which
-// on a ten-year club is what keeps brindlee-admin under 32 MiB resident.
-constexpr qint64 kChunkBytes = 1024 * 1024;
+// Bulk loads read this much per system call: ten years of a club open in 13
+// reads (50 at 1 MiB), which on a file server are 13 round trips. Each side
+// of the open has its own buffer, 8 MiB at the peak of the program's memory
+// while the booking files are read.
+constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
 
 // Calls visit(recordNumber, recordBytes) for records first..last, reading in
 // chunks. Records a shorter file no longer holds are not visited.
