@@ -564,10 +564,12 @@ FileError FileSet::countReservation(qint16 code, int delta)
     RecordFile::Lock lock(m_members);
     if (lock.error())
         return lock.error();
-    if (const FileError error = refreshMembers())
+    // Only this member's record is needed: the file is read whole only when
+    // that record no longer holds the code (the index names another record
+    // by now). Reading the record under the lock gives the count as it is:
+    // another desk may be counting for the same member, or saving his data.
+    if (const FileError error = refreshMemberOfCode(code))
         return error;
-    // Fresh under the lock: another desk may be counting for the same member,
-    // or saving the member's data.
     const MemberSearch found = findMemberByCode(code);
     if (found.error || !found)
         return found.error;
