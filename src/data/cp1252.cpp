@@ -30,10 +30,29 @@ const QString& blanks(qsizetype width)
     return strings[static_cast<std::size_t>(width)];
 }
 
+// One-letter fields (the marks of every record) are the next commonest: each
+// of the 256 is made once and handed out shared.
+const QString& letter(unsigned char byte)
+{
+    static const auto strings = [] {
+        std::array<QString, 256> all;
+        for (std::size_t b = 0; b < all.size(); ++b) {
+            const char c = static_cast<char>(b);
+            QString one(1, Qt::Uninitialized);
+            Cp1252::decodeInto(QByteArrayView(&c, 1), one.data());
+            all[b] = one;
+        }
+        return all;
+    }();
+    return strings[byte];
+}
+
 } // namespace
 
 QString Cp1252::decode(QByteArrayView bytes)
 {
+    if (bytes.size() == 1)
+        return letter(static_cast<unsigned char>(bytes.front()));
     bool blank = true;
     bool latin1 = true;
     for (char c : bytes) {

@@ -1,3 +1,4 @@
+#include "data/cp1252.h"
 #include "data/records.h"
 #include "support/testfiles.h"
 
@@ -340,6 +341,23 @@ private slots:
         QCOMPARE(t.name1.left(10), QString::fromUtf8("MÜLLER € š"));
         // Undefined code points survive a round trip.
         QCOMPARE(RecordCodec::encode(t).mid(26, 15), b.mid(26, 15));
+    }
+
+    // Every byte reads as the same character alone (a one-letter mark) as
+    // within a text, and goes back to the same byte.
+    void everyByteAsALetter()
+    {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<char>(b);
+        const QString text = Cp1252::decode(all);
+        for (int b = 0; b < 256; ++b) {
+            const QString letter = Cp1252::decode(all.mid(b, 1));
+            QCOMPARE(letter.size(), 1);
+            QCOMPARE(letter.at(0), text.at(b));
+            QCOMPARE(Cp1252::encode(letter), all.mid(b, 1));
+        }
+        QCOMPARE(Cp1252::decode(QByteArrayLiteral("\x80")), QStringLiteral("\u20AC"));
     }
 
     void shortInputReadsAsZeros()
