@@ -28,8 +28,21 @@ int leadingDigits(QStringView text)
     return value;
 }
 
+// Writes 0-99 as two digits at `out`; false for any other value.
+bool putTwoDigits(int value, QChar* out)
+{
+    if (value < 0 || value > 99)
+        return false;
+    out[0] = QChar(u'0' + value / 10);
+    out[1] = QChar(u'0' + value % 10);
+    return true;
+}
+
 QString twoDigits(int value)
 {
+    QString text(2, Qt::Uninitialized);
+    if (putTwoDigits(value, text.data()))
+        return text;
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
@@ -319,7 +332,12 @@ qint16 timeTextToMinutes(QStringView text)
 
 QString minutesToTimeText(int minutes)
 {
+    // Every row of every sheet shows one: made in one piece.
     const int hours = minutes / 60;
+    QString text(5, Qt::Uninitialized);
+    text[2] = u':';
+    if (putTwoDigits(hours, text.data()) && putTwoDigits(minutes - hours * 60, text.data() + 3))
+        return text;
     return twoDigits(hours) + u':' + twoDigits(minutes - hours * 60);
 }
 

@@ -202,6 +202,10 @@ private slots:
         QTest::newRow("06:08") << 368 << "06:08";
         QTest::newRow("noon") << 720 << "12:00";
         QTest::newRow("24:00") << 1440 << "24:00";
+        QTest::newRow("23:59") << 1439 << "23:59";
+        // A damaged record's time still shows what it holds.
+        QTest::newRow("100 hours") << 6001 << "100:01";
+        QTest::newRow("before midnight") << -5 << "00:-5";
     }
     void minutesToTimeText()
     {
