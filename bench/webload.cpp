@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -172,21 +174,42 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
+// The processor time a process has used so far (user and system), in ms.
+double processorMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command's name, which is in parentheses.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+// A measurement's line: the latencies, and the server's processor time per
+// request, which the machine's other work does not change the way it
+// changes the latencies.
 void report(const char* what, const std::vector<double>& latencies, const std::vector<int>& statuses,
-            int seconds, const std::function<bool(int)>& expected)
+            int seconds, double serverMs, const std::function<bool(int)>& expected)
 {
     const auto unexpected =
         std::count_if(statuses.begin(), statuses.end(), [&](int s) { return !expected(s); });
     std::printf("%-28s %7zu requests %7.0f/s  p50 %6.2f ms  p90 %6.2f ms  p99 %6.2f ms  max %6.2f ms  "
-                "unexpected answers %lld\n",
+                "server CPU %5.2f ms/request  unexpected answers %lld\n",
                 what, latencies.size(), double(latencies.size()) / seconds, percentile(latencies, 50),
                 percentile(latencies, 90), percentile(latencies, 99), percentile(latencies, 100),
+                latencies.empty() ? 0.0 : serverMs / double(latencies.size()),
                 static_cast<long long>(unexpected));
 }
 
-void runFor(int seconds, std::vector<std::unique_ptr<Client>>& clients, const Client::Next& next,
-            std::vector<double>& latencies, std::vector<int>& statuses)
+// Keeps every client busy for `seconds`; the server's processor time meanwhile.
+double runFor(int seconds, std::vector<std::unique_ptr<Client>>& clients, const Client::Next& next,
+              std::vector<double>& latencies, std::vector<int>& statuses, qint64 serverPid)
 {
+    const double before = processorMs(serverPid);
     for (auto& client : clients)
         client->run(next, latencies, statuses);
     QElapsedTimer clock;
@@ -199,6 +222,7 @@ void runFor(int seconds, std::vector<std::unique_ptr<Client>>& clients, const Cl
     while (clock.elapsed() < 10000 && !std::all_of(clients.begin(), clients.end(),
                                                    [](const auto& c) { return c->idle() || c->failed(); }))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return processorMs(serverPid) - before;
 }
 
 } // namespace
@@ -291,10 +315,10 @@ int main(int argc, char* argv[])
     std::vector<double> sheetLatencies;
     std::vector<int> sheetStatuses;
     const QString sheetPath = QStringLiteral("/sheet?course=1&date=") + dateText;
-    runFor(
-        settings.seconds, clients, [&](Client& c) { return c.get(sheetPath); }, sheetLatencies,
-        sheetStatuses);
-    report("day sheet page (GET /sheet)", sheetLatencies, sheetStatuses, settings.seconds,
+    const double sheetMs = runFor(
+        settings.seconds, clients, [&](Client& c) { return c.get(sheetPath); }, sheetLatencies, sheetStatuses,
+        web.processId());
+    report("day sheet page (GET /sheet)", sheetLatencies, sheetStatuses, settings.seconds, sheetMs,
            [](int s) { return s == 200; });
 
     // Each client books a free row of its own and cancels it again.
@@ -302,7 +326,7 @@ int main(int argc, char* argv[])
     std::vector<int> bookStatuses;
     std::vector<bool> holds(clients.size(), false);
     std::vector<size_t> indexOf;
-    runFor(
+    const double bookMs = runFor(
         settings.seconds, clients,
         [&](Client& c) {
             size_t i = 0;
@@ -316,8 +340,8 @@ int main(int argc, char* argv[])
             return holds[i] ? c.post(QStringLiteral("/book"), where + "&players=4&carts=0")
                             : c.post(QStringLiteral("/cancel"), where);
         },
-        bookLatencies, bookStatuses);
-    report("book or cancel (POST)", bookLatencies, bookStatuses, settings.seconds,
+        bookLatencies, bookStatuses, web.processId());
+    report("book or cancel (POST)", bookLatencies, bookStatuses, settings.seconds, bookMs,
            [](int s) { return s == 303; });
 
     web.terminate();
