@@ -93,15 +93,53 @@ QString passwordRefusal(const QString& password)
     return QString();
 }
 
-FileError setPassword(FileSet& files, qint16 memberCode, const QString& password)
+QByteArray hashPassword(const QString& password)
 {
     if (!sodiumReady())
-        return FileError::other(FileError::DeviceIo, files.dataFilePath(kFileName));
+        return QByteArray();
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES] = {};
     if (crypto_pwhash_str_alg(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
                               crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
                               crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return QByteArray();
+    return QByteArray(hash);
+}
+
+bool verifyPassword(const QByteArray& hash, const QString& password)
+{
+    if (!sodiumReady())
+        return false;
+    const bool known = !hash.isEmpty();
+    const QByteArray& checked = known ? hash : decoyHash();
+    if (checked.isEmpty())
+        return false;
+    const QByteArray utf8 = password.toUtf8();
+    const bool matches = crypto_pwhash_str_verify(checked.constData(), utf8.constData(),
+                                                  static_cast<unsigned long long>(utf8.size())) == 0;
+    return known && matches;
+}
+
+FileError storedHash(const FileSet& files, qint16 memberCode, QByteArray& hash)
+{
+    hash.clear();
+    if (!QFileInfo::exists(files.dataFilePath(kFileName)))
+        return {};
+    RecordFile file;
+    if (const FileError error = openPasswords(files, file, RecordFile::Mode::ReadOnly))
+        return error;
+    qint64 number = 0;
+    QByteArray record;
+    if (const FileError error = findRecord(file, memberCode, number, record))
+        return error;
+    if (number > 0)
+        hash = hashOf(record);
+    return {};
+}
+
+FileError storeHash(FileSet& files, qint16 memberCode, const QByteArray& hash)
+{
+    if (hash.isEmpty() || hash.size() >= kHashLength)
         return FileError::other(FileError::DeviceIo, files.dataFilePath(kFileName));
     RecordFile file;
     if (const FileError error = openPasswords(files, file, RecordFile::Mode::ReadWrite))
@@ -117,11 +155,19 @@ FileError setPassword(FileSet& files, qint16 memberCode, const QString& password
     QByteArray record;
     if (const FileError error = findRecord(file, memberCode, number, record))
         return error;
-    const QByteArray written = recordOf(memberCode, QByteArray(hash));
+    const QByteArray written = recordOf(memberCode, hash);
     if (number > 0)
         return file.write(number, written);
     qint64 appended = 0;
     return file.append(written, appended);
+}
+
+FileError setPassword(FileSet& files, qint16 memberCode, const QString& password)
+{
+    const QByteArray hash = hashPassword(password);
+    if (hash.isEmpty())
+        return FileError::other(FileError::DeviceIo, files.dataFilePath(kFileName));
+    return storeHash(files, memberCode, hash);
 }
 
 GivenPassword givePassword(FileSet& files, qint16 memberCode, const QString& password)
@@ -149,44 +195,19 @@ GivenPassword givePassword(FileSet& files, qint16 memberCode, const QString& pas
 FileError checkPassword(const FileSet& files, qint16 memberCode, const QString& password, Check& check)
 {
     check = Check::Refused;
-    if (!sodiumReady())
-        return FileError::other(FileError::DeviceIo, files.dataFilePath(kFileName));
     QByteArray hash;
-    if (QFileInfo::exists(files.dataFilePath(kFileName))) {
-        RecordFile file;
-        if (const FileError error = openPasswords(files, file, RecordFile::Mode::ReadOnly))
-            return error;
-        qint64 number = 0;
-        QByteArray record;
-        if (const FileError error = findRecord(file, memberCode, number, record))
-            return error;
-        if (number > 0)
-            hash = hashOf(record);
-    }
-    const bool known = !hash.isEmpty();
-    if (!known)
-        hash = decoyHash();
-    const QByteArray utf8 = password.toUtf8();
-    const bool matches = crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
-                                                  static_cast<unsigned long long>(utf8.size())) == 0;
-    check = known && matches ? Check::Accepted : Check::Refused;
+    if (const FileError error = storedHash(files, memberCode, hash))
+        return error;
+    check = verifyPassword(hash, password) ? Check::Accepted : Check::Refused;
     return {};
 }
 
 FileError hasPassword(const FileSet& files, qint16 memberCode, bool& has)
 {
-    has = false;
-    if (!QFileInfo::exists(files.dataFilePath(kFileName)))
-        return {};
-    RecordFile file;
-    if (const FileError error = openPasswords(files, file, RecordFile::Mode::ReadOnly))
-        return error;
-    qint64 number = 0;
-    QByteArray record;
-    if (const FileError error = findRecord(file, memberCode, number, record))
-        return error;
-    has = number > 0 && !hashOf(record).isEmpty();
-    return {};
+    QByteArray hash;
+    const FileError error = storedHash(files, memberCode, hash);
+    has = !error && !hash.isEmpty();
+    return error;
 }
 
 } // namespace WebPasswords

@@ -2,6 +2,7 @@
 
 #include "data/fileerror.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -23,8 +24,23 @@ constexpr int kMaxLength = 128;
 // Why a new password is not taken; empty when it is.
 QString passwordRefusal(const QString& password);
 
-// Stores the hash of `password` for `memberCode`, replacing any earlier one,
-// under the file's lock on a fresh read.
+// The Argon2id work, apart from the file: it takes tens of milliseconds and
+// tens of MiB, and touches nothing else, so it may run on any thread.
+//
+// The hash of `password` to store; empty when it could not be made.
+QByteArray hashPassword(const QString& password);
+// Whether `password` matches `hash`. An empty hash (a member without a
+// password) is refused after the same work as a wrong password, so the
+// answer's time tells nothing.
+bool verifyPassword(const QByteArray& hash, const QString& password);
+
+// The file part. The hash stored for `memberCode`; empty when he has none.
+[[nodiscard]] FileError storedHash(const FileSet& files, qint16 memberCode, QByteArray& hash);
+// Stores `hash` (from hashPassword) for `memberCode`, replacing any earlier
+// one, under the file's lock on a fresh read.
+[[nodiscard]] FileError storeHash(FileSet& files, qint16 memberCode, const QByteArray& hash);
+
+// Hashes `password` and stores it for `memberCode`.
 [[nodiscard]] FileError setPassword(FileSet& files, qint16 memberCode, const QString& password);
 
 // What the desk and brindlee-admin say when they give a member a password:
@@ -39,8 +55,7 @@ struct [[nodiscard]] GivenPassword
 GivenPassword givePassword(FileSet& files, qint16 memberCode, const QString& password);
 
 enum class Check { Accepted, Refused };
-// Whether `password` is the member's. A member without a password is refused,
-// after the same work as a wrong password, so the answer's time tells nothing.
+// Whether `password` is the member's: storedHash() and verifyPassword().
 [[nodiscard]] FileError checkPassword(const FileSet& files, qint16 memberCode, const QString& password,
                                       Check& check);
 

@@ -14,7 +14,10 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -22,34 +25,127 @@ const QByteArray kContentSecurityPolicy =
     QByteArrayLiteral("default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
                       "frame-ancestors 'none'; base-uri 'none'");
 
-// Counts what a connection sent since its last answer; past the limit the
-// connection gets its refusal and is closed, before the request is read
-// whole into memory. The watch is connected before the server's own reader,
-// so it sees every chunk first.
-void watchRequestSize(QTcpSocket* socket)
+// One client's connection, watched from the first byte: a child of its
+// socket, so it goes when the socket goes.
+//
+// It counts what the client sent since its last answer; past the limit the
+// client gets its refusal and the connection is closed, before the request
+// is read whole into memory. Its readyRead handler is connected before the
+// server's own reader, so it sees every chunk first.
+//
+// It closes the connection when the client sends nothing for a while, or
+// sends a request too slowly, unless an answer is being prepared for it.
+// While one is, the server does not read on (answers go out in the order
+// of the requests): what the client sends meanwhile is dropped, and the
+// connection is closed after the answer, as HTTP lets a server do.
+class ClientConnection : public QObject
 {
-    // An answer goes out whole at once; waiting to fill a packet only delays it.
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto pending = std::make_shared<qint64>(0);
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pending] {
-        *pending += socket->bytesAvailable();
-        if (*pending <= WebServer::kMaxRequestBytes)
+    Q_OBJECT
+
+public:
+    ClientConnection(QTcpSocket* socket, int idleMs, int wholeRequestMs) : QObject(socket), m_socket(socket)
+    {
+        // An answer goes out whole at once; waiting to fill a packet only delays it.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_idle.setSingleShot(true);
+        m_idle.setInterval(idleMs);
+        m_wholeRequest.setSingleShot(true);
+        m_wholeRequest.setInterval(wholeRequestMs);
+        connect(&m_idle, &QTimer::timeout, this, &ClientConnection::closeNow);
+        connect(&m_wholeRequest, &QTimer::timeout, this, &ClientConnection::closeNow);
+        connect(socket, &QTcpSocket::readyRead, this, &ClientConnection::bytesArrived);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] { m_requestBytes = 0; });
+        m_idle.start();
+    }
+
+    static ClientConnection* of(QTcpSocket* socket)
+    {
+        return socket->findChild<ClientConnection*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // The server took a whole request.
+    void requestTaken() { m_wholeRequest.stop(); }
+    // Its answer comes later, through `responder`.
+    void awaitAnswer(QHttpServerResponder&& responder)
+    {
+        m_responder.emplace(std::move(responder));
+        m_idle.stop();
+        dropWhileWaiting();
+    }
+    bool awaitsAnswer() const { return m_responder.has_value(); }
+    QHttpServerResponder& responder() { return *m_responder; }
+    bool closesAfterAnswer() const { return m_closeAfterAnswer; }
+    // The answer is written: the client may send its next request.
+    void answered()
+    {
+        m_responder.reset();
+        if (m_closeAfterAnswer) {
+            m_socket->disconnectFromHost();
             return;
-        socket->readAll();
+        }
+        m_idle.start();
+        // A request sent right behind the one answered is read now; the
+        // server's reader waits for more bytes otherwise.
+        if (m_socket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(m_socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+    }
+
+private:
+    void dropWhileWaiting()
+    {
+        if (m_socket->bytesAvailable() == 0)
+            return;
+        m_socket->readAll();
+        m_closeAfterAnswer = true;
+    }
+
+    void bytesArrived()
+    {
+        if (m_responder) {
+            dropWhileWaiting();
+            return;
+        }
+        m_idle.start();
+        if (!m_wholeRequest.isActive())
+            m_wholeRequest.start();
+        m_requestBytes += m_socket->bytesAvailable();
+        if (m_requestBytes <= WebServer::kMaxRequestBytes)
+            return;
+        m_socket->readAll();
         const QByteArray body = QByteArrayLiteral("Request too large.\n");
-        socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nConnection: close\r\n"
-                      "Content-Length: " +
-                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
-        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-    });
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [pending] { *pending = 0; });
-}
+        m_socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        m_socket->disconnectFromHost();
+        QObject::disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    }
+
+    void closeNow()
+    {
+        if (m_responder)
+            return;
+        // Gently when nothing is left to send, otherwise at once: a client
+        // that does not read would hold the connection open forever.
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
+    }
+
+    QTcpSocket* m_socket;
+    QTimer m_idle;
+    QTimer m_wholeRequest;
+    qint64 m_requestBytes = 0;
+    std::optional<QHttpServerResponder> m_responder;
+    bool m_closeAfterAnswer = false;
+};
 
 class WatchedTcpServer : public QTcpServer
 {
 public:
-    using QTcpServer::QTcpServer;
+    WatchedTcpServer(std::function<void(QTcpSocket*)> watch, QObject* parent)
+        : QTcpServer(parent), m_watch(std::move(watch))
+    {
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -59,9 +155,12 @@ protected:
             delete socket;
             return;
         }
-        watchRequestSize(socket);
+        m_watch(socket);
         addPendingConnection(socket);
     }
+
+private:
+    std::function<void(QTcpSocket*)> m_watch;
 };
 
 std::optional<int> boundedNumber(const QString& text, int from, int to)
@@ -118,8 +217,8 @@ struct WebServer::Reply
 
 struct WebServer::Visitor
 {
-    const QHttpServerRequest& request;
     QString address;
+    bool secure = false; // over HTTPS, here or at the proxy
     std::optional<WebSessions::Session> session;
     QUrlQuery form;
     WebPages::Frame frame;
@@ -129,12 +228,56 @@ struct WebServer::Visitor
     QString field(const QString& name) const { return form.queryItemValue(name, QUrl::FullyDecoded); }
 };
 
+// What a worker found.
+struct WebServer::Checked
+{
+    bool matches = false;
+    QByteArray newHash; // of the wanted password, when asked and the password matched
+};
+
+// A password being checked: whose, and where the answer goes.
+struct WebServer::Check
+{
+    qint16 memberCode = 0;
+    QString address;
+    QPointer<QTcpSocket> socket;
+    std::function<Reply(const Checked&)> done;
+};
+
+namespace {
+
+// Threads for the password work: at most two (each check takes 64 MiB while
+// it runs), and one core left to the thread that answers the pages.
+int passwordThreads()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+}
+
+} // namespace
+
 WebServer::WebServer(FileSet& files, WebSessions::Clock clock, QObject* parent)
     : QAbstractHttpServer(parent), m_files(files), m_sessions(std::move(clock))
 {
+    m_workers.setMaxThreadCount(passwordThreads());
 }
 
-WebServer::~WebServer() = default;
+WebServer::~WebServer()
+{
+    // The answers of checks still under way are dropped with this server.
+    m_workers.waitForDone();
+}
+
+void WebServer::setConnectionLimits(int idleMs, int wholeRequestMs)
+{
+    m_idleConnectionMs = idleMs;
+    m_wholeRequestMs = wholeRequestMs;
+}
+
+void WebServer::watch(QTcpSocket* socket)
+{
+    if (!ClientConnection::of(socket))
+        new ClientConnection(socket, m_idleConnectionMs, m_wholeRequestMs);
+}
 
 QString WebServer::start(const QHostAddress& address, quint16 port,
                          const std::optional<QSslConfiguration>& tls)
@@ -144,10 +287,10 @@ QString WebServer::start(const QHostAddress& address, quint16 port,
         auto* server = new QSslServer(this);
         server->setSslConfiguration(*tls);
         connect(server, &QSslServer::startedEncryptionHandshake, this,
-                [](QSslSocket* socket) { watchRequestSize(socket); });
+                [this](QSslSocket* socket) { watch(socket); });
         m_server = server;
     } else {
-        m_server = new WatchedTcpServer(this);
+        m_server = new WatchedTcpServer([this](QTcpSocket* socket) { watch(socket); }, this);
     }
     if (!m_server->listen(address, port))
         return m_server->errorString();
@@ -158,20 +301,70 @@ QString WebServer::start(const QHostAddress& address, quint16 port,
 
 void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    Visitor visitor{request, QString(), std::nullopt, {}, {}, false};
-    write(request, socket,
-          errorPage(visitor, 404, QStringLiteral("Not found"), QStringLiteral("No such page.")));
+    Visitor visitor;
+    QHttpServerResponder responder = makeResponder(request, socket);
+    write(responder, errorPage(visitor, 404, QStringLiteral("Not found"), QStringLiteral("No such page.")),
+          false);
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    write(request, socket, route(request, socket));
+    watch(socket);
+    ClientConnection* connection = ClientConnection::of(socket);
+    connection->requestTaken();
+    const std::optional<Reply> reply = route(request, socket);
+    QHttpServerResponder responder = makeResponder(request, socket);
+    if (!reply) {
+        connection->awaitAnswer(std::move(responder));
+        return true;
+    }
+    write(responder, *reply, false);
+    connection->answered();
     return true;
 }
 
-void WebServer::write(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply)
+void WebServer::checkLater(QTcpSocket* socket, qint16 memberCode, const QString& address,
+                           const QByteArray& hash, const QString& password,
+                           const std::optional<QString>& wanted, std::function<Reply(const Checked&)> done)
 {
-    QHttpServerResponder responder = makeResponder(request, socket);
+    const quint64 id = ++m_lastCheck;
+    m_sessions.checkStarted(memberCode, address);
+    m_checks.insert(id, Check{memberCode, address, socket, std::move(done)});
+    // The worker gets the hash and the passwords only; the files and the
+    // sessions stay on this thread.
+    m_workers.start([this, id, hash, password, wanted] {
+        Checked checked;
+        checked.matches = WebPasswords::verifyPassword(hash, password);
+        if (checked.matches && wanted)
+            checked.newHash = WebPasswords::hashPassword(*wanted);
+        QMetaObject::invokeMethod(
+            this, [this, id, checked] { checkDone(id, checked); }, Qt::QueuedConnection);
+    });
+}
+
+void WebServer::checkDone(quint64 id, const Checked& checked)
+{
+    const auto found = m_checks.find(id);
+    if (found == m_checks.end())
+        return;
+    const Check check = std::move(*found);
+    m_checks.erase(found);
+    m_sessions.checkEnded(check.memberCode, check.address);
+    // The answer is made (and recorded) even when the client has gone.
+    const Reply reply = check.done(checked);
+    ++m_passwordsChecked;
+    QTcpSocket* socket = check.socket.data();
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    ClientConnection* connection = ClientConnection::of(socket);
+    if (!connection || !connection->awaitsAnswer())
+        return;
+    write(connection->responder(), reply, connection->closesAfterAnswer());
+    connection->answered();
+}
+
+void WebServer::write(QHttpServerResponder& responder, const Reply& reply, bool closing)
+{
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
@@ -187,6 +380,8 @@ void WebServer::write(const QHttpServerRequest& request, QTcpSocket* socket, con
         responder.writeHeader(QByteArrayLiteral("Location"), reply.location);
     if (!reply.cookie.isEmpty())
         responder.writeHeader(QByteArrayLiteral("Set-Cookie"), reply.cookie);
+    if (closing)
+        responder.writeHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
     responder.writeBody(reply.body);
 }
 
@@ -225,15 +420,16 @@ QString addressOf(const QHttpServerRequest& request, const QTcpSocket* socket)
 
 } // namespace
 
-WebServer::Reply WebServer::route(const QHttpServerRequest& request, QTcpSocket* socket)
+std::optional<WebServer::Reply> WebServer::route(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    Visitor visitor{request, addressOf(request, socket), std::nullopt, {}, {}, false};
+    Visitor visitor;
+    visitor.address = addressOf(request, socket);
     const QByteArray cookie = cookieOf(request);
     if (!cookie.isEmpty())
         visitor.session = m_sessions.find(cookie);
-    const bool secure = m_https || (socket->peerAddress().isLoopback() &&
-                                    request.value(QByteArrayLiteral("X-Forwarded-Proto")) == "https");
-    Reply reply = [&]() -> Reply {
+    visitor.secure = m_https || (socket->peerAddress().isLoopback() &&
+                                 request.value(QByteArrayLiteral("X-Forwarded-Proto")) == "https");
+    std::optional<Reply> reply = [&]() -> std::optional<Reply> {
         if (request.body().size() > kMaxRequestBytes || request.url().toEncoded().size() > 2048)
             return errorPage(visitor, 413, QStringLiteral("Too large"),
                              QStringLiteral("The request is too large."));
@@ -241,7 +437,7 @@ WebServer::Reply WebServer::route(const QHttpServerRequest& request, QTcpSocket*
         const bool get = request.method() == QHttpServerRequest::Method::Get;
         const bool post = request.method() == QHttpServerRequest::Method::Post;
         if (path == u"/style.css" && get)
-            return {200, WebPages::styleSheet(), QByteArrayLiteral("text/css; charset=utf-8"), {}, {}};
+            return Reply{200, WebPages::styleSheet(), QByteArrayLiteral("text/css; charset=utf-8"), {}, {}};
         static const QStringList getRoutes = {QStringLiteral("/"), QStringLiteral("/days"),
                                               QStringLiteral("/sheet"), QStringLiteral("/mine")};
         static const QStringList postRoutes = {QStringLiteral("/signin"), QStringLiteral("/signout"),
@@ -254,7 +450,7 @@ WebServer::Reply WebServer::route(const QHttpServerRequest& request, QTcpSocket*
                              QStringLiteral("This page does not take that kind of request."));
         if (get && path == u"/") {
             if (visitor.member() != 0)
-                return {303, {}, {}, QByteArrayLiteral("/days"), {}};
+                return Reply{303, {}, {}, QByteArrayLiteral("/days"), {}};
             return signInPage(visitor, 200, QString());
         }
         if (post) {
@@ -267,16 +463,16 @@ WebServer::Reply WebServer::route(const QHttpServerRequest& request, QTcpSocket*
                                                 "Sign in and try again."));
             }
             if (path == u"/signin")
-                return signIn(visitor);
+                return signIn(visitor, socket);
         }
         if (visitor.member() == 0) {
             if (get)
-                return {303, {}, {}, QByteArrayLiteral("/"), {}};
+                return Reply{303, {}, {}, QByteArrayLiteral("/"), {}};
             return errorPage(visitor, 403, QStringLiteral("Signed out"), QStringLiteral("Please sign in."));
         }
         frameFor(visitor);
         if (visitor.member() == 0)
-            return {303, {}, {}, QByteArrayLiteral("/"), {}};
+            return Reply{303, {}, {}, QByteArrayLiteral("/"), {}};
         if (path == u"/days")
             return daysPage(visitor);
         if (path == u"/sheet")
@@ -293,12 +489,19 @@ WebServer::Reply WebServer::route(const QHttpServerRequest& request, QTcpSocket*
             return book(visitor, true);
         if (path == u"/cancel")
             return cancel(visitor);
-        return changePassword(visitor);
+        return changePassword(visitor, socket);
     }();
+    if (!reply)
+        return std::nullopt;
+    return withCookie(visitor, std::move(*reply));
+}
+
+WebServer::Reply WebServer::withCookie(const Visitor& visitor, Reply reply) const
+{
     if (visitor.newSession && visitor.session) {
         reply.cookie = kSessionCookie + '=' + visitor.session->id +
                        QByteArrayLiteral("; Path=/; HttpOnly; SameSite=Strict") +
-                       (secure ? QByteArrayLiteral("; Secure") : QByteArray());
+                       (visitor.secure ? QByteArrayLiteral("; Secure") : QByteArray());
     }
     return reply;
 }
@@ -348,7 +551,7 @@ WebServer::Reply WebServer::signInPage(Visitor& visitor, int status, const QStri
     return {status, WebPages::signIn(visitor.frame), QByteArrayLiteral("text/html; charset=utf-8"), {}, {}};
 }
 
-WebServer::Reply WebServer::signIn(Visitor& visitor)
+std::optional<WebServer::Reply> WebServer::signIn(Visitor& visitor, QTcpSocket* socket)
 {
     const std::optional<int> member =
         boundedNumber(visitor.field(QStringLiteral("member")).trimmed(), 1, 32767);
@@ -356,23 +559,36 @@ WebServer::Reply WebServer::signIn(Visitor& visitor)
     const qint16 code = member ? static_cast<qint16>(*member) : 0;
     if (m_sessions.isLockedOut(code, visitor.address))
         return signInPage(visitor, 429, QStringLiteral("Too many failed sign-ins. Try again in 15 minutes."));
-    WebPasswords::Check check = WebPasswords::Check::Refused;
     if (code != 0 && code != m_files.settings().guestNumber && password.size() <= WebPasswords::kMaxLength) {
         if (const FileError error = m_files.refreshMembers())
             return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
         if (m_files.findMemberByCode(code)) {
-            if (const FileError error = WebPasswords::checkPassword(m_files, code, password, check))
+            QByteArray hash;
+            if (const FileError error = WebPasswords::storedHash(m_files, code, hash))
                 return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
+            if (m_checks.size() >= kMostChecksWaiting)
+                return errorPage(visitor, 503, QStringLiteral("Busy"),
+                                 QStringLiteral("Too many visitors; try again soon."));
+            checkLater(socket, code, visitor.address, hash, password, std::nullopt,
+                       [this, visitor, code](const Checked& checked) mutable {
+                           return withCookie(visitor, signedIn(visitor, code, checked.matches));
+                       });
+            return std::nullopt;
         }
     }
-    if (check != WebPasswords::Check::Accepted) {
-        m_sessions.signInFailed(code, visitor.address);
+    return signedIn(visitor, code, false);
+}
+
+WebServer::Reply WebServer::signedIn(Visitor& visitor, qint16 memberCode, bool matches)
+{
+    if (!matches) {
+        m_sessions.signInFailed(memberCode, visitor.address);
         return signInPage(visitor, 401, QStringLiteral("Member number or password is wrong."));
     }
-    m_sessions.signInSucceeded(code);
+    m_sessions.signInSucceeded(memberCode);
     // A new token on signing in: one planted before cannot follow the member in.
     m_sessions.close(visitor.session->id);
-    visitor.session = m_sessions.open(code);
+    visitor.session = m_sessions.open(memberCode);
     visitor.newSession = true;
     if (!visitor.session)
         return errorPage(visitor, 503, QStringLiteral("Busy"),
@@ -511,25 +727,46 @@ WebServer::Reply WebServer::cancel(Visitor& visitor)
     return reply;
 }
 
-WebServer::Reply WebServer::changePassword(Visitor& visitor)
+std::optional<WebServer::Reply> WebServer::changePassword(Visitor& visitor, QTcpSocket* socket)
 {
     const qint16 code = visitor.member();
     if (m_sessions.isLockedOut(code, visitor.address))
         return minePage(visitor, QStringLiteral("Too many failed sign-ins. Try again in 15 minutes."));
     const QString current = visitor.field(QStringLiteral("current"));
     const QString wanted = visitor.field(QStringLiteral("password"));
-    WebPasswords::Check check = WebPasswords::Check::Refused;
-    if (current.size() <= WebPasswords::kMaxLength) {
-        if (const FileError error = WebPasswords::checkPassword(m_files, code, current, check))
-            return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
-    }
+    const QString refusal = WebPasswords::passwordRefusal(wanted);
+    if (current.size() > WebPasswords::kMaxLength)
+        return passwordChanged(visitor, refusal, Checked{});
+    QByteArray hash;
+    if (const FileError error = WebPasswords::storedHash(m_files, code, hash))
+        return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
+    if (m_checks.size() >= kMostChecksWaiting)
+        return errorPage(visitor, 503, QStringLiteral("Busy"),
+                         QStringLiteral("Too many visitors; try again soon."));
+    checkLater(socket, code, visitor.address, hash, current,
+               refusal.isEmpty() ? std::optional<QString>(wanted) : std::nullopt,
+               [this, visitor, refusal](const Checked& checked) mutable {
+                   // A member the desk removed meanwhile is signed out here too.
+                   frameFor(visitor);
+                   if (visitor.member() == 0)
+                       return Reply{303, {}, {}, QByteArrayLiteral("/"), {}};
+                   return withCookie(visitor, passwordChanged(visitor, refusal, checked));
+               });
+    return std::nullopt;
+}
+
+WebServer::Reply WebServer::passwordChanged(Visitor& visitor, const QString& refusal, const Checked& checked)
+{
     Reply reply;
-    if (check != WebPasswords::Check::Accepted) {
-        m_sessions.signInFailed(code, visitor.address);
+    if (!checked.matches) {
+        m_sessions.signInFailed(visitor.member(), visitor.address);
         reply = minePage(visitor, QStringLiteral("The password now is not that."));
-    } else if (const QString refusal = WebPasswords::passwordRefusal(wanted); !refusal.isEmpty()) {
+    } else if (!refusal.isEmpty()) {
         reply = minePage(visitor, refusal);
-    } else if (const FileError error = WebPasswords::setPassword(m_files, code, wanted)) {
+    } else if (checked.newHash.isEmpty()) {
+        return errorPage(visitor, 500, QStringLiteral("Attention"),
+                         QStringLiteral("The new password could not be stored."));
+    } else if (const FileError error = WebPasswords::storeHash(m_files, visitor.member(), checked.newHash)) {
         return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
     } else {
         return {303, {}, {}, QByteArrayLiteral("/mine?password=changed"), {}};
@@ -537,3 +774,5 @@ WebServer::Reply WebServer::changePassword(Visitor& visitor)
     reply.status = 409;
     return reply;
 }
+
+#include "webserver.moc"

@@ -56,18 +56,39 @@ bool WebSessions::csrfMatches(const Session& session, const QByteArray& token)
     return difference == 0;
 }
 
-bool WebSessions::isLocked(Failures* failures, qint64 now) const
+bool WebSessions::isLocked(const Failures* failures, int limit, qint64 now) const
 {
-    return failures && failures->lockedUntil > now;
+    if (!failures)
+        return false;
+    // Failures count within one lockout spell; older ones are forgiven.
+    const int counted = failures->count > 0 && now - failures->since <= kLockoutMs ? failures->count : 0;
+    return failures->lockedUntil > now || counted + failures->checking >= limit;
 }
 
 bool WebSessions::isLockedOut(qint16 memberCode, const QString& address)
 {
     const qint64 now = m_clock();
-    const auto member = m_memberFailures.find(memberCode);
-    const auto from = m_addressFailures.find(address);
-    return isLocked(member == m_memberFailures.end() ? nullptr : &*member, now) ||
-           isLocked(from == m_addressFailures.end() ? nullptr : &*from, now);
+    const auto member = m_memberFailures.constFind(memberCode);
+    const auto from = m_addressFailures.constFind(address);
+    return isLocked(member == m_memberFailures.cend() ? nullptr : &*member, kFailuresPerMember, now) ||
+           isLocked(from == m_addressFailures.cend() ? nullptr : &*from, kFailuresPerAddress, now);
+}
+
+void WebSessions::checkStarted(qint16 memberCode, const QString& address)
+{
+    ++m_memberFailures[memberCode].checking;
+    ++m_addressFailures[address].checking;
+}
+
+void WebSessions::checkEnded(qint16 memberCode, const QString& address)
+{
+    const auto release = [](auto& table, const auto& key) {
+        const auto found = table.find(key);
+        if (found != table.end() && found->checking > 0)
+            --found->checking;
+    };
+    release(m_memberFailures, memberCode);
+    release(m_addressFailures, address);
 }
 
 void WebSessions::countFailure(Failures& failures, int limit, qint64 now)
@@ -93,7 +114,15 @@ void WebSessions::signInFailed(qint16 memberCode, const QString& address)
 
 void WebSessions::signInSucceeded(qint16 memberCode)
 {
-    m_memberFailures.remove(memberCode);
+    // The failures are forgiven. A lockout that other checks under way at
+    // the same time brought about stands, and those checks keep counting.
+    const auto found = m_memberFailures.find(memberCode);
+    if (found == m_memberFailures.end())
+        return;
+    found->count = 0;
+    found->since = 0;
+    if (found->checking == 0 && found->lockedUntil <= m_clock())
+        m_memberFailures.erase(found);
 }
 
 void WebSessions::prune(qint64 now)
@@ -103,7 +132,8 @@ void WebSessions::prune(qint64 now)
     m_lastPrune = now;
     m_sessions.removeIf([now](const auto& entry) { return now - entry.value().lastSeen > kIdleLimitMs; });
     const auto stale = [now](const auto& entry) {
-        return entry.value().lockedUntil <= now && now - entry.value().since > kLockoutMs;
+        return entry.value().lockedUntil <= now && now - entry.value().since > kLockoutMs &&
+               entry.value().checking == 0;
     };
     m_memberFailures.removeIf(stale);
     m_addressFailures.removeIf(stale);

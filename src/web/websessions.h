@@ -44,7 +44,12 @@ public:
     static bool csrfMatches(const Session& session, const QByteArray& token);
 
     // Sign-in attempts: refused without a look at the password while locked.
+    // A password being checked counts as a failure until its answer is in
+    // (checkStarted, then checkEnded before signInFailed or signInSucceeded),
+    // so attempts made at once are never checked beyond the limits.
     bool isLockedOut(qint16 memberCode, const QString& address);
+    void checkStarted(qint16 memberCode, const QString& address);
+    void checkEnded(qint16 memberCode, const QString& address);
     void signInFailed(qint16 memberCode, const QString& address);
     void signInSucceeded(qint16 memberCode);
 
@@ -54,8 +59,9 @@ private:
         int count = 0;
         qint64 since = 0;       // the first failure counted
         qint64 lockedUntil = 0; // 0: not locked
+        int checking = 0;       // passwords being checked
     };
-    bool isLocked(Failures* failures, qint64 now) const;
+    bool isLocked(const Failures* failures, int limit, qint64 now) const;
     void countFailure(Failures& failures, int limit, qint64 now);
     void prune(qint64 now);
 

@@ -7,6 +7,7 @@
 #include "web/webpasswords.h"
 #include "web/webserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -44,6 +45,9 @@ private slots:
     void bookChangeCancelCountAsTheTerminal();
     void daysAreTheLeadDays();
     void passwordChangedOnTheWeb();
+    void connectionRule_data();
+    void connectionRule();
+    void clientsLeavingDuringChecksUnderTheRealServer();
     void refusesNonLoopbackWithoutCertificate();
 
 private:
@@ -121,17 +125,27 @@ TeeTimeRecord TestWebServer::onlyBookingAt(int course, const QString& date, cons
 void TestWebServer::securityRule_data()
 {
     QTest::addColumn<QString>("rule");
-    for (const char* rule :
-         {"session token random, HttpOnly, SameSite=Strict, new on sign-in",
-          "session ends after 30 idle minutes", "changing form without its token refused",
-          "token of another session refused", "sign-in form without its token refused",
-          "5 failed sign-ins lock the member number for 15 minutes", "20 failed sign-ins lock the address",
-          "texts from the files and the request escaped", "Content-Security-Policy on every answer",
-          "another member's booking answered 404", "other members' names never shown",
-          "request over the size limit refused", "request streamed past the limit cut off",
-          "malformed request line answered", "malformed form values answered 400",
-          "unknown page 404, wrong method 405", "signed out: pages lead to sign-in, forms refused",
-          "signing out ends the session", "Secure cookie under HTTPS"})
+    for (const char* rule : {"session token random, HttpOnly, SameSite=Strict, new on sign-in",
+                             "session ends after 30 idle minutes",
+                             "changing form without its token refused",
+                             "token of another session refused",
+                             "sign-in form without its token refused",
+                             "5 failed sign-ins lock the member number for 15 minutes",
+                             "20 failed sign-ins lock the address",
+                             "10 wrong passwords at once: 5 checked, the rest locked out",
+                             "sign-ins whose clients left are still counted",
+                             "texts from the files and the request escaped",
+                             "Content-Security-Policy on every answer",
+                             "another member's booking answered 404",
+                             "other members' names never shown",
+                             "request over the size limit refused",
+                             "request streamed past the limit cut off",
+                             "malformed request line answered",
+                             "malformed form values answered 400",
+                             "unknown page 404, wrong method 405",
+                             "signed out: pages lead to sign-in, forms refused",
+                             "signing out ends the session",
+                             "Secure cookie under HTTPS"})
         QTest::newRow(rule) << QString::fromLatin1(rule);
 }
 
@@ -229,6 +243,47 @@ void TestWebServer::securityRule()
         WebVisitor elsewhere(m_port);
         elsewhere.extraHeaders = "X-Forwarded-For: 203.0.113.9\r\n";
         QCOMPARE(elsewhere.signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 303);
+    } else if (rule.startsWith(u"10 wrong passwords at once")) {
+        WebVisitor visitor(m_port);
+        visitor.get(QStringLiteral("/"));
+        QList<QByteArray> requests;
+        for (int i = 0; i < 10; ++i)
+            requests << visitor.postRequest(
+                QStringLiteral("/signin"), {{QStringLiteral("member"), QString::number(ClubFixture::kPalmer)},
+                                            {QStringLiteral("password"), QStringLiteral("guess-%1").arg(i)}});
+        int checked = 0;
+        int lockedOut = 0;
+        for (const HttpReply& reply : httpExchangeAtOnce(m_port, requests)) {
+            checked += reply.status == 401 ? 1 : 0;
+            lockedOut += reply.status == 429 && reply.text().contains(u"Too many failed sign-ins") ? 1 : 0;
+        }
+        QCOMPARE(checked, 5);
+        QCOMPARE(lockedOut, 5);
+        QCOMPARE(m_server->passwordsChecked(), quint64(5));
+        QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 429);
+    } else if (rule == u"sign-ins whose clients left are still counted") {
+        WebVisitor visitor(m_port);
+        visitor.get(QStringLiteral("/"));
+        // Each client sends its sign-in and hangs up before this server,
+        // in this thread, has read a byte: it learns of the hang-up while
+        // the password is being checked, or before.
+        for (int i = 0; i < 5; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            QVERIFY(socket.waitForConnected(5000));
+            socket.write(
+                visitor.postRequest(QStringLiteral("/signin"),
+                                    {{QStringLiteral("member"), QString::number(ClubFixture::kPalmer)},
+                                     {QStringLiteral("password"), QStringLiteral("guess-%1").arg(i)}}));
+            QVERIFY(socket.waitForBytesWritten(5000));
+            socket.disconnectFromHost();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->passwordsChecked(), quint64(5), 30000);
+        m_now += 60 * 1000;
+        QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 429);
+        QCOMPARE(WebVisitor(m_port).get(QStringLiteral("/")).status, 200);
+        m_now += 15 * 60 * 1000;
+        QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 303);
     } else if (rule == u"texts from the files and the request escaped") {
         WebVisitor palmer = signedIn(ClubFixture::kPalmer);
         QCOMPARE(palmer
@@ -538,6 +593,163 @@ void TestWebServer::passwordChangedOnTheWeb()
     QVERIFY(!bytes.contains(next.toLatin1()));
     QVERIFY(!bytes.contains(WebClub::kPassword.toLatin1()));
     QCOMPARE(int(stored.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther)), 0);
+}
+
+void TestWebServer::connectionRule_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("wholeRequestMs");
+    const auto row = [](const char* rule, int idleMs, int wholeRequestMs) {
+        QTest::newRow(rule) << QString::fromLatin1(rule) << idleMs << wholeRequestMs;
+    };
+    row("a connection that sends nothing is closed", 300, 60000);
+    row("a partial request line and then nothing: closed", 300, 60000);
+    row("a kept-alive connection gone idle is closed", 300, 60000);
+    row("a kept-alive connection in use stays open", 1000, 60000);
+    row("a request trickled byte by byte is closed", 10000, 1000);
+    row("not closed while its sign-in is checked", 100, 100);
+    row("requests sent together are answered in order", 10000, 60000);
+    row("a request sent behind a sign-in: the connection closes after the answer", 10000, 60000);
+}
+
+void TestWebServer::connectionRule()
+{
+    QFETCH(QString, rule);
+    QFETCH(int, idleMs);
+    QFETCH(int, wholeRequestMs);
+    m_server->setConnectionLimits(idleMs, wholeRequestMs);
+    const QByteArray getPage = "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    const QByteArray getStyle = "GET /style.css HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    QTcpSocket socket;
+    QByteArray received;
+    const auto closed = [&] {
+        received += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    };
+    const auto signInRequest = [this](WebVisitor& visitor, qint16 member) {
+        QByteArray request = visitor.postRequest(QStringLiteral("/signin"),
+                                                 {{QStringLiteral("member"), QString::number(member)},
+                                                  {QStringLiteral("password"), WebClub::kPassword}});
+        return request.replace("Connection: close\r\n", "");
+    };
+    if (rule != u"not closed while its sign-in is checked") {
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        QVERIFY(socket.waitForConnected(5000));
+    }
+
+    if (rule == u"a connection that sends nothing is closed") {
+        QTRY_VERIFY_WITH_TIMEOUT(closed(), 10000);
+        QCOMPARE(received, QByteArray());
+    } else if (rule.startsWith(u"a partial request line")) {
+        socket.write("GET /da");
+        QTRY_VERIFY_WITH_TIMEOUT(closed(), 10000);
+        QCOMPARE(received, QByteArray());
+    } else if (rule == u"a kept-alive connection gone idle is closed") {
+        socket.write(getPage);
+        QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).contains("</html>"), 10000);
+        QVERIFY(received.startsWith("HTTP/1.1 200"));
+        QTRY_VERIFY_WITH_TIMEOUT(closed(), 10000);
+    } else if (rule == u"a kept-alive connection in use stays open") {
+        // A request every fifth of the limit, for over twice the limit.
+        for (int i = 0; i < 12; ++i) {
+            received.clear();
+            socket.write(getStyle);
+            QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).contains("text/css"), 10000);
+            QTest::qWait(idleMs / 5);
+            QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        }
+    } else if (rule == u"a request trickled byte by byte is closed") {
+        // Never idle for long, but the request never comes whole.
+        const QByteArray slow = "GET / HTTP/1.1\r\nHost: localhost\r\nX-Slow: " + QByteArray(200, 'z');
+        qsizetype sent = 0;
+        while (sent < slow.size() && socket.state() == QAbstractSocket::ConnectedState) {
+            socket.write(slow.mid(sent++, 1));
+            QTest::qWait(50);
+        }
+        QVERIFY2(sent < slow.size(), "the trickle was never cut off");
+        QTRY_VERIFY_WITH_TIMEOUT(closed(), 10000);
+        QCOMPARE(received, QByteArray());
+    } else if (rule == u"not closed while its sign-in is checked") {
+        // Fifteen sign-ins at once wait for the workers in turn, each far
+        // longer than the connection limits.
+        WebVisitor visitor(m_port);
+        visitor.get(QStringLiteral("/"));
+        QList<QByteArray> requests;
+        for (int i = 0; i < 5; ++i) {
+            for (qint16 member : {ClubFixture::kPalmer, ClubFixture::kSorenstam, ClubFixture::kNicklaus})
+                requests << signInRequest(visitor, member);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const QList<HttpReply> replies = httpExchangeAtOnce(m_port, requests);
+        QVERIFY2(clock.elapsed() > 2 * idleMs, "the checks were too quick to show anything");
+        for (const HttpReply& reply : replies)
+            QCOMPARE(reply.status, 303);
+    } else if (rule == u"requests sent together are answered in order") {
+        socket.write(getStyle + getPage);
+        QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).contains("</html>"), 10000);
+        QCOMPARE(received.count("HTTP/1.1 200"), 2);
+        QVERIFY(received.indexOf("text/css") < received.indexOf("text/html"));
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    } else if (rule.startsWith(u"a request sent behind a sign-in")) {
+        WebVisitor visitor(m_port);
+        visitor.get(QStringLiteral("/"));
+        socket.write(signInRequest(visitor, ClubFixture::kPalmer) + getStyle);
+        QTRY_VERIFY_WITH_TIMEOUT(closed(), 20000);
+        QVERIFY2(received.startsWith("HTTP/1.1 303"), received.left(200).constData());
+        QVERIFY(received.contains("\r\nConnection: close\r\n"));
+        QCOMPARE(received.count("HTTP/1.1"), 1);
+    } else {
+        QFAIL("no such rule");
+    }
+}
+
+void TestWebServer::clientsLeavingDuringChecksUnderTheRealServer()
+{
+    QProcess web;
+    web.start(QStringLiteral(BRINDLEE_WEB_PATH), {QStringLiteral("--dir"), m_club->folder.path(),
+                                                  QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    QVERIFY(web.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(web.canReadLine(), 20000);
+    const QRegularExpressionMatch started =
+        QRegularExpression(QStringLiteral(":([0-9]+)/")).match(QString::fromUtf8(web.readLine()));
+    QVERIFY(started.hasMatch());
+    const auto port = static_cast<quint16>(started.captured(1).toUInt());
+
+    // Right and wrong passwords, the clients hanging up at once, gently or
+    // not, while their checks wait for the workers.
+    WebVisitor visitor(port);
+    visitor.get(QStringLiteral("/"));
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 12; ++i) {
+        const qint16 member = i % 3 == 0 ? ClubFixture::kPalmer : ClubFixture::kSorenstam;
+        const QString password = i % 3 == 0 ? QStringLiteral("not-the-password") : WebClub::kPassword;
+        clients.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket& client = *clients.back();
+        client.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(client.waitForConnected(5000));
+        client.write(visitor.postRequest(
+            QStringLiteral("/signin"),
+            {{QStringLiteral("member"), QString::number(member)}, {QStringLiteral("password"), password}}));
+        QVERIFY(client.waitForBytesWritten(5000));
+        if (i % 2 == 0)
+            client.disconnectFromHost();
+        else
+            client.abort();
+    }
+    // The sign-ins after them wait behind their checks: the server has
+    // dealt with those when these are answered.
+    WebVisitor nicklaus(port);
+    QCOMPARE(nicklaus.signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 303);
+    QCOMPARE(nicklaus.get(QStringLiteral("/days")).status, 200);
+    QCOMPARE(WebVisitor(port).signIn(ClubFixture::kSorenstam, WebClub::kPassword).status, 303);
+    QCOMPARE(web.state(), QProcess::Running);
+    web.terminate();
+    QVERIFY(web.waitForFinished(10000));
+    // Nothing was written to a connection that was gone.
+    const QByteArray warnings = web.readAllStandardError();
+    QVERIFY2(!warnings.contains("QIODevice"), warnings.constData());
 }
 
 void TestWebServer::refusesNonLoopbackWithoutCertificate()

@@ -105,7 +105,55 @@ HttpReply WebVisitor::get(const QString& pathAndQuery)
     return send(request + extraHeaders + "Connection: close\r\n\r\n");
 }
 
+QList<HttpReply> httpExchangeAtOnce(quint16 port, const QList<QByteArray>& requests, int timeoutMs)
+{
+    struct Exchange
+    {
+        QTcpSocket socket;
+        QByteArray data;
+        HttpReply reply;
+        bool done = false;
+    };
+    std::vector<std::unique_ptr<Exchange>> exchanges;
+    QEventLoop loop;
+    int left = int(requests.size());
+    const auto finish = [&](Exchange& exchange, bool closed) {
+        if (exchange.done)
+            return;
+        exchange.data += exchange.socket.readAll();
+        if (!parseReply(exchange.data, closed, exchange.reply) && !closed)
+            return;
+        exchange.done = true;
+        if (--left == 0)
+            loop.quit();
+    };
+    for (const QByteArray& request : requests) {
+        exchanges.push_back(std::make_unique<Exchange>());
+        Exchange& exchange = *exchanges.back();
+        QObject::connect(&exchange.socket, &QTcpSocket::connected, &loop,
+                         [&exchange, request] { exchange.socket.write(request); });
+        QObject::connect(&exchange.socket, &QTcpSocket::readyRead, &loop,
+                         [&finish, &exchange] { finish(exchange, false); });
+        QObject::connect(&exchange.socket, &QTcpSocket::disconnected, &loop,
+                         [&finish, &exchange] { finish(exchange, true); });
+        exchange.socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (left > 0)
+        loop.exec();
+    QList<HttpReply> replies;
+    for (const auto& exchange : exchanges)
+        replies.append(exchange->done ? exchange->reply : HttpReply{});
+    return replies;
+}
+
 HttpReply WebVisitor::post(const QString& path, const Fields& fields, const std::optional<QByteArray>& csrf)
+{
+    return send(postRequest(path, fields, csrf));
+}
+
+QByteArray WebVisitor::postRequest(const QString& path, const Fields& fields,
+                                   const std::optional<QByteArray>& csrf) const
 {
     QByteArray body;
     Fields all = fields;
@@ -122,7 +170,7 @@ HttpReply WebVisitor::post(const QString& path, const Fields& fields, const std:
                          QByteArray::number(body.size()) + "\r\n";
     if (!m_cookie.isEmpty())
         request += "Cookie: brindlee_session=" + m_cookie + "\r\n";
-    return send(request + extraHeaders + "Connection: close\r\n\r\n" + body);
+    return request + extraHeaders + "Connection: close\r\n\r\n" + body;
 }
 
 HttpReply WebVisitor::signIn(qint16 member, const QString& password)

@@ -23,6 +23,9 @@ struct HttpReply
 // Sends `request` as bytes to a server on loopback and reads one reply,
 // keeping the event loop turning (the server may live in this process).
 HttpReply httpExchange(quint16 port, const QByteArray& request, int timeoutMs = 10000);
+// Sends each request on a connection of its own, all at once, and reads
+// their replies (in the order of `requests`).
+QList<HttpReply> httpExchangeAtOnce(quint16 port, const QList<QByteArray>& requests, int timeoutMs = 30000);
 
 // A member's browser without JavaScript: keeps the session cookie and the
 // form token of the last page, and posts forms as a browser does.
@@ -36,6 +39,9 @@ public:
     // Adds the form token the last page carried, unless `csrf` says otherwise.
     HttpReply post(const QString& path, const Fields& fields,
                    const std::optional<QByteArray>& csrf = std::nullopt);
+    // The bytes post() sends, for sending them some other way.
+    QByteArray postRequest(const QString& path, const Fields& fields,
+                           const std::optional<QByteArray>& csrf = std::nullopt) const;
     // Opens the sign-in page and signs in; the reply of the sign-in.
     HttpReply signIn(qint16 member, const QString& password);
 
