@@ -2,8 +2,10 @@
 // years of a club's data. It writes the club (democlub), fills the day the
 // members look at, gives the members passwords, starts brindlee-web on the
 // folder and keeps 50 connections busy: first with the day's sheet page, then
-// with bookings (each client books its own time and cancels it again).
-// It prints the latency percentiles of each; it asserts no time.
+// with bookings (each client books its own time and cancels it again), then
+// with the sheet page again while 50 members sign in at once on 50 other
+// connections. It prints the latency percentiles of each; it asserts no time.
+// `--web PATH` measures another brindlee-web (an earlier build, say).
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "democlub/democlub.h"
@@ -34,6 +36,7 @@ struct Settings
     int clients = 50;
     int seconds = 10;
     int years = 10;
+    int signInRounds = 3;
 };
 
 // One member's browser on a kept-alive connection: one request at a time,
@@ -51,8 +54,23 @@ public:
 
     QByteArray cookie() const { return m_cookie; }
     QByteArray csrf;
-    int booked = 0; // bookings answered as written
+    QByteArray extraHeaders; // sent with every request ("Name: value\r\n" lines)
+    int booked = 0;          // bookings answered as written
     bool failed() const { return m_failed; }
+
+    // Connects, unless connected already.
+    bool open()
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (!m_socket.waitForConnected(5000)) {
+                m_failed = true;
+                return false;
+            }
+            m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
+        return true;
+    }
 
     void run(Next next, std::vector<double>& latencies, std::vector<int>& statuses)
     {
@@ -60,15 +78,8 @@ public:
         m_latencies = &latencies;
         m_statuses = &statuses;
         m_stopping = false;
-        if (m_socket.state() != QAbstractSocket::ConnectedState) {
-            m_socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (!m_socket.waitForConnected(5000)) {
-                m_failed = true;
-                return;
-            }
-            m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        }
-        send();
+        if (open())
+            send();
     }
     void stop() { m_stopping = true; }
     bool idle() const { return m_idle; }
@@ -76,7 +87,8 @@ public:
     QByteArray get(const QString& path) const
     {
         return "GET " + path.toUtf8() +
-               " HTTP/1.1\r\nHost: localhost\r\nCookie: brindlee_session=" + m_cookie + "\r\n\r\n";
+               " HTTP/1.1\r\nHost: localhost\r\nCookie: brindlee_session=" + m_cookie + "\r\n" +
+               extraHeaders + "\r\n";
     }
     QByteArray post(const QString& path, const QByteArray& body) const
     {
@@ -84,7 +96,8 @@ public:
         return "POST " + path.toUtf8() +
                " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                "Cookie: brindlee_session=" +
-               m_cookie + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+               m_cookie + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n" + extraHeaders +
+               "\r\n" + form;
     }
 
 private:
@@ -174,10 +187,13 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
-// The processor time a process has used so far (user and system), in ms.
-double processorMs(qint64 pid)
+// The processor time a process has used so far (user and system), in ms;
+// with `thread`, that thread's alone (the process's own id names its main
+// thread, the one that answers the requests).
+double processorMs(qint64 pid, qint64 thread = 0)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile stat(thread == 0 ? QStringLiteral("/proc/%1/stat").arg(pid)
+                           : QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(thread));
     if (!stat.open(QIODevice::ReadOnly))
         return 0;
     // The fields after the command's name, which is in parentheses.
@@ -193,7 +209,7 @@ double processorMs(qint64 pid)
 // request, which the machine's other work does not change the way it
 // changes the latencies.
 void report(const char* what, const std::vector<double>& latencies, const std::vector<int>& statuses,
-            int seconds, double serverMs, const std::function<bool(int)>& expected)
+            double seconds, double serverMs, const std::function<bool(int)>& expected)
 {
     const auto unexpected =
         std::count_if(statuses.begin(), statuses.end(), [&](int s) { return !expected(s); });
@@ -203,6 +219,22 @@ void report(const char* what, const std::vector<double>& latencies, const std::v
                 percentile(latencies, 90), percentile(latencies, 99), percentile(latencies, 100),
                 latencies.empty() ? 0.0 : serverMs / double(latencies.size()),
                 static_cast<long long>(unexpected));
+}
+
+bool allIdle(const std::vector<std::unique_ptr<Client>>& clients)
+{
+    return std::all_of(clients.begin(), clients.end(),
+                       [](const auto& c) { return c->idle() || c->failed(); });
+}
+
+void stopAll(std::vector<std::unique_ptr<Client>>& clients)
+{
+    for (auto& client : clients)
+        client->stop();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && !allIdle(clients))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // Keeps every client busy for `seconds`; the server's processor time meanwhile.
@@ -216,13 +248,27 @@ double runFor(int seconds, std::vector<std::unique_ptr<Client>>& clients, const 
     clock.start();
     while (clock.elapsed() < seconds * 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    for (auto& client : clients)
-        client->stop();
-    clock.restart();
-    while (clock.elapsed() < 10000 && !std::all_of(clients.begin(), clients.end(),
-                                                   [](const auto& c) { return c->idle() || c->failed(); }))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    stopAll(clients);
     return processorMs(serverPid) - before;
+}
+
+// New visitors at the sign-in page, one per member, each on a connection of
+// its own and from an address of its own (as the club's proxy names them),
+// each with its sign-in form ready to send.
+std::vector<std::unique_ptr<Client>> visitorsAtTheDoor(quint16 port, const std::vector<qint16>& members)
+{
+    std::vector<std::unique_ptr<Client>> visitors;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const QByteArray page = exchange(port, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        auto visitor = std::make_unique<Client>(port, cookieOf(page));
+        visitor->csrf = csrfOf(page);
+        visitor->extraHeaders =
+            "X-Forwarded-For: 198.51.100." + QByteArray::number(qulonglong(i + 1)) + "\r\n";
+        if (visitor->cookie().isEmpty() || visitor->csrf.isEmpty() || !visitor->open())
+            return {};
+        visitors.push_back(std::move(visitor));
+    }
+    return visitors;
 }
 
 } // namespace
@@ -233,8 +279,11 @@ int main(int argc, char* argv[])
     Settings settings;
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--quick"))) {
-        settings = {5, 1, 1};
+        settings = {5, 1, 1, 1};
     }
+    const qsizetype webAt = args.indexOf(QStringLiteral("--web"));
+    const QString webPath =
+        webAt > 0 && webAt + 1 < args.size() ? args[webAt + 1] : QStringLiteral(BRINDLEE_WEB_PATH);
     QTemporaryDir folder;
     ClubDataOptions options;
     options.years = settings.years;
@@ -280,8 +329,8 @@ int main(int argc, char* argv[])
     files.closeAll();
 
     QProcess web;
-    web.start(QStringLiteral(BRINDLEE_WEB_PATH), {QStringLiteral("--dir"), folder.path(),
-                                                  QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    web.start(webPath, {QStringLiteral("--dir"), folder.path(), QStringLiteral("--listen"),
+                        QStringLiteral("127.0.0.1:0")});
     if (!web.waitForStarted() || !web.waitForReadyRead(30000))
         return 1;
     const QRegularExpressionMatch started =
@@ -344,11 +393,60 @@ int main(int argc, char* argv[])
     report("book or cancel (POST)", bookLatencies, bookStatuses, settings.seconds, bookMs,
            [](int s) { return s == 303; });
 
+    // The day's sheet on the signed-in connections while as many members
+    // sign in at once on others, from the first sign-in sent to the last
+    // one answered; a few rounds, each with new visitors.
+    std::vector<double> busySheetLatencies;
+    std::vector<int> busySheetStatuses;
+    std::vector<double> signInLatencies;
+    std::vector<int> signInStatuses;
+    const std::vector<qint16> signingIn(members.begin(), members.begin() + clientCount);
+    double busySeconds = 0;
+    // The serving thread's time goes to the pages (and to the sign-ins'
+    // reading and answering); the rest of the server's to the password checks.
+    double servingMs = 0;
+    double checkingMs = 0;
+    for (int round = 0; round < settings.signInRounds; ++round) {
+        std::vector<std::unique_ptr<Client>> visitors = visitorsAtTheDoor(port, signingIn);
+        if (visitors.empty()) {
+            std::fprintf(stderr, "brindlee-webload: the sign-in page did not open\n");
+            return 1;
+        }
+        const double servingBefore = processorMs(web.processId(), web.processId());
+        const double allBefore = processorMs(web.processId());
+        QElapsedTimer clock;
+        clock.start();
+        for (size_t i = 0; i < visitors.size(); ++i) {
+            const QByteArray form = "member=" + QByteArray::number(signingIn[i]) +
+                                    "&password=" + QUrl::toPercentEncoding(kPassword);
+            visitors[i]->run([form](Client& c) { return c.post(QStringLiteral("/signin"), form); },
+                             signInLatencies, signInStatuses);
+            visitors[i]->stop(); // one sign-in each
+        }
+        for (auto& client : clients)
+            client->run([&](Client& c) { return c.get(sheetPath); }, busySheetLatencies, busySheetStatuses);
+        while (clock.elapsed() < 60000 && !allIdle(visitors))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        busySeconds += double(clock.elapsed()) / 1000.0;
+        stopAll(clients);
+        const double serving = processorMs(web.processId(), web.processId()) - servingBefore;
+        servingMs += serving;
+        checkingMs += processorMs(web.processId()) - allBefore - serving;
+    }
+    const QByteArray busyLine = "day sheet while " + QByteArray::number(clientCount) + " sign in";
+    const QByteArray signInLine = "sign-in, " + QByteArray::number(clientCount) + " at once (POST)";
+    report(busyLine.constData(), busySheetLatencies, busySheetStatuses, busySeconds, servingMs,
+           [](int s) { return s == 200; });
+    report(signInLine.constData(), signInLatencies, signInStatuses, busySeconds, checkingMs,
+           [](int s) { return s == 303; });
+
     web.terminate();
     web.waitForFinished(10000);
     const bool failed =
         std::any_of(clients.begin(), clients.end(), [](const auto& c) { return c->failed(); }) ||
         std::count(sheetStatuses.begin(), sheetStatuses.end(), 200) == 0 ||
-        std::count(bookStatuses.begin(), bookStatuses.end(), 303) == 0;
+        std::count(bookStatuses.begin(), bookStatuses.end(), 303) == 0 ||
+        std::count(busySheetStatuses.begin(), busySheetStatuses.end(), 200) == 0 ||
+        std::count(signInStatuses.begin(), signInStatuses.end(), 303) == 0;
     return failed ? 1 : 0;
 }

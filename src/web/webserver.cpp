@@ -84,10 +84,6 @@ public:
             return;
         }
         m_idle.start();
-        // A request sent right behind the one answered is read now; the
-        // server's reader waits for more bytes otherwise.
-        if (m_socket->bytesAvailable() > 0)
-            QMetaObject::invokeMethod(m_socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
     }
 
 private:
@@ -122,8 +118,6 @@ private:
 
     void closeNow()
     {
-        if (m_responder)
-            return;
         // Gently when nothing is left to send, otherwise at once: a client
         // that does not read would hold the connection open forever.
         m_socket->disconnectFromHost();

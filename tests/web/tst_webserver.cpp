@@ -682,10 +682,9 @@ void TestWebServer::connectionRule()
         }
         QElapsedTimer clock;
         clock.start();
-        const QList<HttpReply> replies = httpExchangeAtOnce(m_port, requests);
-        QVERIFY2(clock.elapsed() > 2 * idleMs, "the checks were too quick to show anything");
-        for (const HttpReply& reply : replies)
+        for (const HttpReply& reply : httpExchangeAtOnce(m_port, requests))
             QCOMPARE(reply.status, 303);
+        QVERIFY2(clock.elapsed() > 2 * idleMs, "the checks were too quick to show anything");
     } else if (rule == u"requests sent together are answered in order") {
         socket.write(getStyle + getPage);
         QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).contains("</html>"), 10000);
