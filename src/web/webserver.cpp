@@ -560,9 +560,6 @@ std::optional<WebServer::Reply> WebServer::signIn(Visitor& visitor, QTcpSocket* 
             QByteArray hash;
             if (const FileError error = WebPasswords::storedHash(m_files, code, hash))
                 return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
-            if (m_checks.size() >= kMostChecksWaiting)
-                return errorPage(visitor, 503, QStringLiteral("Busy"),
-                                 QStringLiteral("Too many visitors; try again soon."));
             checkLater(socket, code, visitor.address, hash, password, std::nullopt,
                        [this, visitor, code](const Checked& checked) mutable {
                            return withCookie(visitor, signedIn(visitor, code, checked.matches));
@@ -734,9 +731,6 @@ std::optional<WebServer::Reply> WebServer::changePassword(Visitor& visitor, QTcp
     QByteArray hash;
     if (const FileError error = WebPasswords::storedHash(m_files, code, hash))
         return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
-    if (m_checks.size() >= kMostChecksWaiting)
-        return errorPage(visitor, 503, QStringLiteral("Busy"),
-                         QStringLiteral("Too many visitors; try again soon."));
     checkLater(socket, code, visitor.address, hash, current,
                refusal.isEmpty() ? std::optional<QString>(wanted) : std::nullopt,
                [this, visitor, refusal](const Checked& checked) mutable {

@@ -32,9 +32,6 @@ public:
     // this long after its first byte.
     static constexpr int kIdleConnectionMs = 30 * 1000;
     static constexpr int kWholeRequestMs = 60 * 1000;
-    // Passwords waiting to be checked at most; more sign-ins are asked to
-    // come back soon.
-    static constexpr int kMostChecksWaiting = 500;
     static inline const QByteArray kSessionCookie = QByteArrayLiteral("brindlee_session");
 
     WebServer(FileSet& files, WebSessions::Clock clock, QObject* parent = nullptr);
