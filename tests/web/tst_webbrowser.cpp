@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,16 +83,9 @@ void TestWebBrowser::initTestCase()
     QVERIFY2(exitCode == 0, qPrintable(given));
 
     m_web.setProcessChannelMode(QProcess::SeparateChannels);
-    m_web.start(QStringLiteral(BRINDLEE_WEB_PATH),
-                {QStringLiteral("--dir"), m_club.folder.path(), QStringLiteral("--listen"),
-                 QStringLiteral("127.0.0.1:0")});
-    QVERIFY(m_web.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_web.canReadLine(), 20000);
-    const QString started = QString::fromUtf8(m_web.readLine()).trimmed();
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("serving (http://127\\.0\\.0\\.1:[0-9]+)/")).match(started);
-    QVERIFY2(match.hasMatch(), qPrintable(started));
-    m_url = match.captured(1);
+    const quint16 port = startWebServer(m_web, QStringLiteral(BRINDLEE_WEB_PATH), m_club.folder.path());
+    QVERIFY(port != 0);
+    m_url = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
     const QDate tomorrow = QDate::currentDate().addDays(1);
     m_date = dayNumberToDateText(makeDayNumber(tomorrow.year(), tomorrow.month(), tomorrow.day()));

@@ -58,14 +58,8 @@ void TestWebConcurrency::webAndDeskBookOneDayAtOnce()
     files.closeAll();
 
     QProcess web;
-    web.start(QStringLiteral(BRINDLEE_WEB_PATH), {QStringLiteral("--dir"), club.folder.path(),
-                                                  QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
-    QVERIFY(web.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(web.canReadLine(), 20000);
-    const QRegularExpressionMatch started =
-        QRegularExpression(QStringLiteral(":([0-9]+)/")).match(QString::fromUtf8(web.readLine()));
-    QVERIFY(started.hasMatch());
-    const auto port = static_cast<quint16>(started.captured(1).toUInt());
+    const quint16 port = startWebServer(web, QStringLiteral(BRINDLEE_WEB_PATH), club.folder.path());
+    QVERIFY(port != 0);
 
     std::vector<WebVisitor> members;
     for (int i = 0; i < kWebMembers; ++i) {

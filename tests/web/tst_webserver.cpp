@@ -707,14 +707,8 @@ void TestWebServer::connectionRule()
 void TestWebServer::clientsLeavingDuringChecksUnderTheRealServer()
 {
     QProcess web;
-    web.start(QStringLiteral(BRINDLEE_WEB_PATH), {QStringLiteral("--dir"), m_club->folder.path(),
-                                                  QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
-    QVERIFY(web.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(web.canReadLine(), 20000);
-    const QRegularExpressionMatch started =
-        QRegularExpression(QStringLiteral(":([0-9]+)/")).match(QString::fromUtf8(web.readLine()));
-    QVERIFY(started.hasMatch());
-    const auto port = static_cast<quint16>(started.captured(1).toUInt());
+    const quint16 port = startWebServer(web, QStringLiteral(BRINDLEE_WEB_PATH), m_club->folder.path());
+    QVERIFY(port != 0);
 
     // Right and wrong passwords, the clients hanging up at once, gently or
     // not, while their checks wait for the workers.

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
@@ -196,6 +197,17 @@ WebVisitor::Fields bookingFields(int course, const QString& date, const QString&
     for (int i = 0; i < names.size(); ++i)
         fields.append({QStringLiteral("name%1").arg(i + 2), names[i]});
     return fields;
+}
+
+quint16 startWebServer(QProcess& web, const QString& program, const QString& programFolder)
+{
+    web.start(program, {QStringLiteral("--dir"), programFolder, QStringLiteral("--listen"),
+                        QStringLiteral("127.0.0.1:0")});
+    if (!web.waitForStarted() || !QTest::qWaitFor([&web] { return web.canReadLine(); }, 20000))
+        return 0;
+    static const QRegularExpression serving(QStringLiteral("serving http://127\\.0\\.0\\.1:([0-9]+)/"));
+    const QRegularExpressionMatch started = serving.match(QString::fromUtf8(web.readLine()));
+    return started.hasMatch() ? static_cast<quint16>(started.captured(1).toUInt()) : 0;
 }
 
 namespace WebClub {

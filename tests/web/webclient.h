@@ -8,6 +8,7 @@
 
 class FileSet;
 class ClubFixture;
+class QProcess;
 
 // A reply as it came over the wire.
 struct HttpReply
@@ -26,6 +27,11 @@ HttpReply httpExchange(quint16 port, const QByteArray& request, int timeoutMs = 
 // Sends each request on a connection of its own, all at once, and reads
 // their replies (in the order of `requests`).
 QList<HttpReply> httpExchangeAtOnce(quint16 port, const QList<QByteArray>& requests, int timeoutMs = 30000);
+
+// Starts the brindlee-web `program` on `programFolder`, listening on a free
+// port of loopback, and waits for its "serving http://127.0.0.1:PORT/" line:
+// the port, or 0 when it did not start.
+quint16 startWebServer(QProcess& web, const QString& program, const QString& programFolder);
 
 // A member's browser without JavaScript: keeps the session cookie and the
 // form token of the last page, and posts forms as a browser does.
