@@ -119,7 +119,10 @@ void TestWebConcurrency::webAndDeskBookOneDayAtOnce()
         QVERIFY2(reply.status == 303 || reply.status == 409, qPrintable(reply.text().left(400)));
         (reply.status == 303 ? booked : refused) += 1;
     }
-    QVERIFY(desk.waitForFinished(60000));
+    // The desk may have ended while the last request turned the event loop,
+    // which has then taken in its end already.
+    QVERIFY(desk.state() == QProcess::NotRunning || desk.waitForFinished(60000));
+    QCOMPARE(desk.exitStatus(), QProcess::NormalExit);
     QCOMPARE(desk.exitCode(), 0);
     web.terminate();
     QVERIFY(web.waitForFinished(10000));
