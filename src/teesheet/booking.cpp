@@ -490,6 +490,7 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request)
             // Cancelled at another workstation meanwhile: nothing left to do.
             BookingAnswer answer;
             answer.rebuild = true;
+            answer.goneMeanwhile = true;
             return answer;
         }
         booking.status.setCancelled(true);

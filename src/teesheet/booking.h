@@ -60,9 +60,10 @@ struct BookingAnswer
     bool rowToHeader = false; // the header row becomes current (a refused restricted row)
     Focus focus = Focus::None;
     bool clearPlayers = false;
-    bool rebuild = false;    // the course's sheet is to be built again
-    qint32 recordNumber = 0; // the reservation written
-    QString laterFailure;    // written, but what follows a write (counts, statistics) failed
+    bool rebuild = false;       // the course's sheet is to be built again
+    bool goneMeanwhile = false; // a cancellation found the booking cancelled or moved elsewhere
+    qint32 recordNumber = 0;    // the reservation written
+    QString laterFailure;       // written, but what follows a write (counts, statistics) failed
 };
 
 // The carts a booking may be given, where the course rents carts: keeping or

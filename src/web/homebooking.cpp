@@ -256,15 +256,10 @@ Answer cancel(FileSet& files, qint16 memberCode, int course, qint32 day, qint16 
     BookingRequest request = requestOf(found, memberCode, form, 0);
     request.editRecord = found.row->recordNumber;
     const BookingAnswer answer = cancelReservation(files, request);
-    if (!answer.written && answer.message.isEmpty()) {
-        // The desk cancelled or moved it between this look at the sheet and
-        // the cancellation: the member's booking is gone, which is no failure.
-        TeeTimeRecord now;
-        if (const FileError error = files.readBooking(course, request.editRecord, now))
-            return {Answer::Outcome::Failed, error.message()};
-        if (now.isCancelled() || now.day != day || now.memberCode != memberCode)
-            return notFound();
-    }
+    // The desk cancelled or moved it between this look at the sheet and the
+    // cancellation: the member's booking is gone, which is no failure.
+    if (answer.goneMeanwhile)
+        return notFound();
     return answerOf(answer);
 }
 

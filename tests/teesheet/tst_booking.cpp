@@ -722,12 +722,20 @@ private slots:
         QCOMPARE(club.made(kSorenstam), qint16(0));
         QCOMPARE(club.rounds(1), 0);
         QCOMPARE(files.settings().statistics(1).cancelledRounds[6], 3);
+        // The same cancellation again, as from a desk that still showed the
+        // booking: it is gone meanwhile, and nothing is counted twice.
+        a = cancelReservation(files, r);
+        QVERIFY(!a.written);
+        QVERIFY(a.goneMeanwhile);
+        QCOMPARE(club.made(kSorenstam), qint16(0));
+        QCOMPARE(files.settings().statistics(1).cancelledRounds[6], 3);
 
         // Nothing to cancel on an open row.
         r = club.request(kGuest, QStringLiteral("13:00"), QStringLiteral("4"));
         a = cancelReservation(files, r);
         QCOMPARE(a.beeps, 1);
         QVERIFY(!a.written);
+        QVERIFY(!a.goneMeanwhile);
     }
 
     void memberPurgedMeanwhile()
