@@ -21,9 +21,17 @@ namespace {
 // while the booking files are read.
 constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
 
+enum class ChunkOrder { Forward, Backward };
+
 // Calls visit(recordNumber, recordBytes) for records first..last, reading in
-// chunks. Records a shorter file no longer holds are not visited.
-template <class Visit> FileError scanRecords(const RecordFile& file, qint64 first, qint64 last, Visit visit)
+// chunks. Records a shorter file no longer holds are not visited. Chunks come
+// in file order; within a chunk the records are visited first to last, or
+// last to first: the kernel copies a chunk front to back, so when the read
+// returns, the chunk's end is what this core's cache still holds, and a
+// visit that needs only a few bytes of each record finds most of them there.
+template <class Visit>
+FileError scanRecords(const RecordFile& file, qint64 first, qint64 last, Visit visit,
+                      ChunkOrder order = ChunkOrder::Forward)
 {
     const int length = file.recordLength();
     const qint64 chunkRecords = std::max<qint64>(1, kChunkBytes / length);
@@ -33,8 +41,13 @@ template <class Visit> FileError scanRecords(const RecordFile& file, qint64 firs
         if (const FileError error = file.readRange(start, wanted, chunk))
             return error;
         const qint64 got = chunk.size() / length;
-        for (qint64 i = 0; i < got; ++i)
-            visit(start + i, chunk.constData() + i * length);
+        if (order == ChunkOrder::Forward) {
+            for (qint64 i = 0; i < got; ++i)
+                visit(start + i, chunk.constData() + i * length);
+        } else {
+            for (qint64 i = got - 1; i >= 0; --i)
+                visit(start + i, chunk.constData() + i * length);
+        }
         if (got < wanted)
             break;
     }
@@ -618,13 +631,19 @@ FileError FileSet::readTeeEntries(int course, qint64 from, qint64 count)
     if (count < from)
         return {};
     const std::size_t known = index.size();
-    index.reserve(static_cast<std::size_t>(count));
-    const FileError error =
-        scanRecords(m_tee[slot(course)], from, count, [&index](qint64 n, const char* bytes) {
-            index.push_back({static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)});
-        });
-    if (error)
-        index.resize(known);
+    // Entry k of the new ones is record from + k; a file that has become
+    // shorter meanwhile leaves the end unread.
+    index.resize(known + static_cast<std::size_t>(count - from + 1));
+    TeeEntry* const fromEntry = index.data() + known;
+    qint64 read = from - 1;
+    const FileError error = scanRecords(
+        m_tee[slot(course)], from, count,
+        [fromEntry, from, &read](qint64 n, const char* bytes) {
+            fromEntry[n - from] = {static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)};
+            read = std::max(read, n);
+        },
+        ChunkOrder::Backward);
+    index.resize(error ? known : known + static_cast<std::size_t>(read - from + 1));
     return error;
 }
 

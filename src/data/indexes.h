@@ -24,7 +24,7 @@
 namespace IndexSortDetail {
 
 // Moves entries[i] left along its chain to where a stable sort puts it.
-template <class Entry, class KeyOf> void insert(Entry* entries, std::size_t i, std::size_t gap, KeyOf& keyOf)
+template <class Entry, class KeyOf> Q_ALWAYS_INLINE void insert(Entry* entries, std::size_t i, std::size_t gap, KeyOf& keyOf)
 {
     Entry moving = std::move(entries[i]);
     const auto& key = keyOf(moving);
@@ -61,6 +61,24 @@ void sortChainsByNumber(Entry* entries, std::size_t n, std::size_t gap, KeyOf ke
                         NumberScratch<Key>& scratch)
 {
     constexpr std::size_t kBlock = NumberScratch<Key>::kBlock;
+    if (gap == 1) {
+        // One chain: its largest key so far is kept in a register rather
+        // than read back from the entry just stored.
+        Key largest = keyOf(entries[0]);
+        for (std::size_t block = 1; block < n; block += kBlock) {
+            const std::size_t end = std::min(n, block + kBlock);
+            std::size_t count = 0;
+            for (std::size_t i = block; i < end; ++i) {
+                const Key key = keyOf(entries[i]);
+                scratch.out[count] = i;
+                count += key < largest ? 1 : 0;
+                largest = key < largest ? largest : key;
+            }
+            for (std::size_t k = 0; k < count; ++k)
+                insert(entries, scratch.out[k], 1, keyOf);
+        }
+        return;
+    }
     for (std::size_t block = gap; block < n; block += kBlock) {
         const std::size_t end = std::min(n, block + kBlock);
         std::size_t count = 0;
@@ -78,16 +96,15 @@ void sortChainsByNumber(Entry* entries, std::size_t n, std::size_t gap, KeyOf ke
     }
 }
 
-} // namespace IndexSortDetail
-
-// Sorts `entries`, of which the first `sortedPrefix` are known to be in key
+// Runs the gaps n/2, n/4, ..., 1 over `entries` with `sortChains(first,
+// length, gap)`, of which the first `sortedPrefix` are known to be in key
 // order already (an index after an append: the entries before the appended
 // ones). The entries of that prefix whose keys are not above the smallest
 // appended key can never be exchanged by any gap, since nothing after them is
 // smaller, so the gaps run over the rest only: after one append, over the
 // entries of later days and the new one. The result is the full sort's.
-template <class Entry, class KeyOf>
-void indexSort(std::vector<Entry>& entries, KeyOf keyOf, std::size_t sortedPrefix = 0)
+template <class Entry, class KeyOf, class SortChains>
+void runGaps(std::vector<Entry>& entries, KeyOf keyOf, std::size_t sortedPrefix, SortChains sortChains)
 {
     const std::size_t n = entries.size();
     if (sortedPrefix >= n)
@@ -107,18 +124,30 @@ void indexSort(std::vector<Entry>& entries, KeyOf keyOf, std::size_t sortedPrefi
     // Positions are counted from the start of the whole index: the chains of
     // a gap are the same, whichever entries the pass leaves out.
     const std::size_t length = n - start;
+    for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
+        if (gap < length)
+            sortChains(entries.data() + start, length, gap);
+    }
+}
+
+} // namespace IndexSortDetail
+
+// Sorts `entries` by key; see runGaps for `sortedPrefix`.
+template <class Entry, class KeyOf>
+void indexSort(std::vector<Entry>& entries, KeyOf keyOf, std::size_t sortedPrefix = 0)
+{
     using Key = std::decay_t<decltype(keyOf(entries.front()))>;
     if constexpr (std::is_arithmetic_v<Key>) {
         IndexSortDetail::NumberScratch<Key> scratch;
-        for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
-            if (gap < length)
-                IndexSortDetail::sortChainsByNumber(entries.data() + start, length, gap, keyOf, scratch);
-        }
+        IndexSortDetail::runGaps(entries, keyOf, sortedPrefix,
+                                 [&keyOf, &scratch](Entry* first, std::size_t length, std::size_t gap) {
+                                     IndexSortDetail::sortChainsByNumber(first, length, gap, keyOf, scratch);
+                                 });
     } else {
-        for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
-            if (gap < length)
-                IndexSortDetail::sortChains(entries.data() + start, length, gap, keyOf);
-        }
+        IndexSortDetail::runGaps(entries, keyOf, sortedPrefix,
+                                 [&keyOf](Entry* first, std::size_t length, std::size_t gap) {
+                                     IndexSortDetail::sortChains(first, length, gap, keyOf);
+                                 });
     }
 }
 
@@ -169,11 +198,9 @@ inline void sortNameIndex(NameIndex& index, std::size_t sortedPrefix = 0)
         index, [](const NameEntry& e) -> const QByteArray& { return e.key; }, sortedPrefix);
 }
 
-inline void sortTeeIndex(TeeIndex& index, std::size_t sortedPrefix = 0)
-{
-    indexSort(
-        index, [](const TeeEntry& e) { return e.day; }, sortedPrefix);
-}
+// The same sort as indexSort by day; where the processor allows, the passes
+// compare four days at a time.
+void sortTeeIndex(TeeIndex& index, std::size_t sortedPrefix = 0);
 
 // The name key of a last name: its first five characters as the file stores them.
 inline QByteArray nameKey(const QString& lastName)

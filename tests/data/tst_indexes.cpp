@@ -110,24 +110,32 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("days");
         QTest::addColumn<int>("disorder"); // how far a booking may stand from its day's place
-        QTest::newRow("empty") << 0 << 1 << 0;
-        QTest::newRow("one") << 1 << 1 << 0;
-        QTest::newRow("two of one day") << 2 << 1 << 0;
-        QTest::newRow("all one day") << 500 << 1 << 0;
-        QTest::newRow("shuffled, few days") << 3000 << 5 << 3000;
-        QTest::newRow("shuffled, many days") << 5000 << 2000 << 5000;
-        QTest::newRow("nearly in order") << 20000 << 500 << 600;
-        QTest::newRow("in reverse") << 3001 << 3001 << -1;
+        QTest::addColumn<int>("strayEvery"); // every so many, a booking for any day at all (0: none)
+        QTest::newRow("empty") << 0 << 1 << 0 << 0;
+        QTest::newRow("one") << 1 << 1 << 0 << 0;
+        QTest::newRow("two of one day") << 2 << 1 << 0 << 0;
+        QTest::newRow("seven, shuffled") << 7 << 3 << 7 << 0;
+        QTest::newRow("all one day") << 500 << 1 << 0 << 0;
+        QTest::newRow("shuffled, few days") << 3000 << 5 << 3000 << 0;
+        QTest::newRow("shuffled, many days") << 5000 << 2000 << 5000 << 0;
+        QTest::newRow("nearly in order") << 20000 << 500 << 600 << 0;
+        QTest::newRow("nearly in order, odd size") << 4099 << 97 << 40 << 0;
+        QTest::newRow("in order but for strays") << 30000 << 3000 << 0 << 4999;
+        QTest::newRow("as a club books, years") << 70000 << 1500 << 900 << 20011;
+        QTest::newRow("in reverse") << 3001 << 3001 << -1 << 0;
     }
     void wholeSortIsTheDescribedSort()
     {
         QFETCH(int, size);
         QFETCH(int, days);
         QFETCH(int, disorder);
+        QFETCH(int, strayEvery);
         QRandomGenerator rng(static_cast<quint32>(size * 31 + days));
         TeeIndex index;
         for (int i = 0; i < size; ++i) {
-            const int place = disorder < 0 ? size - i : i + (disorder > 0 ? rng.bounded(disorder + 1) : 0);
+            int place = disorder < 0 ? size - i : i + (disorder > 0 ? rng.bounded(disorder + 1) : 0);
+            if (strayEvery > 0 && i % strayEvery == strayEvery - 1)
+                place = rng.bounded(size);
             index.push_back({i + 1, static_cast<qint32>(qint64(place) * days / std::max(size, 1))});
         }
         TeeIndex described = index;
