@@ -639,7 +639,8 @@ FileError FileSet::readTeeEntries(int course, qint64 from, qint64 count)
     const FileError error = scanRecords(
         m_tee[slot(course)], from, count,
         [fromEntry, from, &read](qint64 n, const char* bytes) {
-            fromEntry[n - from] = {static_cast<qint32>(n), RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)};
+            fromEntry[n - from] = {static_cast<qint32>(n),
+                                   RecordCodec::getI32(bytes + TeeTimeRecord::kDayOffset)};
             read = std::max(read, n);
         },
         ChunkOrder::Backward);

@@ -11,7 +11,9 @@
 
 namespace {
 
-const auto kDayOf = [](const TeeEntry& e) { return e.day; };
+const auto kDayOf = [](const TeeEntry& e) {
+    return e.day;
+};
 using DayScratch = IndexSortDetail::NumberScratch<qint32>;
 
 #if defined(__SSE2__)

@@ -24,7 +24,8 @@
 namespace IndexSortDetail {
 
 // Moves entries[i] left along its chain to where a stable sort puts it.
-template <class Entry, class KeyOf> Q_ALWAYS_INLINE void insert(Entry* entries, std::size_t i, std::size_t gap, KeyOf& keyOf)
+template <class Entry, class KeyOf>
+Q_ALWAYS_INLINE void insert(Entry* entries, std::size_t i, std::size_t gap, KeyOf& keyOf)
 {
     Entry moving = std::move(entries[i]);
     const auto& key = keyOf(moving);

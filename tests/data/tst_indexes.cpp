@@ -109,7 +109,7 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("days");
-        QTest::addColumn<int>("disorder"); // how far a booking may stand from its day's place
+        QTest::addColumn<int>("disorder");   // how far a booking may stand from its day's place
         QTest::addColumn<int>("strayEvery"); // every so many, a booking for any day at all (0: none)
         QTest::newRow("empty") << 0 << 1 << 0 << 0;
         QTest::newRow("one") << 1 << 1 << 0 << 0;
