@@ -1,6 +1,7 @@
 #include "data/indexes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -36,35 +37,54 @@ __m128i largerOf(__m128i a, __m128i b)
     return _mm_or_si128(_mm_and_si128(aIsLarger, a), _mm_andnot_si128(aIsLarger, b));
 }
 
+// The positions of the set bits of each four-bit mask, lowest first.
+constexpr std::array<std::array<quint32, 4>, 16> kSetLanes = [] {
+    std::array<std::array<quint32, 4>, 16> lanes{};
+    for (quint32 mask = 0; mask < 16; ++mask) {
+        std::size_t set = 0;
+        for (quint32 lane = 0; lane < 4; ++lane) {
+            if (mask & (1u << lane))
+                lanes[mask][set++] = lane;
+        }
+    }
+    return lanes;
+}();
+constexpr std::array<std::size_t, 16> kSetCount = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+struct FourScratch
+{
+    static constexpr std::size_t kBlock = 2048;
+    std::array<qint32, kBlock> largest;  // of the chain up to each entry of the block
+    std::array<quint32, kBlock + 4> out; // entries of the block out of place; written four at a time
+};
+
 // sortChainsByNumber for a gap of at least four: the four entries from i on
 // then belong to four chains, and the largest day of each chain before them
 // is known, so they are looked at together.
-void sortChainsFourAtATime(TeeEntry* entries, std::size_t n, std::size_t gap, DayScratch& scratch)
+void sortChainsFourAtATime(TeeEntry* entries, std::size_t n, std::size_t gap, FourScratch& scratch)
 {
-    constexpr std::size_t kBlock = DayScratch::kBlock;
+    constexpr std::size_t kBlock = FourScratch::kBlock;
     qint32* const largest = scratch.largest.data();
-    std::size_t* const out = scratch.out.data();
+    quint32* const out = scratch.out.data();
     for (std::size_t block = gap; block < n; block += kBlock) {
         const std::size_t end = std::min(n, block + kBlock);
         std::size_t count = 0;
         const auto noteOne = [&](std::size_t i, qint32 before) {
             const qint32 day = entries[i].day;
             largest[i - block] = day < before ? before : day;
-            out[count] = i;
+            out[count] = static_cast<quint32>(i);
             count += day < before ? 1 : 0;
         };
         const auto noteFour = [&](std::size_t i, __m128i before) {
             const __m128i days = daysOfFour(entries + i);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(largest + (i - block)), largerOf(days, before));
             const int lower = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(days, before)));
-            out[count] = i;
-            count += static_cast<std::size_t>(lower & 1);
-            out[count] = i + 1;
-            count += static_cast<std::size_t>((lower >> 1) & 1);
-            out[count] = i + 2;
-            count += static_cast<std::size_t>((lower >> 2) & 1);
-            out[count] = i + 3;
-            count += static_cast<std::size_t>((lower >> 3) & 1);
+            // The positions of the lower ones go to the end of the list; what
+            // is written past them is written over by the next ones.
+            const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSetLanes[lower].data()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count),
+                             _mm_add_epi32(_mm_set1_epi32(static_cast<int>(i)), lanes));
+            count += kSetCount[lower];
         };
         // The first gap entries of the block follow entries before it, all
         // in place; the rest follow entries of the block.
@@ -130,16 +150,19 @@ std::size_t firstGapNotMoving(const TeeEntry* entries, std::size_t n)
 void sortTeeIndex(TeeIndex& index, std::size_t sortedPrefix)
 {
     DayScratch scratch;
+#if defined(__SSE2__)
+    FourScratch fourScratch;
+#endif
     std::size_t notMoving = 0; // found on the first pass: every pass sorts the same entries
     IndexSortDetail::runGaps(index, kDayOf, sortedPrefix,
-                             [&scratch, &notMoving](TeeEntry* first, std::size_t length, std::size_t gap) {
+                             [&](TeeEntry* first, std::size_t length, std::size_t gap) {
                                  if (notMoving == 0)
                                      notMoving = firstGapNotMoving(first, length);
                                  if (gap >= notMoving)
                                      return;
 #if defined(__SSE2__)
                                  if (gap >= 4) {
-                                     sortChainsFourAtATime(first, length, gap, scratch);
+                                     sortChainsFourAtATime(first, length, gap, fourScratch);
                                      return;
                                  }
 #endif
