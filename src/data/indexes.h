@@ -62,21 +62,35 @@ void sortChainsByNumber(Entry* entries, std::size_t n, std::size_t gap, KeyOf ke
                         NumberScratch<Key>& scratch)
 {
     constexpr std::size_t kBlock = NumberScratch<Key>::kBlock;
-    if (gap == 1) {
-        // One chain: its largest key so far is kept in a register rather
-        // than read back from the entry just stored.
-        Key largest = keyOf(entries[0]);
-        for (std::size_t block = 1; block < n; block += kBlock) {
+    if (gap <= 2) {
+        // One or two chains: the largest key of each so far is kept in a
+        // register rather than stored and read back an entry or two later.
+        // Blocks start at even positions, so entry i of a block belongs to
+        // chain i % 2 with two chains.
+        std::array<Key, 2> largest = {keyOf(entries[0]), keyOf(entries[gap - 1])};
+        const auto note = [&](std::size_t i, Key& chainLargest, std::size_t& count) {
+            const Key key = keyOf(entries[i]);
+            scratch.out[count] = i;
+            count += key < chainLargest ? 1 : 0;
+            chainLargest = key < chainLargest ? chainLargest : key;
+        };
+        for (std::size_t block = gap; block < n; block += kBlock) {
             const std::size_t end = std::min(n, block + kBlock);
             std::size_t count = 0;
-            for (std::size_t i = block; i < end; ++i) {
-                const Key key = keyOf(entries[i]);
-                scratch.out[count] = i;
-                count += key < largest ? 1 : 0;
-                largest = key < largest ? largest : key;
+            std::size_t i = block;
+            if (gap == 1) {
+                for (; i < end; ++i)
+                    note(i, largest[0], count);
+            } else {
+                for (; i + 1 < end; i += 2) {
+                    note(i, largest[0], count);
+                    note(i + 1, largest[1], count);
+                }
+                if (i < end)
+                    note(i, largest[0], count);
             }
             for (std::size_t k = 0; k < count; ++k)
-                insert(entries, scratch.out[k], 1, keyOf);
+                insert(entries, scratch.out[k], gap, keyOf);
         }
         return;
     }
