@@ -105,11 +105,12 @@ void sortChainsFourAtATime(TeeEntry* entries, std::size_t n, std::size_t gap, Fo
 #endif
 
 // A gap from which on no pass can exchange anything, so that those passes,
-// which would only compare, are left out. The entries are cut into runs; a
-// run's largest day is no later than the smallest day of every run from k
-// runs on, so any gap of k runs or more compares its entries with later ones
-// that are not smaller. The gap returned is the largest such k of all runs,
-// in entries.
+// which would only compare, are left out. The entries are cut into runs of
+// kRun. For a run r, let k be the number of runs from r to the first run
+// from which on no day is smaller than the largest day of runs 0 to r: a
+// gap of k runs or more takes every entry of run r to one of those runs, so
+// it never finds a pair out of order. The gap returned is the largest k of
+// all runs, in entries (the whole length where no such run follows).
 std::size_t firstGapNotMoving(const TeeEntry* entries, std::size_t n)
 {
     constexpr std::size_t kRun = 256;
@@ -130,7 +131,7 @@ std::size_t firstGapNotMoving(const TeeEntry* entries, std::size_t n)
     for (std::size_t run = runs; run-- > 1;)
         smallestFrom[run - 1] = std::min(smallestFrom[run - 1], smallestFrom[run]);
     // For each run the first later run from which on nothing is smaller than
-    // its largest day; that run only moves on as the runs do, since the
+    // the largest day so far; it only moves on from run to run, since the
     // largest day so far never falls.
     std::size_t runsApart = 1;
     std::size_t clear = 1;
