@@ -432,25 +432,29 @@ FileError FileSet::refreshMembers()
 
 FileError FileSet::refreshMemberOfCode(qint16 code)
 {
+    return freshMemberOfCode(code).error;
+}
+
+FileSet::MemberSearch FileSet::freshMemberOfCode(qint16 code)
+{
     // A member file written at every booking (the reservation counts) would
     // otherwise be read whole before every step. Codes are unique, so while
     // the record the index names still holds the code, that is the member,
     // whatever else changed; a replaced file, a new count or a record that
     // holds another code by now takes in the whole file.
+    MemberSearch search;
     bool reopened = false;
     qint64 count = 0;
-    if (const FileError error = reopenIfReplaced(m_members, reopened, &count))
-        return error;
-    if (reopened)
-        return buildMemberIndexes();
-    if (static_cast<std::size_t>(std::min(count, kMaxInt16Count)) == m_memberNames.size()) {
-        const MemberSearch found = findMemberByCode(code);
-        if (found.error)
-            return found.error;
-        if (found)
-            return {};
+    if ((search.error = reopenIfReplaced(m_members, reopened, &count)))
+        return search;
+    if (!reopened && static_cast<std::size_t>(std::min(count, kMaxInt16Count)) == m_memberNames.size()) {
+        search = findMemberByCode(code);
+        if (search.error || search)
+            return search;
     }
-    return refreshMembers();
+    if ((search.error = reopened ? buildMemberIndexes() : refreshMembers()))
+        return search;
+    return findMemberByCode(code);
 }
 
 FileError FileSet::takeInMemberChanges(qint64 count, const RecordFile::Stamp& stamp)
@@ -581,9 +585,7 @@ FileError FileSet::countReservation(qint16 code, int delta)
     // that record no longer holds the code (the index names another record
     // by now). Reading the record under the lock gives the count as it is:
     // another desk may be counting for the same member, or saving his data.
-    if (const FileError error = refreshMemberOfCode(code))
-        return error;
-    const MemberSearch found = findMemberByCode(code);
+    const MemberSearch found = freshMemberOfCode(code);
     if (found.error || !found)
         return found.error;
     MemberRecord member = found->record;

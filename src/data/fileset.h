@@ -245,6 +245,9 @@ private:
     // were built, and builds them again only if a code, a name or the count
     // changed; `stamp` is the file's, taken before the read.
     [[nodiscard]] FileError takeInMemberChanges(qint64 count, const RecordFile::Stamp& stamp);
+    // refreshMemberOfCode(), and the member with `code` as found then: the
+    // record read to tell whether anything changed is the one returned.
+    MemberSearch freshMemberOfCode(qint16 code);
     // Adds records from..count of a course's booking file to its index;
     // loadTeeIndex sorts them in as well.
     [[nodiscard]] FileError readTeeEntries(int course, qint64 from, qint64 count);
