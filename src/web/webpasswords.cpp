@@ -192,16 +192,6 @@ GivenPassword givePassword(FileSet& files, qint16 memberCode, const QString& pas
     return given;
 }
 
-FileError checkPassword(const FileSet& files, qint16 memberCode, const QString& password, Check& check)
-{
-    check = Check::Refused;
-    QByteArray hash;
-    if (const FileError error = storedHash(files, memberCode, hash))
-        return error;
-    check = verifyPassword(hash, password) ? Check::Accepted : Check::Refused;
-    return {};
-}
-
 FileError hasPassword(const FileSet& files, qint16 memberCode, bool& has)
 {
     QByteArray hash;

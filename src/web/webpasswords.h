@@ -54,11 +54,6 @@ struct [[nodiscard]] GivenPassword
 };
 GivenPassword givePassword(FileSet& files, qint16 memberCode, const QString& password);
 
-enum class Check { Accepted, Refused };
-// Whether `password` is the member's: storedHash() and verifyPassword().
-[[nodiscard]] FileError checkPassword(const FileSet& files, qint16 memberCode, const QString& password,
-                                      Check& check);
-
 // Whether the member has a password at all.
 [[nodiscard]] FileError hasPassword(const FileSet& files, qint16 memberCode, bool& has);
 

@@ -44,12 +44,13 @@ class TestWebPasswordScreen : public QObject
         return f;
     }
 
-    static WebPasswords::Check checkOf(const FileSet& files, const QString& password)
+    // Whether `password` is member 345's, as a sign-in checks it.
+    static bool isPasswordOf345(const FileSet& files, const QString& password)
     {
-        WebPasswords::Check check = WebPasswords::Check::Refused;
-        if (const FileError error = WebPasswords::checkPassword(files, 345, password, check))
+        QByteArray hash;
+        if (const FileError error = WebPasswords::storedHash(files, 345, hash))
             qWarning() << error.message();
-        return check;
+        return WebPasswords::verifyPassword(hash, password);
     }
 
 private slots:
@@ -86,7 +87,7 @@ private slots:
         f->click(namedControl<QPushButton>(*screen, QStringLiteral("Cmd1")));
         const QString said = realBoxes ? f->real().texts().value(0) : f->person.lastPrompt().text;
         QCOMPARE(said, QStringLiteral("Member 345 can now book from home."));
-        QCOMPARE(checkOf(f->files, typed), WebPasswords::Check::Accepted);
+        QVERIFY(isPasswordOf345(f->files, typed));
         QTRY_VERIFY(!f->screen->findChild<WebPasswordScreen*>());
         QVERIFY(f->screen); // the membership screen stays
     }
