@@ -55,32 +55,7 @@ bool parseReply(const QByteArray& data, bool closed, HttpReply& reply)
 
 HttpReply httpExchange(quint16 port, const QByteArray& request, int timeoutMs)
 {
-    QTcpSocket socket;
-    QByteArray data;
-    HttpReply reply;
-    bool done = false;
-    QEventLoop loop;
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(request); });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-        data += socket.readAll();
-        if (parseReply(data, false, reply)) {
-            done = true;
-            loop.quit();
-        }
-    });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
-        data += socket.readAll();
-        done = parseReply(data, true, reply);
-        loop.quit();
-    });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&] {
-        if (socket.error() != QAbstractSocket::RemoteHostClosedError)
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    loop.exec();
-    return done ? reply : HttpReply{};
+    return httpExchangeAtOnce(port, {request}, timeoutMs).value(0);
 }
 
 HttpReply WebVisitor::send(const QByteArray& request)
@@ -137,6 +112,11 @@ QList<HttpReply> httpExchangeAtOnce(quint16 port, const QList<QByteArray>& reque
                          [&finish, &exchange] { finish(exchange, false); });
         QObject::connect(&exchange.socket, &QTcpSocket::disconnected, &loop,
                          [&finish, &exchange] { finish(exchange, true); });
+        // A connection refused or broken gets no reply; a close is seen above.
+        QObject::connect(&exchange.socket, &QTcpSocket::errorOccurred, &loop, [&finish, &exchange] {
+            if (exchange.socket.error() != QAbstractSocket::RemoteHostClosedError)
+                finish(exchange, true);
+        });
         exchange.socket.connectToHost(QHostAddress::LocalHost, port);
     }
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
