@@ -51,6 +51,7 @@ struct Club
 {
     bool quick = false;
     QTemporaryDir dir;
+    QTemporaryDir savedOrders; // this workstation's saved index orders
     ClubDataSummary summary;
     FileSet files;
     SqlitePeer sqlite;
@@ -239,8 +240,18 @@ QString setUp(Club& club)
     }
     say(QStringLiteral("  all files  %1").arg(megabytes(s.bytes)));
 
+    // The set the operations run on sorts its indexes itself, so that
+    // buildTeeIndex times the sort.
+    club.files.setSavedTeeOrder(SavedTeeOrder(QString()));
     if (const FileError e = club.files.openFileSet(path))
         return QStringLiteral("open: %1 %2").arg(e.message(), e.path);
+    // This workstation has opened the club before: its index orders are saved.
+    {
+        FileSet before;
+        before.setSavedTeeOrder(SavedTeeOrder(club.savedOrders.path()));
+        if (const FileError e = before.openFileSet(path))
+            return QStringLiteral("open: %1 %2").arg(e.message(), e.path);
+    }
 
     timer.restart();
     const QString sqlitePath = path + u"/peer.sqlite";
@@ -408,29 +419,19 @@ void registerAll(Club& club)
     const qint32 day = club.sheetDay.day;
 
     // Only the open is timed and counted: the set opened before is closed
-    // while the clock stands.
-    registerBenchmark(club, "openFileSet", 1, 10, [path](benchmark::State& state) {
+    // while the clock stands. A workstation opening the club again keeps its
+    // saved index orders; the first open saves them.
+    const QString savedOrders = club.savedOrders.path();
+    const auto openRepeatedly = [path](benchmark::State& state, const QString& savedOrderDirectory,
+                                       bool fromDisk) {
         std::optional<FileSet> opened;
         for (auto _ : state) {
             state.PauseTiming();
-            uncounted([&opened] { opened.emplace(); });
-            state.ResumeTiming();
-            if (opened->openFileSet(path)) {
-                state.SkipWithError("openFileSet failed");
-                break;
-            }
-            benchmark::DoNotOptimize(opened->teeIndex(2).data());
-        }
-        uncounted([&opened] { opened.reset(); });
-    });
-    // The first open of the morning: the files' pages are dropped from the
-    // page cache before each open, so the open reads them from the disk.
-    registerBenchmark(club, "openFileSet/coldCache", 1, 10, [path](benchmark::State& state) {
-        std::optional<FileSet> opened;
-        for (auto _ : state) {
-            state.PauseTiming();
-            uncounted([&opened] { opened.emplace(); });
-            const bool evicted = evictFromPageCache(path);
+            uncounted([&] {
+                opened.emplace();
+                opened->setSavedTeeOrder(SavedTeeOrder(savedOrderDirectory));
+            });
+            const bool evicted = !fromDisk || evictFromPageCache(path);
             state.ResumeTiming();
             if (!evicted || opened->openFileSet(path)) {
                 state.SkipWithError("openFileSet failed, or the files could not be dropped from the cache");
@@ -439,6 +440,20 @@ void registerAll(Club& club)
             benchmark::DoNotOptimize(opened->teeIndex(2).data());
         }
         uncounted([&opened] { opened.reset(); });
+    };
+    registerBenchmark(club, "openFileSet", 1, 10, [openRepeatedly, savedOrders](benchmark::State& state) {
+        openRepeatedly(state, savedOrders, false);
+    });
+    // Every index sorted: the open after another workstation booked on both
+    // courses, or the first open on this workstation.
+    registerBenchmark(club, "openFileSet/sorted", 1, 10, [openRepeatedly](benchmark::State& state) {
+        openRepeatedly(state, QString(), false);
+    });
+    // The first open of the morning: the files' pages are dropped from the
+    // page cache before each open, so the open reads them from the disk, and
+    // sorts every index.
+    registerBenchmark(club, "openFileSet/coldCache", 1, 10, [openRepeatedly](benchmark::State& state) {
+        openRepeatedly(state, QString(), true);
     });
     registerBenchmark(club, "buildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
         for (auto _ : state)

@@ -176,7 +176,7 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
     const auto loadCourse1 = [this, &course1Error] {
         course1Error = readTeeEntries(1, 1, m_tee[0].openedCount());
         if (!course1Error)
-            sortTeeIndex(m_teeIndex[0]);
+            sortFreshTeeIndex(1);
     };
     std::optional<std::thread> worker;
     try {
@@ -188,7 +188,7 @@ FileError FileSet::openFileSet(const QString& programDirectory, Access access)
     if (!error)
         error = buildMemberIndexes();
     if (!error)
-        sortTeeIndex(m_teeIndex[1]);
+        sortFreshTeeIndex(2);
     if (worker)
         worker->join();
     if (course1Error)
@@ -658,8 +658,21 @@ FileError FileSet::loadTeeIndex(int course, qint64 from, qint64 count)
         return error;
     // The entries known before are in order; only the new ones and those of
     // later days move.
-    sortTeeIndex(index, known);
+    if (known == 0 && from == 1)
+        sortFreshTeeIndex(course);
+    else
+        sortTeeIndex(index, known);
     return {};
+}
+
+void FileSet::sortFreshTeeIndex(int course)
+{
+    TeeIndex& index = m_teeIndex[slot(course)];
+    const QString& path = m_tee[slot(course)].path();
+    if (m_savedTeeOrder.restore(path, index))
+        return;
+    sortTeeIndex(index);
+    m_savedTeeOrder.save(path, index);
 }
 
 FileError FileSet::refreshTeeIndex(int course)

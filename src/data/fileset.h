@@ -5,6 +5,7 @@
 #include "data/indexes.h"
 #include "data/recordfile.h"
 #include "data/records.h"
+#include "data/savedteeorder.h"
 
 #include <QString>
 #include <array>
@@ -136,6 +137,9 @@ public:
     RecordFile& teeFile(int course) { return m_tee[slot(course)]; }
     qint64 teeCount(int course) const { return m_tee[slot(course)].count(); }
     const TeeIndex& teeIndex(int course) const { return m_teeIndex[slot(course)]; }
+    // Where the booking indexes' orders are kept between opens; set before
+    // the open (the user's cache folder unless set).
+    void setSavedTeeOrder(SavedTeeOrder savedOrder) { m_savedTeeOrder = std::move(savedOrder); }
     // Reads every booking of a course into its index afresh.
     [[nodiscard]] FileError buildTeeIndex(int course);
     // Takes into the index the records another workstation appended since the
@@ -252,6 +256,9 @@ private:
     // loadTeeIndex sorts them in as well.
     [[nodiscard]] FileError readTeeEntries(int course, qint64 from, qint64 count);
     [[nodiscard]] FileError loadTeeIndex(int course, qint64 from, qint64 count);
+    // Sorts a course's index just read whole from its file, or takes the
+    // order saved when the file last had the same days.
+    void sortFreshTeeIndex(int course);
     std::optional<qint32> recordOfCode(qint16 code) const;
 
     Access m_access = Access::ReadWrite;
@@ -272,6 +279,7 @@ private:
     bool m_membersStampSettled = false;
     std::vector<MemberNames> m_memberNames; // by record number - 1
     std::array<TeeIndex, 2> m_teeIndex;
+    SavedTeeOrder m_savedTeeOrder;
     // The generation of each file the last time this set looked at it, in the
     // order settings, members, bookings 1 and 2, events 1 and 2, carts.
     std::array<quint64, 7> m_seenGenerations{};
