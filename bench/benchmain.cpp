@@ -446,15 +446,13 @@ void registerAll(Club& club)
     });
     // Every index sorted: the open after another workstation booked on both
     // courses, or the first open on this workstation.
-    registerBenchmark(club, "openFileSet/sorted", 1, 10, [openRepeatedly](benchmark::State& state) {
-        openRepeatedly(state, QString(), false);
-    });
+    registerBenchmark(club, "openFileSet/sorted", 1, 10,
+                      [openRepeatedly](benchmark::State& state) { openRepeatedly(state, QString(), false); });
     // The first open of the morning: the files' pages are dropped from the
     // page cache before each open, so the open reads them from the disk, and
     // sorts every index.
-    registerBenchmark(club, "openFileSet/coldCache", 1, 10, [openRepeatedly](benchmark::State& state) {
-        openRepeatedly(state, QString(), true);
-    });
+    registerBenchmark(club, "openFileSet/coldCache", 1, 10,
+                      [openRepeatedly](benchmark::State& state) { openRepeatedly(state, QString(), true); });
     registerBenchmark(club, "buildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(files.buildTeeIndex(1));

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <unistd.h>
@@ -99,10 +99,11 @@ QString SavedTeeOrder::defaultDirectory()
 
 QString SavedTeeOrder::savedFilePath(const QString& bookingFilePath) const
 {
-    const QByteArray name = QCryptographicHash::hash(QFile::encodeName(QFileInfo(bookingFilePath).absoluteFilePath()),
-                                                     QCryptographicHash::Sha256)
-                                .toHex()
-                                .left(32);
+    const QByteArray name =
+        QCryptographicHash::hash(QFile::encodeName(QFileInfo(bookingFilePath).absoluteFilePath()),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
     return m_directory + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".order");
 }
 
@@ -121,8 +122,8 @@ bool SavedTeeOrder::restore(const QString& bookingFilePath, TeeIndex& index) con
     TeeIndex saved(words + 1);
     const ssize_t got = SystemCalls::readAt(fd, saved.data(), saved.size() * sizeof(TeeEntry), 0);
     SystemCalls::closeFile(fd);
-    if (got != static_cast<ssize_t>(words * sizeof(TeeEntry)) || wordAt(saved.data(), n) != tagWord()
-        || wordAt(saved.data(), n + 1) != n || wordAt(saved.data(), n + 2) != checksumOf(saved.data(), n + 2))
+    if (got != static_cast<ssize_t>(words * sizeof(TeeEntry)) || wordAt(saved.data(), n) != tagWord() ||
+        wordAt(saved.data(), n + 1) != n || wordAt(saved.data(), n + 2) != checksumOf(saved.data(), n + 2))
         return false;
 
     // Entry k of `index` is record k + 1. The saved order must hold every
@@ -164,13 +165,15 @@ void SavedTeeOrder::save(const QString& bookingFilePath, const TeeIndex& sorted)
     // thread or program sees the old order or the new one, never a part.
     static std::atomic<quint64> written{0};
     const QByteArray target = QFile::encodeName(savedFilePath(bookingFilePath));
-    const QByteArray aside = target + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(++written);
+    const QByteArray aside =
+        target + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(++written);
     const int fd = SystemCalls::openFile(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     const bool ok = writeWhole(fd, reinterpret_cast<const char*>(saved.data()),
                                static_cast<qint64>(words * sizeof(TeeEntry)));
-    if (SystemCalls::closeFile(fd) != 0 || !ok || SystemCalls::renameFile(aside.constData(), target.constData()) != 0) {
+    if (SystemCalls::closeFile(fd) != 0 || !ok ||
+        SystemCalls::renameFile(aside.constData(), target.constData()) != 0) {
         SystemCalls::unlinkFile(aside.constData());
         return;
     }

@@ -131,7 +131,8 @@ private slots:
                 QVERIFY(!files.rewriteBooking(1, 1500, booking));
             } else if (change == u"appended") {
                 qint32 number = 0;
-                QVERIFY(!files.appendBooking(1, TestClub::booking(makeDayNumber(2013, 4, 2), 420, 2), number));
+                QVERIFY(
+                    !files.appendBooking(1, TestClub::booking(makeDayNumber(2013, 4, 2), 420, 2), number));
             }
         }
         if (change == u"cut") {
@@ -256,7 +257,8 @@ private slots:
         FileSet files;
         files.setSavedTeeOrder(SavedTeeOrder(QString(), kMinimum));
         club.open(files);
-        QCOMPARE(recordsOf(files.teeIndex(1)), recordsOf(sortedFromFile(club.filePath(FileSet::teeFileName(1)))));
+        QCOMPARE(recordsOf(files.teeIndex(1)),
+                 recordsOf(sortedFromFile(club.filePath(FileSet::teeFileName(1)))));
     }
 };
 
