@@ -422,19 +422,28 @@ void registerAll(Club& club)
     // while the clock stands. A workstation opening the club again keeps its
     // saved index orders; the first open saves them.
     const QString savedOrders = club.savedOrders.path();
+    enum class Before { Nothing, OrdersOutOfDate, PagesDropped };
     const auto openRepeatedly = [path](benchmark::State& state, const QString& savedOrderDirectory,
-                                       bool fromDisk) {
+                                       Before before) {
         std::optional<FileSet> opened;
         for (auto _ : state) {
             state.PauseTiming();
+            bool ready = true;
             uncounted([&] {
                 opened.emplace();
                 opened->setSavedTeeOrder(SavedTeeOrder(savedOrderDirectory));
+                if (before == Before::OrdersOutOfDate) {
+                    // Each saved order a word short: read and turned down,
+                    // as after a booking on each course elsewhere.
+                    for (const QFileInfo& saved : QDir(savedOrderDirectory).entryInfoList(QDir::Files))
+                        ready = QFile::resize(saved.filePath(), saved.size() - 8) && ready;
+                }
             });
-            const bool evicted = !fromDisk || evictFromPageCache(path);
+            if (before == Before::PagesDropped)
+                ready = evictFromPageCache(path);
             state.ResumeTiming();
-            if (!evicted || opened->openFileSet(path)) {
-                state.SkipWithError("openFileSet failed, or the files could not be dropped from the cache");
+            if (!ready || opened->openFileSet(path)) {
+                state.SkipWithError("openFileSet failed, or the files could not be made ready");
                 break;
             }
             benchmark::DoNotOptimize(opened->teeIndex(2).data());
@@ -442,17 +451,20 @@ void registerAll(Club& club)
         uncounted([&opened] { opened.reset(); });
     };
     registerBenchmark(club, "openFileSet", 1, 10, [openRepeatedly, savedOrders](benchmark::State& state) {
-        openRepeatedly(state, savedOrders, false);
+        openRepeatedly(state, savedOrders, Before::Nothing);
     });
-    // Every index sorted: the open after another workstation booked on both
-    // courses, or the first open on this workstation.
+    // The open after another workstation booked on both courses: every index
+    // sorted, and its order saved again.
     registerBenchmark(club, "openFileSet/sorted", 1, 10,
-                      [openRepeatedly](benchmark::State& state) { openRepeatedly(state, QString(), false); });
+                      [openRepeatedly, savedOrders](benchmark::State& state) {
+                          openRepeatedly(state, savedOrders, Before::OrdersOutOfDate);
+                      });
     // The first open of the morning: the files' pages are dropped from the
     // page cache before each open, so the open reads them from the disk, and
-    // sorts every index.
-    registerBenchmark(club, "openFileSet/coldCache", 1, 10,
-                      [openRepeatedly](benchmark::State& state) { openRepeatedly(state, QString(), true); });
+    // sorts every index (no saved orders).
+    registerBenchmark(club, "openFileSet/coldCache", 1, 10, [openRepeatedly](benchmark::State& state) {
+        openRepeatedly(state, QString(), Before::PagesDropped);
+    });
     registerBenchmark(club, "buildTeeIndex/course1", 1, 10, [&files](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(files.buildTeeIndex(1));

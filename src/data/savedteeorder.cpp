@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <unistd.h>
@@ -17,50 +18,54 @@
 
 namespace {
 
-// A saved order is a row of eight-byte words in this machine's byte order (it
-// never leaves the machine): the entries as the index holds them, then the
-// tag, the number of entries and a checksum of the words before it. With the
-// entries first, the file is read straight into the index it becomes.
-constexpr char kTag[8] = {'B', 'R', 'T', 'O', 'R', 'D', '0', '2'};
-constexpr std::size_t kWordsAfter = 3;
+// A saved order is the entries as the index holds them, eight bytes each in
+// this machine's byte order (it never leaves the machine), followed by a
+// trailer. The trailer is read first: after another workstation booked, the
+// count there is no longer the file's, and the entries need not be read.
+struct Trailer
+{
+    quint64 tag = 0;
+    quint64 count = 0;
+    quint64 checksum = 0; // of the entries and the count
+};
+constexpr char kTag[8] = {'B', 'R', 'T', 'O', 'R', 'D', '0', '3'};
 static_assert(sizeof(TeeEntry) == 8, "entries are saved as they are held, one word each");
 
 // Saved orders not written for this long are dropped when another is saved:
 // most belong to folders no longer opened, and the rest cost one sort.
 constexpr qint64 kUnusedDays = 60;
 
-quint64 wordAt(const TeeEntry* words, std::size_t i)
+quint64 wordAt(const TeeEntry* entries, std::size_t i)
 {
     quint64 word;
-    std::memcpy(&word, static_cast<const void*>(words + i), sizeof word);
+    std::memcpy(&word, static_cast<const void*>(entries + i), sizeof word);
     return word;
 }
 
-void setWord(TeeEntry* words, std::size_t i, quint64 word)
+quint64 mixed(quint64 sum, quint64 word)
 {
-    std::memcpy(static_cast<void*>(words + i), &word, sizeof word);
+    sum ^= word;
+    return ((sum << 29) | (sum >> 35)) * 0xbf58476d1ce4e5b9ull;
 }
 
-// Four sums side by side, so that each word does not wait for the last.
-quint64 checksumOf(const TeeEntry* words, std::size_t count)
+// Of `count` entries and their count. Four sums side by side, so that each
+// entry does not wait for the last.
+quint64 checksumOf(const TeeEntry* entries, std::size_t count)
 {
-    std::array<quint64, 4> sums = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
-                                   0x27d4eb2f165667c5ull};
-    const auto add = [](quint64& sum, quint64 word) {
-        sum ^= word;
-        sum = ((sum << 29) | (sum >> 35)) * 0xbf58476d1ce4e5b9ull;
-    };
+    quint64 a = 0x9e3779b97f4a7c15ull;
+    quint64 b = 0xc2b2ae3d27d4eb4full;
+    quint64 c = 0x165667b19e3779f9ull;
+    quint64 d = 0x27d4eb2f165667c5ull;
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        for (std::size_t lane = 0; lane < 4; ++lane)
-            add(sums[lane], wordAt(words, i + lane));
+        a = mixed(a, wordAt(entries, i));
+        b = mixed(b, wordAt(entries, i + 1));
+        c = mixed(c, wordAt(entries, i + 2));
+        d = mixed(d, wordAt(entries, i + 3));
     }
     for (; i < count; ++i)
-        add(sums[0], wordAt(words, i));
-    quint64 sum = count;
-    for (const quint64 lane : sums)
-        add(sum, lane);
-    return sum;
+        a = mixed(a, wordAt(entries, i));
+    return mixed(mixed(mixed(mixed(mixed(count, a), b), c), d), count);
 }
 
 quint64 tagWord()
@@ -70,11 +75,12 @@ quint64 tagWord()
     return word;
 }
 
-bool writeWhole(int fd, const char* data, qint64 size)
+bool writeWhole(int fd, const char* data, qint64 size, qint64 offset)
 {
     qint64 done = 0;
     while (done < size) {
-        const ssize_t put = SystemCalls::writeAt(fd, data + done, static_cast<size_t>(size - done), done);
+        const ssize_t put =
+            SystemCalls::writeAt(fd, data + done, static_cast<size_t>(size - done), offset + done);
         if (put <= 0)
             return false;
         done += put;
@@ -116,14 +122,25 @@ bool SavedTeeOrder::restore(const QString& bookingFilePath, TeeIndex& index) con
                                          O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    // One read, of a word more than expected: a longer file is not an order
-    // of this index. A read cut short for any reason only means a sort.
-    const std::size_t words = n + kWordsAfter;
-    TeeIndex saved(words + 1);
-    const ssize_t got = SystemCalls::readAt(fd, saved.data(), saved.size() * sizeof(TeeEntry), 0);
+    // A byte more than the trailer: a longer file is not an order of this
+    // index. A read cut short for any reason only means a sort.
+    const auto entryBytes = static_cast<off_t>(n * sizeof(TeeEntry));
+    std::array<char, sizeof(Trailer) + 1> trailerBytes;
+    Trailer trailer;
+    TeeIndex saved;
+    bool read = SystemCalls::readAt(fd, trailerBytes.data(), trailerBytes.size(), entryBytes) ==
+                static_cast<ssize_t>(sizeof trailer);
+    if (read) {
+        std::memcpy(&trailer, trailerBytes.data(), sizeof trailer);
+        read = trailer.tag == tagWord() && trailer.count == n;
+    }
+    if (read) {
+        saved.resize(n);
+        read = SystemCalls::readAt(fd, saved.data(), static_cast<size_t>(entryBytes), 0) == entryBytes &&
+               checksumOf(saved.data(), n) == trailer.checksum;
+    }
     SystemCalls::closeFile(fd);
-    if (got != static_cast<ssize_t>(words * sizeof(TeeEntry)) || wordAt(saved.data(), n) != tagWord() ||
-        wordAt(saved.data(), n + 1) != n || wordAt(saved.data(), n + 2) != checksumOf(saved.data(), n + 2))
+    if (!read)
         return false;
 
     // Entry k of `index` is record k + 1. The saved order must hold every
@@ -144,7 +161,6 @@ bool SavedTeeOrder::restore(const QString& bookingFilePath, TeeIndex& index) con
             index[k].recordNumber = static_cast<qint32>(k + 1);
         return false;
     }
-    saved.resize(n);
     index.swap(saved);
     return true;
 }
@@ -152,32 +168,33 @@ bool SavedTeeOrder::restore(const QString& bookingFilePath, TeeIndex& index) con
 void SavedTeeOrder::save(const QString& bookingFilePath, const TeeIndex& sorted) const
 {
     const std::size_t n = sorted.size();
-    if (m_directory.isEmpty() || n < m_minimumEntries || !QDir().mkpath(m_directory))
+    if (m_directory.isEmpty() || n < m_minimumEntries)
         return;
-    const std::size_t words = n + kWordsAfter;
-    TeeIndex saved(sorted);
-    saved.resize(words);
-    setWord(saved.data(), n, tagWord());
-    setWord(saved.data(), n + 1, n);
-    setWord(saved.data(), n + 2, checksumOf(saved.data(), n + 2));
+    const Trailer trailer{tagWord(), n, checksumOf(sorted.data(), n)};
 
-    // Written aside and renamed into place, so that a reader on another
-    // thread or program sees the old order or the new one, never a part.
-    static std::atomic<quint64> written{0};
+    // Written over in place: renaming a new file over the old one makes
+    // the file system flush it at once, which costs more than a sort. A
+    // reader in the middle of the write sees part of each, which the
+    // checksum turns down: that open sorts.
     const QByteArray target = QFile::encodeName(savedFilePath(bookingFilePath));
-    const QByteArray aside =
-        target + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(++written);
-    const int fd = SystemCalls::openFile(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    int fd = SystemCalls::openFile(target.constData(), kFlags, 0600);
+    if (fd < 0 && errno == ENOENT && QDir().mkpath(m_directory))
+        fd = SystemCalls::openFile(target.constData(), kFlags, 0600);
     if (fd < 0)
         return;
-    const bool ok = writeWhole(fd, reinterpret_cast<const char*>(saved.data()),
-                               static_cast<qint64>(words * sizeof(TeeEntry)));
-    if (SystemCalls::closeFile(fd) != 0 || !ok ||
-        SystemCalls::renameFile(aside.constData(), target.constData()) != 0) {
-        SystemCalls::unlinkFile(aside.constData());
-        return;
-    }
+    const auto entryBytes = static_cast<qint64>(n * sizeof(TeeEntry));
+    const bool whole = writeWhole(fd, reinterpret_cast<const char*>(sorted.data()), entryBytes, 0) &&
+                       writeWhole(fd, reinterpret_cast<const char*>(&trailer), sizeof trailer, entryBytes) &&
+                       SystemCalls::truncateFile(fd, entryBytes + qint64(sizeof trailer)) == 0;
+    SystemCalls::closeFile(fd);
+    if (!whole)
+        SystemCalls::unlinkFile(target.constData());
 
+    // Once a run of the program is enough to keep the folder small.
+    static std::atomic_flag pruned = ATOMIC_FLAG_INIT;
+    if (pruned.test_and_set())
+        return;
     const QDateTime unusedBefore = QDateTime::currentDateTime().addDays(-kUnusedDays);
     const QFileInfoList kept = QDir(m_directory).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : kept) {

@@ -3,12 +3,12 @@
 #include "data/savedteeorder.h"
 #include "support/testfiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 namespace {
 
@@ -38,10 +38,18 @@ TeeIndex sortedFromFile(const QString& path)
     return index;
 }
 
-ino_t inodeOf(const QString& path)
+QByteArray contentsOf(const QString& path)
 {
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Dates a file back a year: a write after this moves the date to now.
+bool dateBack(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addDays(-365), QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -88,13 +96,14 @@ private slots:
             QCOMPARE(recordsOf(files.teeIndex(1)), recordsOf(expected));
         }
         QVERIFY(QFileInfo::exists(savedPath));
-        const ino_t written = inodeOf(savedPath);
+        QVERIFY(dateBack(savedPath));
+        const QDateTime written = QFileInfo(savedPath).lastModified();
 
         FileSet again;
         again.setSavedTeeOrder(keptIn(kept));
         club.open(again);
         QCOMPARE(recordsOf(again.teeIndex(1)), recordsOf(expected));
-        QCOMPARE(inodeOf(savedPath), written); // taken, not sorted and saved again
+        QCOMPARE(QFileInfo(savedPath).lastModified(), written); // taken, not sorted and saved again
         // The second course has no bookings and nothing is kept for it.
         QVERIFY(!QFileInfo::exists(keptIn(kept).savedFilePath(club.filePath(FileSet::teeFileName(2)))));
     }
@@ -150,8 +159,8 @@ private slots:
             QCOMPARE(file.write(reversed), reversed.size());
         }
         const QString savedPath = keptIn(kept).savedFilePath(bookingPath);
-        const ino_t before = inodeOf(savedPath);
-        QVERIFY(before != 0);
+        const QByteArray before = contentsOf(savedPath);
+        QVERIFY(!before.isEmpty());
 
         FileSet files;
         files.setSavedTeeOrder(keptIn(kept));
@@ -159,7 +168,7 @@ private slots:
         const TeeIndex expected = sortedFromFile(bookingPath);
         QCOMPARE(recordsOf(files.teeIndex(1)), recordsOf(expected));
         // Sorted afresh and kept for the next open.
-        QVERIFY(inodeOf(savedPath) != before);
+        QVERIFY(contentsOf(savedPath) != before);
         FileSet again;
         again.setSavedTeeOrder(keptIn(kept));
         club.open(again);
