@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,8 +30,9 @@ struct Trailer
 constexpr char kTag[8] = {'B', 'R', 'T', 'O', 'R', 'D', '0', '3'};
 static_assert(sizeof(TeeEntry) == 8, "entries are saved as they are held, one word each");
 
-// Saved orders not written for this long are dropped when another is saved:
-// most belong to folders no longer opened, and the rest cost one sort.
+// Saved orders not written for this long are dropped by the first save of a
+// run of the program: most belong to folders no longer opened, and the rest
+// cost one sort.
 constexpr qint64 kUnusedDays = 60;
 
 quint64 wordAt(const TeeEntry* entries, std::size_t i)
