@@ -173,9 +173,9 @@ void SavedTeeOrder::save(const QString& bookingFilePath, const TeeIndex& sorted)
     const Trailer trailer{tagWord(), n, checksumOf(sorted.data(), n)};
 
     // Written over in place: renaming a new file over the old one makes
-    // the file system flush it at once, which costs more than a sort. A
-    // reader in the middle of the write sees part of each, which the
-    // checksum turns down: that open sorts.
+    // ext4 flush it at once, several times the cost of the write. A reader
+    // in the middle of the write sees part of each, which the checksum turns
+    // down: that open sorts.
     const QByteArray target = QFile::encodeName(savedFilePath(bookingFilePath));
     constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
     int fd = SystemCalls::openFile(target.constData(), kFlags, 0600);
