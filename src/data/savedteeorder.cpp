@@ -1,5 +1,6 @@
 #include "data/savedteeorder.h"
 
+#include "data/recordfile.h"
 #include "data/systemcalls.h"
 
 #include <QCryptographicHash>
@@ -73,19 +74,6 @@ quint64 tagWord()
     quint64 word;
     std::memcpy(&word, kTag, sizeof word);
     return word;
-}
-
-bool writeWhole(int fd, const char* data, qint64 size, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t put =
-            SystemCalls::writeAt(fd, data + done, static_cast<size_t>(size - done), offset + done);
-        if (put <= 0)
-            return false;
-        done += put;
-    }
-    return true;
 }
 
 } // namespace
@@ -184,9 +172,10 @@ void SavedTeeOrder::save(const QString& bookingFilePath, const TeeIndex& sorted)
     if (fd < 0)
         return;
     const auto entryBytes = static_cast<qint64>(n * sizeof(TeeEntry));
-    const bool whole = writeWhole(fd, reinterpret_cast<const char*>(sorted.data()), entryBytes, 0) &&
-                       writeWhole(fd, reinterpret_cast<const char*>(&trailer), sizeof trailer, entryBytes) &&
-                       SystemCalls::truncateFile(fd, entryBytes + qint64(sizeof trailer)) == 0;
+    const bool whole =
+        RecordFile::writeAllAt(fd, reinterpret_cast<const char*>(sorted.data()), entryBytes, 0) &&
+        RecordFile::writeAllAt(fd, reinterpret_cast<const char*>(&trailer), sizeof trailer, entryBytes) &&
+        SystemCalls::truncateFile(fd, entryBytes + qint64(sizeof trailer)) == 0;
     SystemCalls::closeFile(fd);
     if (!whole)
         SystemCalls::unlinkFile(target.constData());

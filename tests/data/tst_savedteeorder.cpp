@@ -26,22 +26,13 @@ std::vector<qint32> recordsOf(const TeeIndex& index)
 // The index a sort of the booking file's records in file order gives.
 TeeIndex sortedFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = fileBytes(path);
     TeeIndex index;
     for (qint64 at = 0; at + TeeTimeRecord::kLength <= bytes.size(); at += TeeTimeRecord::kLength)
         index.push_back({static_cast<qint32>(at / TeeTimeRecord::kLength) + 1,
                          RecordCodec::getI32(bytes.constData() + at + TeeTimeRecord::kDayOffset)});
     sortTeeIndex(index);
     return index;
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Dates a file back a year: a write after this moves the date to now.
@@ -76,6 +67,13 @@ private:
 
     static SavedTeeOrder keptIn(const QTemporaryDir& dir) { return SavedTeeOrder(dir.path(), kMinimum); }
 
+    // Opens the club's file set with its orders kept in `kept`.
+    static void openKeeping(const TestClub& club, const QTemporaryDir& kept, FileSet& files)
+    {
+        files.setSavedTeeOrder(keptIn(kept));
+        club.open(files);
+    }
+
 private slots:
     // The first open sorts and keeps the order; the next open of the unchanged
     // file takes it without writing it again, and has the same index.
@@ -91,8 +89,7 @@ private slots:
         const QString savedPath = keptIn(kept).savedFilePath(bookingPath);
         {
             FileSet files;
-            files.setSavedTeeOrder(keptIn(kept));
-            club.open(files);
+            openKeeping(club, kept, files);
             QCOMPARE(recordsOf(files.teeIndex(1)), recordsOf(expected));
         }
         QVERIFY(QFileInfo::exists(savedPath));
@@ -100,8 +97,7 @@ private slots:
         const QDateTime written = QFileInfo(savedPath).lastModified();
 
         FileSet again;
-        again.setSavedTeeOrder(keptIn(kept));
-        club.open(again);
+        openKeeping(club, kept, again);
         QCOMPARE(recordsOf(again.teeIndex(1)), recordsOf(expected));
         QCOMPARE(QFileInfo(savedPath).lastModified(), written); // taken, not sorted and saved again
         // The second course has no bookings and nothing is kept for it.
@@ -127,8 +123,7 @@ private slots:
         const QString bookingPath = club.filePath(FileSet::teeFileName(1));
         {
             FileSet files;
-            files.setSavedTeeOrder(keptIn(kept));
-            club.open(files);
+            openKeeping(club, kept, files);
             if (change == u"moved") {
                 // Record 1500 to the day of record 10: the count stays the same.
                 TeeTimeRecord booking;
@@ -148,30 +143,26 @@ private slots:
             QVERIFY(QFile::resize(bookingPath, qint64(kBookings - 1) * TeeTimeRecord::kLength));
         } else if (change == u"replaced") {
             // The same number of records, the days in the other order.
-            QFile file(bookingPath);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QByteArray bytes = file.readAll();
-            file.close();
+            const QByteArray bytes = fileBytes(bookingPath);
             QByteArray reversed;
             for (qint64 at = bytes.size() - TeeTimeRecord::kLength; at >= 0; at -= TeeTimeRecord::kLength)
                 reversed += bytes.mid(at, TeeTimeRecord::kLength);
+            QFile file(bookingPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(reversed), reversed.size());
         }
         const QString savedPath = keptIn(kept).savedFilePath(bookingPath);
-        const QByteArray before = contentsOf(savedPath);
+        const QByteArray before = fileBytes(savedPath);
         QVERIFY(!before.isEmpty());
 
         FileSet files;
-        files.setSavedTeeOrder(keptIn(kept));
-        club.open(files);
+        openKeeping(club, kept, files);
         const TeeIndex expected = sortedFromFile(bookingPath);
         QCOMPARE(recordsOf(files.teeIndex(1)), recordsOf(expected));
         // Sorted afresh and kept for the next open.
-        QVERIFY(contentsOf(savedPath) != before);
+        QVERIFY(fileBytes(savedPath) != before);
         FileSet again;
-        again.setSavedTeeOrder(keptIn(kept));
-        club.open(again);
+        openKeeping(club, kept, again);
         QCOMPARE(recordsOf(again.teeIndex(1)), recordsOf(expected));
     }
 
