@@ -120,6 +120,7 @@ struct DayOnFile
     bool memberBooked = false;             // the member holds another booking this day
     int amTwosomes = 0;                    // twosomes other than the one being changed
     int pmTwosomes = 0;
+    int otherCarts = 0; // carts of the active bookings other than the one being changed
 };
 
 FileError readDay(const FileSet& files, const BookingRequest& request, int time, DayOnFile& day)
@@ -137,6 +138,7 @@ FileError readDay(const FileSet& files, const BookingRequest& request, int time,
         }
         day.timeTaken = day.timeTaken || booking.teeTime == time;
         day.memberBooked = day.memberBooked || booking.memberCode == request.memberCode;
+        day.otherCarts += booking.carts;
         if (booking.players == 2)
             ++(isMorning(booking.teeTime) ? day.amTwosomes : day.pmTwosomes);
     }
@@ -150,18 +152,53 @@ struct Counted
     int memberClass = 0;
 };
 
+// A change at the desk writes the names the boxes show. The joining rules
+// of the members' terminal (the joiner's own name goes into the group) would
+// put the booker's name over a player the operator typed. The booking stays
+// the booker's whoever is chosen under Member/Guest.
+void fillDeskChange(TeeTimeRecord& booking, const BookingRequest& request, const MemberRecord& current,
+                    bool guestEntry, bool guestBooking)
+{
+    const bool sameMember = booking.memberCode == request.memberCode;
+    if (guestBooking) {
+        // The guest frame shows a guest booking's names and cards only while
+        // the guest entry is chosen.
+        if (guestEntry)
+            takeGuestNames(booking, request);
+        return;
+    }
+    if (request.lastNamesShown) {
+        booking.name2 = request.lastNames[0];
+        booking.name3 = request.lastNames[1];
+        booking.name4 = request.lastNames[2];
+        return;
+    }
+    // A club that keeps no names of a group: another member chosen to join
+    // a group is named in it; nothing else changes a name no box shows.
+    if (sameMember || guestEntry)
+        return;
+    if (booking.players == 2 && request.players == 4)
+        booking.name3 = trimBlanks(current.lastName);
+    else if (booking.players == 3 && request.players == 4)
+        booking.name4 = trimBlanks(current.lastName);
+}
+
 // The filling step of a change. Returns a refusal when the change must not be written.
 std::optional<BookingAnswer> fillChange(TeeTimeRecord& booking, const BookingRequest& request,
                                         const MemberRecord& current, const CourseSettings& course,
-                                        bool guestEntry)
+                                        bool guestEntry, bool guestBooking)
 {
     const int old = booking.players;
     const int players = request.players;
     const bool ownBooking = booking.memberCode == request.memberCode;
+    if (!request.memberEntry) {
+        fillDeskChange(booking, request, current, guestEntry, guestBooking);
+        return std::nullopt;
+    }
     const auto refuseReplace = [] {
         return refuse(Shown::Warning, QStringLiteral("Cannot replace other member's tee-time!"), 1);
     };
-    if (request.memberEntry && !ownBooking) {
+    if (!ownBooking) {
         // At the members' terminal the guest entry manages guest bookings only,
         // and a member joins another member's group only at its own time.
         if (guestEntry || booking.teeTime != *request.time)
@@ -181,19 +218,14 @@ std::optional<BookingAnswer> fillChange(TeeTimeRecord& booking, const BookingReq
     }
     if (old == 3 && players == 4) {
         // A single joins a threesome.
-        if (request.memberEntry && course.allowSingleWithThree.isNo())
+        if (course.allowSingleWithThree.isNo())
             return note(QStringLiteral("Grouping single with 3-some not allowed!"), 1);
         booking.name4 = trimBlanks(current.lastName);
         return std::nullopt;
     }
-    if (request.memberEntry) {
-        if (!ownBooking)
-            return refuseReplace();
-        return std::nullopt; // the member's own reservation keeps its names
-    }
-    if (players < old)
-        takeMemberNames(booking, current, request);
-    return std::nullopt;
+    if (!ownBooking)
+        return refuseReplace();
+    return std::nullopt; // the member's own reservation keeps its names
 }
 
 } // namespace
@@ -205,11 +237,11 @@ std::optional<QString> cartsRefusal(int carts, int held, bool memberLimit, int c
     if (memberLimit && carts > kMemberCartLimit)
         return QStringLiteral("Members may book at most %1 carts").arg(kMemberCartLimit);
     // The carts the booking holds are counted in the figure already.
-    if (cartsLeft == 0) {
-        return held == 0 ? QStringLiteral("No carts available")
-                         : QStringLiteral("No carts available: at most %1 for this tee-time").arg(held);
-    }
-    return std::nullopt;
+    if (carts - held <= cartsLeft)
+        return std::nullopt;
+    const int most = held + std::max(0, cartsLeft);
+    return most == 0 ? QStringLiteral("No carts available")
+                     : QStringLiteral("No carts available: at most %1 for this tee-time").arg(most);
 }
 
 void countInStatistics(SettingsRecord& settings, int course, qint32 day, int memberClass, int players,
@@ -236,16 +268,17 @@ namespace {
 std::optional<BookingAnswer> entryRefusal(const FileSet& files, const BookingRequest& request)
 {
     const SettingsRecord& settings = files.settings();
+    // Each refusal names the box to put right.
     if (!request.time)
-        return beep();
+        return note(QStringLiteral("Select a Time and Enter Players"), 1);
     if (!request.memberEntry && request.memberBoxCode < 1)
-        return beep();
+        return note(QStringLiteral("Choose a member or the guest entry under Member/Guest"), 1);
     if (request.memberEntry) {
         if (auto refusal = restrictedRowRefusal(request))
             return refusal;
     }
     if (request.players > 4 || request.players <= 0) {
-        BookingAnswer answer = beep();
+        BookingAnswer answer = note(QStringLiteral("Enter 1 to 4 under # Players"), 1);
         answer.clearPlayers = true;
         answer.focus = BookingAnswer::Focus::Players;
         return answer;
@@ -285,13 +318,22 @@ BookingAnswer changedElsewhere()
     return answer;
 }
 
-// The carts asked for, against what the booking holds on file now.
-std::optional<BookingAnswer> refusedCarts(const FileSet& files, const BookingRequest& request, int held)
+// The carts asked for, against what the booking holds on file now and what
+// the course has left on the day as the files hold it now: the figure on the
+// screen may be another course's or out of date.
+std::optional<BookingAnswer> refusedCarts(FileSet& files, const BookingRequest& request, const DayOnFile& day,
+                                          int held)
 {
     if (!request.cartsInUse || !files.settings().course(request.course).allowCarts.isYes())
         return std::nullopt;
+    if (request.carts <= held)
+        return std::nullopt;
+    int freeForBooking = 0;
+    if (const FileError error =
+            cartsFreeOnFile(files, request.course, request.day, day.otherCarts, freeForBooking))
+        return fileFailure(error);
     const bool memberLimit = request.memberCode != files.settings().guestNumber;
-    const auto refusal = cartsRefusal(request.carts, held, memberLimit, request.cartsLeft);
+    const auto refusal = cartsRefusal(request.carts, held, memberLimit, freeForBooking - held);
     if (!refusal)
         return std::nullopt;
     BookingAnswer answer = note(*refusal, 1);
@@ -336,12 +378,14 @@ struct SaveContext
     bool memberRules = false; // member entry, and not the guest entry
 };
 
-BookingAnswer writtenAnswer(const BookingRequest& request, qint32 recordNumber)
+BookingAnswer writtenAnswer(qint32 recordNumber)
 {
     BookingAnswer answer;
     answer.written = true;
     answer.rebuild = true;
-    answer.hideNote = request.memberEntry;
+    // A note the entry met on the way (carts refused, a restricted row) is
+    // answered by the save.
+    answer.hideNote = true;
     answer.recordNumber = recordNumber;
     return answer;
 }
@@ -359,14 +403,14 @@ BookingAnswer appendNew(FileSet& files, const SaveContext& context, const DayOnF
     }
     if (day.timeTaken)
         return timeReserved();
-    if (auto refusal = refusedCarts(files, request, 0))
+    if (auto refusal = refusedCarts(files, request, day, 0))
         return *refusal;
     qint32 number = 0;
     if (const FileError error = files.appendBooking(
             request.course, newReservation(request, context.member, context.guestEntry), number))
         return fileFailure(error);
     counted = {request.players, request.carts, context.member.memberClass};
-    return writtenAnswer(request, number);
+    return writtenAnswer(number);
 }
 
 // Save step 9: a change of the selected reservation, which may move it to the
@@ -390,14 +434,16 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
     }
     if (booking.teeTime != time && day.timeTaken)
         return timeReserved();
-    if (auto refusal = refusedCarts(files, request, booking.carts))
+    if (auto refusal = refusedCarts(files, request, day, booking.carts))
         return *refusal;
     // A member joining a group counts under his own class; otherwise the group
     // keeps the class its booking carries.
     const bool join = context.memberRules && booking.memberCode != request.memberCode;
     counted = {request.players - booking.players, request.carts - booking.carts,
                join ? context.member.memberClass : booking.memberClass};
-    if (auto refusal = fillChange(booking, request, context.member, context.course, context.guestEntry))
+    const bool guestBooking = booking.memberCode == files.settings().guestNumber;
+    if (auto refusal =
+            fillChange(booking, request, context.member, context.course, context.guestEntry, guestBooking))
         return *refusal;
     booking.players = static_cast<qint16>(request.players);
     booking.carts = static_cast<qint16>(request.carts);
@@ -406,7 +452,7 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
     booking.status.setCancelled(false);
     if (const FileError error = files.rewriteBooking(request.course, request.editRecord, booking))
         return fileFailure(error);
-    return writtenAnswer(request, request.editRecord);
+    return writtenAnswer(request.editRecord);
 }
 
 } // namespace
@@ -500,7 +546,7 @@ BookingAnswer cancelReservation(FileSet& files, const BookingRequest& request)
     BookingAnswer answer;
     answer.written = true;
     answer.beeps = beeps;
-    answer.hideNote = request.memberEntry;
+    answer.hideNote = true;
     answer.rebuild = true;
     answer.recordNumber = request.editRecord;
     // The count of the member who made the booking goes down, whoever cancels it.

@@ -33,8 +33,8 @@ struct BookingRequest
     // and emptied it (so the save refuses them again, never stores the 0).
     int carts = 0;
     bool cartsInUse = false;          // the carts box is on the screen for the course
-    int cartsLeft = 0;                // the carts figure the screen shows
     std::array<QString, 3> lastNames; // players 2 to 4, trimmed
+    bool lastNamesShown = false;      // the boxes of players 2 to 4 are on the screen
     std::array<QString, 6> guest;     // guest names 1, 2, card 1, names 3, 4, card 2, trimmed
     bool nineHole = false;
     qint16 memberBoxCode = 0; // operator entry: the code in the member/guest box, 0 = none
@@ -69,8 +69,9 @@ struct BookingAnswer
 // The carts a booking may be given, where the course rents carts: keeping or
 // giving back what it holds (`held`, 0 for a new booking) is always allowed;
 // more is refused beyond kMemberCartLimit for a member (`memberLimit`: not the
-// guest entry), and at all while the day has no cart left. None when allowed;
-// otherwise the note that says what is.
+// guest entry), and beyond what the day has left (`cartsLeft`, the figure with
+// the held carts counted as booked). None when allowed; otherwise the note
+// that says what is.
 std::optional<QString> cartsRefusal(int carts, int held, bool memberLimit, int cartsLeft);
 
 // Save of the request's course.

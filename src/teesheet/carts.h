@@ -15,6 +15,12 @@ struct SheetState;
 [[nodiscard]] FileError cartsFigure(FileSet& files, int course, qint32 sheetDay, const SheetState& state,
                                     int& figure);
 
+// The same figure as the files hold it now, for a check made under the booking
+// file's lock: `bookedCarts` are the carts of the day's active bookings that
+// count, the day's events are read from the course's event file.
+[[nodiscard]] FileError cartsFreeOnFile(FileSet& files, int course, qint32 sheetDay, int bookedCarts,
+                                        int& figure);
+
 // Members may take at most this many carts with a tee time.
 constexpr int kMemberCartLimit = 2;
 

@@ -66,6 +66,7 @@ public:
         r.players = numericValue(players);
         r.memberCode = code;
         r.memberBoxCode = code;
+        r.lastNamesShown = code != kGuest && files.settings().course1.namesInFoursome.isYes();
         const TeeSheet sheet = buildTeeSheet(files, course, kDay, {files.settings().entryMode.mode(), code});
         r.memberHasBooking = sheet.state.memberHasBooking;
         for (const SheetRow& row : sheet.rows) {
@@ -90,6 +91,8 @@ public:
                 if (row.recordNumber && b.memberCode == kGuest)
                     r.guest = {b.name1.trimmed(), b.name2.trimmed(), b.card1.trimmed(),
                                b.name3.trimmed(), b.name4.trimmed(), b.card2.trimmed()};
+                else if (row.recordNumber)
+                    r.lastNames = {b.name2.trimmed(), b.name3.trimmed(), b.name4.trimmed()};
             }
         }
         return r;
@@ -176,7 +179,8 @@ private slots:
 
         QTest::newRow("no time") << "M"
                                  << ""
-                                 << "4" << none << false << true << 0 << 0 << false << nothing << "" << 1;
+                                 << "4" << none << false << true << 0 << 0 << false << note
+                                 << "Select a Time and Enter Players" << 1;
         QTest::newRow("restricted row")
             << "M"
             << "08:00"
@@ -187,11 +191,12 @@ private slots:
                                    << restrictedTime << 0;
         QTest::newRow("no players") << "M"
                                     << "08:00"
-                                    << "" << none << false << true << 0 << 0 << false << nothing << "" << 1;
+                                    << "" << none << false << true << 0 << 0 << false << note
+                                    << "Enter 1 to 4 under # Players" << 1;
         QTest::newRow("five players")
             << "M"
             << "08:00"
-            << "5" << none << false << true << 0 << 0 << false << nothing << "" << 1;
+            << "5" << none << false << true << 0 << 0 << false << note << "Enter 1 to 4 under # Players" << 1;
         QTest::newRow("one per day") << "M"
                                      << "08:00"
                                      << "4" << none << true << true << 0 << 0 << false << note << onePerDay
@@ -397,8 +402,9 @@ private slots:
 
     void operatorCutsAGroup()
     {
-        // The operator's change to fewer players names the group afresh from the boxes.
+        // The operator's change names the group from the boxes, whatever the count.
         Club club(QStringLiteral("C"));
+        club.settings.course1.namesInFoursome.set(true);
         FileSet& files = club.open();
         BookingRequest r = club.request(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
         r.lastNames = {QStringLiteral("FALDO"), QStringLiteral("WATSON"), QStringLiteral("LYLE")};
@@ -411,11 +417,24 @@ private slots:
         QCOMPARE(b.name2.trimmed(), QStringLiteral("WOOSNAM"));
         QCOMPARE(b.name3.trimmed(), QString());
         QCOMPARE(club.rounds(0), 2);
-        // More players keep the names the booking has.
+        // More players: the name typed for the new player is saved, never the
+        // booker's own in its place.
         r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("3"));
-        r.lastNames = {QStringLiteral("IGNORED"), QString(), QString()};
+        r.lastNames[1] = QStringLiteral("ANDERSEN");
         QVERIFY(saveReservation(files, r).written);
-        QCOMPARE(club.bookingAt(480).name2.trimmed(), QStringLiteral("WOOSNAM"));
+        b = club.bookingAt(480);
+        QCOMPARE(b.name1.trimmed(), QStringLiteral("PALMER"));
+        QCOMPARE(b.name2.trimmed(), QStringLiteral("WOOSNAM"));
+        QCOMPARE(b.name3.trimmed(), QStringLiteral("ANDERSEN"));
+        // Where no box shows the names, a change keeps them as they are.
+        r = club.change(kPalmer, QStringLiteral("08:00"), QStringLiteral("4"));
+        r.lastNamesShown = false;
+        r.lastNames = {};
+        QVERIFY(saveReservation(files, r).written);
+        b = club.bookingAt(480);
+        QCOMPARE(b.players, qint16(4));
+        QCOMPARE(b.name3.trimmed(), QStringLiteral("ANDERSEN"));
+        QCOMPARE(b.name4.trimmed(), QString());
     }
 
     // The operator puts a single of another class into a threesome where
@@ -787,6 +806,57 @@ private slots:
         QCOMPARE(figure(files, 1, currentDay().dayNumber, {}), 20);
         QCOMPARE(addCart(files, 1, currentDay().dayNumber).addedToday, qint16(1));
         QCOMPARE(readCartsOf(files).addedCartsDay(1), currentDay().dayNumber);
+    }
+
+    // The carts a save may give are counted from the course's files under the
+    // booking file's lock, whatever figure the screen showed: the fleet and
+    // today's added carts, less the other bookings and the day's events.
+    void cartsAreCheckedAgainstTheCoursesFiles_data()
+    {
+        QTest::addColumn<int>("course");
+        QTest::addColumn<int>("carts");
+        QTest::addColumn<QString>("refusal");
+        // Course 1: 9 carts, 4 booked, a tournament with 3: 2 left. Course 2: 8 of 8 booked.
+        QTest::newRow("two of two left") << 1 << 2 << "";
+        QTest::newRow("three of two left") << 1 << 3 << "No carts available: at most 2 for this tee-time";
+        QTest::newRow("none left") << 2 << 1 << "No carts available";
+        QTest::newRow("no carts asked") << 2 << 0 << "";
+    }
+    void cartsAreCheckedAgainstTheCoursesFiles()
+    {
+        QFETCH(int, course);
+        QFETCH(int, carts);
+        QFETCH(QString, refusal);
+        Club club(QStringLiteral("C"));
+        club.settings.course1.cartsAvailable = 9;
+        club.settings.course2.cartsAvailable = 8;
+        RestrictionRecord cup;
+        cup.day = kDay;
+        cup.slotStart[0] = 600;
+        cup.slotEnd[0] = 660;
+        cup.slotCarts[0] = 3;
+        club.folder.appendRestriction(1, cup);
+        FileSet& files = club.open();
+        TeeTimeRecord four = TestClub::booking(kDay, 420, 4, kGuest, QStringLiteral("WOODS"));
+        four.carts = 4;
+        QVERIFY(appendBookingOf(files, 1, four) > 0);
+        four.carts = 8;
+        QVERIFY(appendBookingOf(files, 2, four) > 0);
+        BookingRequest r = club.request(kGuest, QStringLiteral("08:00"), QStringLiteral("4"), course);
+        r.guest[0] = QStringLiteral("COX");
+        r.cartsInUse = true;
+        r.carts = carts;
+        const BookingAnswer a = saveReservation(files, r);
+        QCOMPARE(a.message, refusal);
+        QCOMPARE(a.written, refusal.isEmpty());
+        QCOMPARE(club.bookingAt(480, course).carts, qint16(refusal.isEmpty() ? carts : 0));
+        // A change keeps what it holds however full the day is.
+        if (refusal.isEmpty() && carts > 0) {
+            BookingRequest kept = club.change(kGuest, QStringLiteral("08:00"), QStringLiteral("3"), course);
+            kept.cartsInUse = true;
+            QVERIFY(saveReservation(files, kept).written);
+            QCOMPARE(club.bookingAt(480, course).carts, qint16(carts));
+        }
     }
 
     void twoWorkstationsSavingOneTime()
