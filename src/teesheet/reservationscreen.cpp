@@ -84,8 +84,6 @@ void ReservationScreen::open()
     setWindowTitle(QStringLiteral("Tee Time Reservation For ") + longDateText(m_visit.day));
     for (int course : {1, 2})
         m_coursePanels[slot(course)]->setText(trimTrailingBlanks(settings.courseName(course)));
-    if (!settings.course1.allowCarts.isYes() && !settings.course2.allowCarts.isYes())
-        hideCartControls();
     resetGrid(1);
     resetGrid(2);
     markUnchanged();
@@ -147,6 +145,12 @@ void ReservationScreen::openForOperator()
 void ReservationScreen::setCurrentCourse(int course)
 {
     m_course = course;
+    // The carts figure and the carts box are the current course's, however
+    // the course came to be current: a click, Enter or the arrows in its
+    // sheet, or Tab into it.
+    showCartControls(m_files.settings().course(course).allowCarts.isYes());
+    if (!m_cartsHidden)
+        updateCartsFigure(course);
     for (int c : {1, 2}) {
         QLabel* panel = m_coursePanels[slot(c)];
         QPalette palette = panel->palette();
@@ -157,12 +161,12 @@ void ReservationScreen::setCurrentCourse(int course)
     }
 }
 
-void ReservationScreen::hideCartControls()
+void ReservationScreen::showCartControls(bool shown)
 {
-    m_cartsHidden = true;
+    m_cartsHidden = !shown;
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_cartsLabel, m_cartsLeftBox, m_cartsBox, m_addCartButton})
-        control->hide();
+        control->setVisible(shown);
 }
 
 // Selection ---------------------------------------------------------------------------
@@ -184,10 +188,6 @@ void ReservationScreen::clickRow(int course, int row)
 {
     clearEntries();
     setCurrentCourse(course);
-    if (!m_files.settings().course(course).allowCarts.isYes())
-        hideCartControls();
-    else if (!m_cartsHidden)
-        updateCartsFigure(course);
     selectRow(course, row, false);
 }
 
@@ -240,7 +240,7 @@ bool ReservationScreen::selectRow(int course, int row, bool withMemberCheck)
     m_teeTimeBox->setText(cellText(grid, gridRow, kTimeColumn));
     if (found || withMemberCheck)
         m_playersBox->setText(cellText(grid, gridRow, kPlayersColumn));
-    if (m_cartsLeftBox->isVisible()) {
+    if (!m_cartsHidden) {
         m_cartsBox->setText(trimBlanks(cellText(grid, gridRow, kCartsColumn)));
         m_refusedCarts.reset();
     }
@@ -265,7 +265,7 @@ void ReservationScreen::copyRowToBoxes(int course)
     // entry takes those of the row arrived at.
     if (m_editRecord[slot(course)] == 0) {
         m_playersBox->setText(cellText(grid, gridRow, kPlayersColumn));
-        if (m_cartsLeftBox->isVisible()) {
+        if (!m_cartsHidden) {
             m_cartsBox->setText(trimBlanks(cellText(grid, gridRow, kCartsColumn)));
             m_refusedCarts.reset();
         }
@@ -375,9 +375,9 @@ BookingRequest ReservationScreen::request() const
     built.players = numericValue(m_playersBox->text());
     built.carts = m_refusedCarts.value_or(numericValue(m_cartsBox->text()));
     built.cartsInUse = !m_cartsHidden;
-    built.cartsLeft = numericValue(m_cartsLeftBox->text());
     for (size_t i = 0; i < m_lastNameBoxes.size(); ++i)
         built.lastNames[i] = trimBlanks(m_lastNameBoxes[i]->text());
+    built.lastNamesShown = m_lastNamesFrame->isVisibleTo(this);
     built.guest = {trimBlanks(m_guest1Box->text()),     trimBlanks(m_guest2Box->text()),
                    trimBlanks(m_guest1CardBox->text()), trimBlanks(m_guest3Box->text()),
                    trimBlanks(m_guest4Box->text()),     trimBlanks(m_guest3CardBox->text())};
@@ -458,6 +458,27 @@ void ReservationScreen::deleteCommand()
     clearEntries();
 }
 
+void ReservationScreen::deleteAsking()
+{
+    const int selected = m_selectedRow[slot(m_course)];
+    const std::vector<SheetRow>& rows = m_sheets[slot(m_course)].rows;
+    const qint32 record = m_editRecord[slot(m_course)];
+    if (record != 0 && selected > 0 && selected <= static_cast<int>(rows.size())) {
+        const SheetRow& row = rows[static_cast<size_t>(selected - 1)];
+        // Only a cancellation that would go ahead is asked about: a member's
+        // Delete on another member's booking is refused as it stands.
+        const bool mayCancel = !m_visit.memberEntry || row.booking.memberCode == m_memberCode;
+        if (row.kind == SheetRowKind::Reservation && row.recordNumber == record && mayCancel) {
+            const QString question =
+                QStringLiteral("Cancel %1's %2 booking?")
+                    .arg(trimBlanks(row.booking.name1), minutesToTimeText(row.booking.teeTime));
+            if (!toolkit().askBeforeDestroying(this, question))
+                return;
+        }
+    }
+    deleteCommand();
+}
+
 void ReservationScreen::calendarCommand()
 {
     emit calendarRequested(m_visit.memberEntry ? QString() : trimBlanks(m_memberBox->text()));
@@ -470,7 +491,12 @@ void ReservationScreen::addCartCommand()
         toolkit().warn(this, QStringLiteral("Not Current Date"));
         return;
     }
-    if (!toolkit().askYesNo(this, QStringLiteral("Add a Cart?")))
+    // Which course's fleet grows, and by how much, before the answer.
+    const QString course = trimTrailingBlanks(m_files.settings().courseName(m_course));
+    if (!toolkit().askYesNo(
+            this, QStringLiteral("Add a Cart?") +
+                      QStringLiteral("\n\nOne more cart on %1 for today.")
+                          .arg(course.isEmpty() ? QStringLiteral("course %1").arg(m_course) : course)))
         return;
     const AddCartResult result = addCart(m_files, m_course, m_visit.day);
     if (result.error) {
@@ -527,6 +553,9 @@ bool ReservationScreen::commandKey(QKeyEvent* key, QObject* watched)
         return true;
     case Qt::Key_C:
     case Qt::Key_Delete:
+        // A letter or Delete meant for a box must not cancel a booking on its own.
+        deleteAsking();
+        return true;
     case Qt::Key_F2:
         deleteCommand();
         return true;

@@ -51,6 +51,8 @@ public:
     // The commands, as their buttons and keys run them.
     void saveCommand();
     void deleteCommand();
+    // Delete or C typed: asks before cancelling the selected booking.
+    void deleteAsking();
     void calendarCommand();
     void addCartCommand();
     // Prints the day sheet of the current course.
@@ -109,7 +111,8 @@ private:
     void showFileError(const FileError& error);
     void drawSheet(int course);
     void updateCartsFigure(int course);
-    void hideCartControls();
+    // Shows or hides the carts figure, the carts box and "Add Cart".
+    void showCartControls(bool shown);
     void clearEntries();
     bool selectRow(int course, int row, bool withMemberCheck);
     void copyRowToBoxes(int course);

@@ -46,7 +46,6 @@ void ReservationScreen::build(int course)
 {
     computeSheet(course);
     const TeeSheet& sheet = m_sheets[slot(course)];
-    updateCartsFigure(course);
     drawSheet(course);
     if (sheet.error)
         showFileError(sheet.error);

@@ -121,6 +121,22 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     }
+    if (prompt.defaultAnswer) {
+        switch (*prompt.defaultAnswer) {
+        case Answer::Ok:
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        case Answer::Cancel:
+            box.setDefaultButton(QMessageBox::Cancel);
+            break;
+        case Answer::Yes:
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Answer::No:
+            box.setDefaultButton(QMessageBox::No);
+            break;
+        }
+    }
     // A box with its message in the title still needs room to show the title.
     if (prompt.text.isEmpty())
         box.setText(QStringLiteral("%1").arg(QString(), 40, QLatin1Char(' ')));

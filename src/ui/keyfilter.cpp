@@ -4,6 +4,7 @@
 #include "ui/toolkit.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -111,17 +112,45 @@ bool isCommandControl(const QObject* control)
 
 } // namespace
 
+QString TypingRun::heldBackNote(const QKeyEvent* key)
+{
+    const QString name = key->key() == Qt::Key_Space ? QStringLiteral("Space") : key->text().toUpper();
+    return QStringLiteral("Typing: %1 was held back. Press %1 again to use it.").arg(name);
+}
+
+bool TypingRun::holdsBack(const QKeyEvent* key)
+{
+    if (!isTyping()) {
+        m_typing = false;
+        return false;
+    }
+    if (key->key() == m_heldKey && m_sinceHeld.isValid() && m_sinceHeld.elapsed() >= kAgainMs) {
+        // Pressed again after the note: meant as a command.
+        m_typing = false;
+        m_heldKey = 0;
+        showNote(QString());
+        return false;
+    }
+    m_heldKey = key->key();
+    m_sinceHeld.restart();
+    beep();
+    showNote(heldBackNote(key));
+    return true;
+}
+
 bool TypingRun::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool movesOn = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (qobject_cast<const QCheckBox*>(watched) && key->key() == Qt::Key_Space)
+            return false;
         if (isCommandControl(watched)) {
-            if (isText(key) && isTyping()) {
-                beep();
-                typed();
-                return true;
+            if (isText(key)) {
+                const bool held = holdsBack(key);
+                m_spaceHeld = held && key->key() == Qt::Key_Space;
+                return held;
             }
             if (movesOn)
                 typed();
@@ -139,10 +168,15 @@ bool TypingRun::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    case QEvent::KeyRelease:
-        // A space swallowed on a button must not click it when let go.
-        return isCommandControl(watched) && isTyping() &&
-               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+    case QEvent::KeyRelease: {
+        // A space held back on a button must not click it when let go.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || !m_spaceHeld || !isCommandControl(watched))
+            return false;
+        if (!key->isAutoRepeat())
+            m_spaceHeld = false;
+        return true;
+    }
     case QEvent::FocusIn:
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
             m_typing = false;

@@ -32,6 +32,9 @@ public:
         // The screen that asks: the box is modal to it and centred on it.
         // Without one, the active screen of the program.
         QPointer<QWidget> owner;
+        // The button Enter presses; none leaves the box's own choice (Yes, OK).
+        // A question whose Yes destroys something has No or Cancel here.
+        std::optional<Answer> defaultAnswer;
     };
 
     static inline const QString kAttention = QStringLiteral("Attention");
@@ -85,6 +88,11 @@ public:
     bool askOkCancel(QWidget* owner, const QString& text, const QString& title = kAttention)
     {
         return ask({Icon::Question, title, text, Buttons::OkCancel, owner}) == Answer::Ok;
+    }
+    // A question before something that cannot be taken back: Enter answers No.
+    bool askBeforeDestroying(QWidget* owner, const QString& text, const QString& title = kAttention)
+    {
+        return ask({Icon::Question, title, text, Buttons::YesNo, owner, Answer::No}) == Answer::Yes;
     }
     // A save's refusal: its message under its own title, or "Attention".
     template <typename Box> void showRefusal(QWidget* owner, const SaveRefusal<Box>& refusal)

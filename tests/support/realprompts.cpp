@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 RealPrompts::RealPrompts()
 {
@@ -36,10 +38,18 @@ void RealPrompts::answerOpenBox()
     seen.geometry = box->geometry();
     seen.ownerGeometry = seen.owner ? seen.owner->geometry() : QRect();
     seen.titleRoom = box->width() - widthForTitle(*box, seen.title);
+    seen.defaultButton =
+        box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
     m_seen.append(seen);
     QAbstractButton* button = nullptr;
-    if (!m_answers.isEmpty())
-        button = box->button(m_answers.takeFirst());
+    if (!m_answers.isEmpty()) {
+        const QMessageBox::StandardButton answer = m_answers.takeFirst();
+        if (answer == QMessageBox::NoButton) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        button = box->button(answer);
+    }
     for (auto standard : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
         if (!button)
             button = box->button(standard);

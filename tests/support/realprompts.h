@@ -29,6 +29,7 @@ public:
         // The answers the box offered.
         QMessageBox::StandardButtons buttons;
         int titleRoom = 0; // the box's width beyond what its title needs
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton; // what Enter presses
     };
 
     RealPrompts();
@@ -36,6 +37,8 @@ public:
     // The button pressed on the next box; a box with no answer queued is
     // answered No, Cancel or OK, the first it has.
     void answerNext(QMessageBox::StandardButton button) { m_answers.append(button); }
+    // The next box is answered by the Enter key, as a person in a hurry would.
+    void pressEnterNext() { m_answers.append(QMessageBox::NoButton); }
     const QList<Seen>& seen() const { return m_seen; }
     QStringList texts() const;
 

@@ -236,21 +236,22 @@ private slots:
         QCOMPARE(club.bookingAt(1, 420).carts, qint16(2));
         QCOMPARE(club.files.settings().statistics(1).cartsBooked[6], 2);
 
-        // Cancelled with the Delete key.
+        // Cancelled with the Delete key, once the question is answered Yes.
         club.clickTime(1, QStringLiteral("07:00"));
         club.grid(1)->setFocus();
+        club.person.answerNext(Toolkit::Answer::Yes);
         QTest::keyClick(club.grid(1), Qt::Key_Delete);
+        QCOMPARE(club.person.promptTexts(), QStringList{QStringLiteral("Cancel PALMER's 07:00 booking?")});
         QCOMPARE(club.bookingAt(1, 420).players, qint16(0));
         QCOMPARE(club.made(kPalmer), qint16(1));
         QCOMPARE(club.files.settings().statistics(1).classRounds[0][6], 0);
         QCOMPARE(club.files.settings().statistics(1).cancelledRounds[6], 3);
         QVERIFY(club.cell(1, club.rowAt(1, QStringLiteral("07:00")), 4).isEmpty());
-        QVERIFY(club.person.prompts().isEmpty());
 
         // Closing goes back to the calendar without a question: entries were saved.
         QTest::keyClick(club.grid(1), Qt::Key_X);
         QVERIFY(club.main->isVisible());
-        QVERIFY(club.person.prompts().isEmpty());
+        QCOMPARE(club.person.prompts().size(), 1); // the cancellation's question only
     }
 
     void twosomeRulesOnTheScreen()
@@ -427,7 +428,8 @@ private slots:
         QVERIFY(addCart->isEnabled());
         club.person.answerNext(Toolkit::Answer::Yes);
         QTest::mouseClick(addCart, Qt::LeftButton);
-        QCOMPARE(club.person.lastPrompt().text, QStringLiteral("Add a Cart?"));
+        QVERIFY(club.person.lastPrompt().text.startsWith(QStringLiteral("Add a Cart?")));
+        QVERIFY(club.person.lastPrompt().text.contains(QStringLiteral("North")));
         QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("13"));
         QCOMPARE(readCartsOf(club.files).addedCarts(1), qint16(1));
         QCOMPARE(readCartsOf(club.files).addedCartsDay(1), today);
@@ -1224,6 +1226,163 @@ private slots:
         QCOMPARE(fontDialogs, 2);
         QCOMPARE(PdfFile::pages(second), PdfFile::pages(first));
         QCOMPARE(club.real().texts(), QStringList());
+    }
+    // At the desk a change saves the names, players and carts the boxes
+    // show: a fourth typed into a threesome, a name put right. Real keys in
+    // the order a person types them, Tab from box to box, F1 to save.
+    void deskChangeSavesWhatTheBoxesShow_data()
+    {
+        QTest::addColumn<int>("players");  // the group as booked: PALMER, SMYTH, WHITE
+        QTest::addColumn<QString>("keys"); // from the players box, after a click on the row
+        QTest::addColumn<int>("savedPlayers");
+        QTest::addColumn<int>("savedCarts");
+        QTest::addColumn<QStringList>("savedNames"); // players 2 to 4
+        QTest::newRow("threesome joined by a fourth")
+            << 3 << "4\t2\t\t\tandersen" << 4 << 2 << QStringList{"SMYTH", "WHITE", "ANDERSEN"};
+        QTest::newRow("a name put right")
+            << 3 << "\t\t\twhyte" << 3 << 0 << QStringList{"SMYTH", "WHYTE", ""};
+        QTest::newRow("twosome to a foursome")
+            << 2 << "4\t\t\tcox\tdavis" << 4 << 0 << QStringList{"SMYTH", "COX", "DAVIS"};
+        QTest::newRow("a player less") << 3 << "2\t\t\t\b" << 2 << 0 << QStringList{"SMYTH", "", ""};
+    }
+    void deskChangeSavesWhatTheBoxesShow()
+    {
+        QFETCH(int, players);
+        QFETCH(QString, keys);
+        QFETCH(int, savedPlayers);
+        QFETCH(int, savedCarts);
+        QFETCH(QStringList, savedNames);
+        Club club(QStringLiteral("C"));
+        TeeTimeRecord group = TestClub::booking(makeDayNumber(2012, 7, 14), 570, static_cast<qint16>(players),
+                                                kPalmer, QStringLiteral("PALMER"));
+        group.name2 = QStringLiteral("SMYTH");
+        if (players == 3)
+            group.name3 = QStringLiteral("WHITE");
+        club.folder.appendBooking(1, group);
+        club.useRealBoxes();
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14);
+            club.clickTime(1, QStringLiteral("09:30"));
+            QCOMPARE(club.screen->memberCode(), kPalmer);
+            QVERIFY(club.playersBox()->hasFocus());
+            typeKeys(keys);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(club.real().texts(), QStringList());
+        const TeeTimeRecord saved = club.bookingAt(1, 570);
+        QCOMPARE(saved.memberCode, kPalmer);
+        QCOMPARE(saved.name1.trimmed(), QStringLiteral("PALMER"));
+        QCOMPARE(QStringList({saved.name2.trimmed(), saved.name3.trimmed(), saved.name4.trimmed()}),
+                 savedNames);
+        QCOMPARE(saved.players, qint16(savedPlayers));
+        QCOMPARE(saved.carts, qint16(savedCarts));
+        QCOMPARE(club.files.teeCount(1), 1);
+    }
+
+    // The carts figure and the cart check are those of the course whose row
+    // is picked, also when the row is picked from the keyboard: Tab into the
+    // second sheet, an arrow, Enter.
+    void cartsFollowTheCourseOfTheRowPicked()
+    {
+        Club club(QStringLiteral("C"));
+        club.settings.course1.cartsAvailable = 9;
+        club.settings.course2.cartsAvailable = 8;
+        TeeTimeRecord full =
+            TestClub::booking(makeDayNumber(2012, 7, 14), 420, 4, kGuest, QStringLiteral("WOODS"));
+        full.carts = 8;
+        club.folder.appendBooking(2, full);
+        club.useRealBoxes();
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14);
+            club.clickTime(1, QStringLiteral("08:00"));
+            QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("9"));
+            QTest::keyClick(club.playersBox(), Qt::Key_Down);
+            QVERIFY(club.grid(1)->hasFocus());
+            QTest::keyClick(club.grid(1), Qt::Key_Tab);
+            QVERIFY(club.grid(2)->hasFocus());
+            QCOMPARE(club.screen->currentCourse(), 2);
+            QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("0"));
+            QTest::keyClick(club.grid(2), Qt::Key_Down);
+            QTest::keyClick(club.grid(2), Qt::Key_Down);
+            const QString time = club.teeTimeBox()->text();
+            QVERIFY(!time.isEmpty());
+            QTest::keyClick(club.grid(2), Qt::Key_Return);
+            QVERIFY(club.playersBox()->hasFocus());
+            QCOMPARE(club.cartsLeftBox()->text(), QStringLiteral("0"));
+            typeKeys(QStringLiteral("2\t3\tcox"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            QCOMPARE(NoteWindow::instance().text(), QStringLiteral("No carts available"));
+            QCOMPARE(club.bookingAt(2, timeTextToMinutes(time)).players, qint16(0));
+            // Without carts the same booking is taken, on the second course.
+            QVERIFY(club.cartsBox()->hasFocus());
+            typeKeys(QStringLiteral("0"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            QCOMPARE(club.bookingAt(2, timeTextToMinutes(time)).players, qint16(2));
+            QVERIFY(NoteWindow::instance().text().isEmpty()); // the refusal went with the save
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(club.real().texts(), QStringList());
+        QCOMPARE(club.files.teeCount(1), 0);
+        QCOMPARE(club.files.teeCount(2), 2);
+    }
+
+    // Keys typed right after the names are not lost: Space ticks "9 - Hole",
+    // S held back while the typing goes on says so, and pressed again it saves.
+    void keysAfterTheNamesAreNotLost()
+    {
+        Club club(QStringLiteral("M"));
+        club.openDay(14, kPalmer);
+        club.clickTime(1, QStringLiteral("07:00"));
+        typeKeys(QStringLiteral("4\t\tcox\tdavis\tsmith\t"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(club.nineHoleBox()));
+        QTest::keyClick(club.nineHoleBox(), Qt::Key_Space);
+        QVERIFY(club.nineHoleBox()->isChecked());
+        typeKeys(QStringLiteral("s"));
+        QVERIFY(club.person.currentNote().contains(QStringLiteral("Press S again")));
+        QCOMPARE(club.files.teeCount(1), 0);
+        QTest::qWait(TypingRun::kAgainMs + 50);
+        typeKeys(QStringLiteral("s"));
+        const TeeTimeRecord saved = club.bookingAt(1, 420);
+        QCOMPARE(saved.players, qint16(4));
+        QCOMPARE(saved.name4.trimmed(), QStringLiteral("SMITH"));
+        QCOMPARE(club.files.settings().statistics(1).nineHoleRounds[6], 4);
+    }
+
+    // Delete or C typed in the players or carts box asks before cancelling,
+    // and Enter answers No; the Delete button cancels at once.
+    void strayKeyNeverCancels_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Delete in the players box") << "Text1_1" << int(Qt::Key_Delete);
+        QTest::newRow("C in the carts box") << "Text1_2" << int(Qt::Key_C);
+    }
+    void strayKeyNeverCancels()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        Club club(QStringLiteral("C"));
+        club.folder.appendBooking(
+            1, TestClub::booking(makeDayNumber(2012, 7, 14), 480, 3, kPalmer, QStringLiteral("PALMER")));
+        club.useRealBoxes();
+        RealPrompts& person = club.real();
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            club.openDay(14);
+            club.clickTime(1, QStringLiteral("08:00"));
+            person.pressEnterNext();
+            QTest::keyClick(club.control(box), Qt::Key(key));
+            QVERIFY(!club.bookingAt(1, 480).isCancelled());
+            QCOMPARE(club.bookingAt(1, 480).players, qint16(3));
+            person.answerNext(QMessageBox::Yes);
+            QTest::keyClick(club.control(box), Qt::Key(key));
+            QCOMPARE(club.activeBookings(1), 0);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        const QString question = QStringLiteral("Cancel PALMER's 08:00 booking?");
+        QCOMPARE(person.texts(), QStringList({question, question}));
+        QCOMPARE(person.seen().first().defaultButton, QMessageBox::No);
+        QCOMPARE(person.seen().first().icon, QMessageBox::Question);
     }
 };
 
