@@ -119,11 +119,28 @@ void MainScreen::drawCalendar()
     }
     const CalendarMonth month = buildCalendarMonth(m_year, m_month);
     m_calendar->setTitle(month.titleLine);
+    const qint32 today = currentDay().dayNumber;
+    const bool todaysMonth = yearOf(today) == m_year && monthOf(today) == m_month;
     for (size_t i = 0; i < m_dayButtons.size(); ++i) {
         const int day = month.captions[i];
-        m_dayButtons[i]->setText(day ? QString::number(day) : QString());
-        m_dayButtons[i]->setEnabled(day != 0);
+        QPushButton* button = m_dayButtons[i];
+        button->setText(day ? QString::number(day) : QString());
+        button->setEnabled(day != 0);
+        markToday(button, todaysMonth && day == dayOf(today));
     }
+}
+
+void MainScreen::markToday(QPushButton* button, bool today)
+{
+    QFont font = button->font();
+    font.setBold(today);
+    font.setUnderline(today);
+    button->setFont(font);
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Button,
+                     today ? QColor(255, 236, 140) : QApplication::palette().color(QPalette::Button));
+    button->setPalette(colours);
+    button->setToolTip(today ? QStringLiteral("Today") : QString());
 }
 
 void MainScreen::clickDay(int day)
@@ -276,10 +293,16 @@ bool MainScreen::eventFilter(QObject* watched, QEvent* event)
             }
             return false;
         }
-        if (const auto* button = qobject_cast<QPushButton*>(watched);
+        if (auto* button = qobject_cast<QPushButton*>(watched);
             button && button->parent() == m_calendar && !navigation) {
-            // Digits typed on a day button start the typed day; other keys are
-            // filtered as a numeric box would filter them.
+            // Enter and Space press the day, as on any button; digits typed
+            // on it start the typed day; other keys are filtered as a
+            // numeric box would filter them.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) {
+                if (!key->isAutoRepeat() && button->isEnabled())
+                    button->click();
+                return true;
+            }
             const QString text = key->text();
             const FilteredKey filtered = filterKey(text.isEmpty() ? QChar() : text.at(0), KeyMode::Digits);
             if (filtered.beep) {

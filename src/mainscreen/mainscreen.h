@@ -84,6 +84,8 @@ private:
     void buildMenus();
     void buildPictureButtons(QWidget* central);
     void drawCalendar();
+    // Today's day button stands out from the others.
+    static void markToday(QPushButton* button, bool today);
     void dayClicked(int buttonIndex);
     void openReservations(qint32 day, qint16 member);
     void typedDayEntered();

@@ -4,6 +4,7 @@
 #include "members/memberlookup.h"
 #include "ui/toolkit.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 
 int fillMemberList(QComboBox* list, FileSet& files, const QString& searchText)
@@ -20,8 +21,12 @@ int fillMemberList(QComboBox* list, FileSet& files, const QString& searchText)
     for (const QString& line : result.lines)
         addMemberLine(list, line);
     list->setCurrentIndex(result.selected);
-    if (result.selected < 0 && !result.lines.isEmpty())
+    if (result.selected < 0 && !result.lines.isEmpty()) {
         list->showPopup();
+        // The first name found is lit, so the arrows start from what is seen
+        // and Enter takes the line that is lit.
+        list->view()->setCurrentIndex(list->model()->index(0, list->modelColumn()));
+    }
     return result.selected;
 }
 

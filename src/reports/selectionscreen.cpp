@@ -121,6 +121,9 @@ void SelectionScreen::setMode(Mode mode)
 void SelectionScreen::applyMode()
 {
     const bool labels = m_mode == Mode::Labels;
+    // One window serves both: the caption says which is being set up.
+    setWindowTitle(QStringLiteral("Selection - ") +
+                   (labels ? QStringLiteral("Mailing Labels") : QStringLiteral("Membership Listing")));
     fillForm([this, labels] {
         const QSignalBlocker quiet(m_selectionList);
         m_selectionList->clear();

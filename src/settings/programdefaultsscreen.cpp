@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -283,6 +284,8 @@ bool ProgramDefaultsScreen::save()
         return false;
     }
     markSaved();
+    m_statusLine->setText(
+        QStringLiteral(" Saved at %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
     m_storeReachable = !effects.passwordInSettingsFile;
     showCredentialNote();
     // The screen now starts from what is stored.

@@ -4,6 +4,7 @@
 #include "data/fileset.h"
 #include "data/records.h"
 #include "settings/entries.h"
+#include "teesheet/sheet.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ CourseDefaultsForm courseDefaultsOf(const SettingsRecord& settings, int course)
 {
     const CourseSettings& rules = settings.course(course);
     CourseDefaultsForm form;
-    form.minLeadDays = numberShown(rules.minLeadDays);
-    form.maxLeadDays = numberShown(rules.maxLeadDays);
+    // A lead of 0 days is a rule (booking on the day itself), not an empty box.
+    form.minLeadDays = QString::number(rules.minLeadDays);
+    form.maxLeadDays = QString::number(rules.maxLeadDays);
     form.startTime = timeShown(rules.startTime);
     form.endTime = timeShown(rules.endTime);
     form.guestNumber = numberShown(settings.guestNumber);
@@ -43,6 +45,19 @@ CourseDefaultsForm courseDefaultsOf(const SettingsRecord& settings, int course)
     for (size_t day = 0; day < form.randomDays.size(); ++day)
         form.randomDays[day] = rules.sortDays[day].isRandom();
     return form;
+}
+
+QString firstTeeTimeText(const CourseSettings& course)
+{
+    const std::optional<qint16> first = firstTeeTime(course);
+    if (!first)
+        return QString();
+    QString text = QStringLiteral("First tee time %1").arg(minutesToTimeText(*first));
+    if (course.startTime > 0 && *first != course.startTime) {
+        text += QStringLiteral(" (rows are every %1 minutes from 00:00)")
+                    .arg(QString::number(double(course.teeInterval)));
+    }
+    return text;
 }
 
 QString timeEntryRefusal()

@@ -7,6 +7,7 @@
 #include <optional>
 
 class FileSet;
+struct CourseSettings;
 struct SettingsRecord;
 
 // The booking rules of one course as the tee-time defaults screen holds them:
@@ -43,6 +44,10 @@ inline constexpr double kLongestTeeInterval = 1440;
 // The form of a course's stored rules: numbers other than 0 in their boxes,
 // times as HH:MM, an interval of 0 or less as 7.5.
 CourseDefaultsForm courseDefaultsOf(const SettingsRecord& settings, int course);
+
+// What the screen says of a course's first tee time: the time, and why it is
+// not the start typed when the interval moves it.
+QString firstTeeTimeText(const CourseSettings& course);
 
 // The boxes a refusal sends the user back to.
 enum class CourseDefaultsBox {

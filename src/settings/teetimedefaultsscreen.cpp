@@ -3,6 +3,7 @@
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "settings/entries.h"
+#include "teesheet/sheet.h"
 #include "ui/courselist.h"
 #include "ui/help.h"
 #include "ui/placement.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -129,6 +131,9 @@ void TeeTimeDefaultsScreen::buildBottomRow()
         button(this, QStringLiteral("Cmd1"), QStringLiteral("Sa&ve"), twips(4680, 3870, 1020, 375));
     m_exitButton =
         button(this, QStringLiteral("Cmd2"), QStringLiteral("E&xit"), twips(5820, 3870, 1020, 375));
+    // A start that is not a whole number of intervals from midnight moves the
+    // first row; the label says where the sheet really begins.
+    m_firstTeeLabel = label(this, QStringLiteral("lblFirstTee"), QString(), twips(120, 3915, 4440, 285));
     m_statusLine = panel(this, QStringLiteral("Panel3D1"), twips(0, 4395, 6960, 315));
 }
 
@@ -256,6 +261,7 @@ void TeeTimeDefaultsScreen::fillCourse(int course)
     for (size_t day = 0; day < m_randomDayChecks.size(); ++day)
         m_randomDayChecks[day]->setChecked(form.randomDays[day]);
     showGroupingBoxes();
+    m_firstTeeLabel->setText(firstTeeTimeText(m_files.settings().course(course)));
 }
 
 void TeeTimeDefaultsScreen::showGroupingBoxes()
@@ -338,6 +344,8 @@ bool TeeTimeDefaultsScreen::save()
         return false;
     }
     markSaved();
+    m_statusLine->setText(
+        QStringLiteral(" Saved at %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
     // What was stored is shown (06:00 and 17:59 for a course without hours),
     // so a second save never writes an emptied form over the course.
     showCourse(selected);

@@ -80,4 +80,5 @@ private:
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QLabel* m_statusLine = nullptr;
+    QLabel* m_firstTeeLabel = nullptr; // the first row the stored settings give
 };

@@ -67,6 +67,14 @@ QString joinNames(std::initializer_list<QString> parts)
     return kept.join(u' ');
 }
 
+// The rows stand a whole number of intervals from midnight: the first is the
+// one nearest the start.
+std::optional<qint16> firstTeeTimeFrom(double start, double interval)
+{
+    const auto rounded = round16(start / interval);
+    return rounded ? round16(*rounded * interval) : std::nullopt;
+}
+
 struct Listed
 {
     SheetEntry entry;
@@ -167,8 +175,7 @@ private:
                      .arg(m_start)
                      .arg(m_interval));
 
-        if (const auto rounded = round16(m_start / m_interval))
-            m_firstTime = round16(*rounded * m_interval);
+        m_firstTime = firstTeeTimeFrom(m_start, m_interval);
         if (!m_firstTime)
             skip(QStringLiteral("first tee time from %1 and interval %2 does not fit")
                      .arg(m_start)
@@ -373,6 +380,13 @@ private:
 };
 
 } // namespace
+
+std::optional<qint16> firstTeeTime(const CourseSettings& course)
+{
+    const qint16 start = course.startTime != 0 && hasUsableDay(course) ? course.startTime : kDefaultStart;
+    return firstTeeTimeFrom(start, isUsableInterval(course.teeInterval) ? double(course.teeInterval)
+                                                                        : kDefaultInterval);
+}
 
 bool hasUsableDay(const CourseSettings& course)
 {

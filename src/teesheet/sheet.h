@@ -105,6 +105,12 @@ bool hasUsableDay(const CourseSettings& course);
 // any other is built as 7.5.
 bool isUsableInterval(float interval);
 
+// The time of a course's first row as its sheet is built from its settings:
+// the rows stand a whole number of intervals from midnight, so a start that is
+// not (07:30 with 8 minutes) gives the row nearest it (07:28). None when the
+// settings give no time of day.
+std::optional<qint16> firstTeeTime(const CourseSettings& course);
+
 // Builds the sheet of `course` (1 or 2) for day number `day` as seen by `view`.
 // On a day whose weekday is flagged "R" the day's bookings are re-timed and
 // written back to the course's booking file. A course without a start time

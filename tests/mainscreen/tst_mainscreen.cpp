@@ -229,6 +229,38 @@ private slots:
         QVERIFY(f->person.beeps() >= 2);
     }
 
+    // A day button with the focus is pressed by Enter or Space, as any
+    // button is; today's stands out from the rest of the month.
+    void dayButtonPressedFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void dayButtonPressedFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        auto f = start(QStringLiteral("C"), QString(), 30);
+        MainScreen& s = *f->main;
+        QSignalSpy opened(&s, &MainScreen::teeSheetRequested);
+        QPushButton* today = buttonOfDay(s, 12);
+        QCOMPARE(today->toolTip(), QStringLiteral("Today"));
+        QVERIFY(today->font().bold());
+        QVERIFY(!buttonOfDay(s, 13)->font().bold());
+        QVERIFY(today->palette().color(QPalette::Button) !=
+                buttonOfDay(s, 13)->palette().color(QPalette::Button));
+        QPushButton* day = buttonOfDay(s, 16);
+        day->setFocus();
+        QTest::keyClick(day, Qt::Key(key));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toInt(), makeDayNumber(2012, 7, 16));
+        s.reservationScreen()->close();
+        // Another month marks no day as today.
+        QTest::keyClick(&s, Qt::Key_F7);
+        for (int i = 0; i < 37; ++i)
+            QVERIFY(!dayButton(s, i)->font().bold());
+    }
+
     void memberEntryIsLockedUntilTheCodeIsGiven()
     {
         auto f = start(QStringLiteral("M"), QStringLiteral("4711"));

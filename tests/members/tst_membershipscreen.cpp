@@ -5,6 +5,7 @@
 #include "support/screenfixture.h"
 #include "ui/application.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -287,6 +288,25 @@ private slots:
         QCOMPARE(person.texts(), QStringList{QStringLiteral("Choose a member from the list before saving.")});
         QCOMPARE(f->files.findMemberByCode(347)->record.firstName.trimmed(), QStringLiteral("ANN"));
         QCOMPARE(f->files.findMemberByCode(348)->record.firstName.trimmed(), QStringLiteral("JON"));
+    }
+
+    // A name search that finds several opens the list with the first name
+    // lit: the arrows go on from what is seen, and Enter takes the name lit.
+    void foundNamesStartLitAtTheFirst()
+    {
+        auto f = open(MembershipScreen::Mode::Edit);
+        addMemberOf(f->files, TestClub::member(350, QStringLiteral("ANDERSEN"), QStringLiteral("KARL")));
+        addMemberOf(f->files, TestClub::member(351, QStringLiteral("ANDERSON"), QStringLiteral("PAUL")));
+        f->enter(f->lookupBox(), QStringLiteral("anders"));
+        QAbstractItemView* view = f->list()->view();
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->currentIndex().row(), 0);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), 1);
+        const QString second = f->list()->itemText(1).section(u' ', 0, 0);
+        QVERIFY(second.startsWith(QStringLiteral("ANDERS")));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(f->lastNameBox()->text(), second);
     }
 
     // After a member is added, the screen says who it was and the code given,

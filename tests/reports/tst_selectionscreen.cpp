@@ -119,22 +119,24 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("selections");
         QTest::addColumn<bool>("printed");
-        QTest::newRow("Membership Listing")
-            << "mnuListing" << QStringList{u"Total"_qs, u"By Class"_qs} << false;
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Membership Listing") << "mnuListing" << QStringList{u"Total"_qs, u"By Class"_qs}
+                                            << false << u"Selection - Membership Listing"_qs;
         QTest::newRow("Labels") << "mnuLabels" << QStringList{u"Total"_qs, u"By Class"_qs, u"Single"_qs}
-                                << true;
+                                << true << u"Selection - Mailing Labels"_qs;
     }
     void opensAsTheMenuItemSays()
     {
         QFETCH(QString, command);
         QFETCH(QStringList, selections);
         QFETCH(bool, printed);
+        QFETCH(QString, caption);
         SelectionClub club;
         SelectionScreen* screen = club.openFromMainScreen(command.toLatin1().constData());
         QVERIFY(screen);
         QVERIFY(screen->isVisible());
         QCOMPARE(screen->objectName(), u"sel"_qs);
-        QCOMPARE(screen->windowTitle(), u"Selection"_qs);
+        QCOMPARE(screen->windowTitle(), caption);
         QStringList offered;
         for (int i = 0; i < club.selectionList()->count(); ++i)
             offered << club.selectionList()->itemText(i);

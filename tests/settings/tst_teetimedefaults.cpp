@@ -141,9 +141,11 @@ private slots:
         club.open(files);
         const CourseDefaultsForm shown = courseDefaultsOf(files.settings(), 1);
         for (const QString* box :
-             {&shown.minLeadDays, &shown.maxLeadDays, &shown.twosomesAm, &shown.twosomesPm,
-              &shown.cartsAvailable, &shown.startTime, &shown.endTime})
+             {&shown.twosomesAm, &shown.twosomesPm, &shown.cartsAvailable, &shown.startTime, &shown.endTime})
             QVERIFY(box->isEmpty());
+        // A lead of 0 days is a rule of its own, shown as 0.
+        QCOMPARE(shown.minLeadDays, QStringLiteral("0"));
+        QCOMPARE(shown.maxLeadDays, QStringLiteral("0"));
         QCOMPARE(shown.teeInterval, QStringLiteral("7.5"));
         QCOMPARE(shown.guestNumber, QStringLiteral("999"));
         QVERIFY(!shown.allowTwosomes && !shown.allowCarts && !shown.alternateGuests &&
@@ -172,7 +174,7 @@ private slots:
         const CourseDefaultsForm second = courseDefaultsOf(files.settings(), 2);
         QVERIFY(second.startTime.isEmpty());
         QVERIFY(second.endTime.isEmpty());
-        QVERIFY(second.minLeadDays.isEmpty());
+        QCOMPARE(second.minLeadDays, QStringLiteral("0"));
         QCOMPARE(second.teeInterval, QStringLiteral("7.5"));
         QVERIFY(!second.allowTwosomes);
         QCOMPARE(i16At(bytes, blockOf(2) + 2), qint16(0));

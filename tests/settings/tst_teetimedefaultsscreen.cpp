@@ -142,6 +142,8 @@ private slots:
                 QCOMPARE(box->text(), QStringLiteral("7.5"));
             else if (box == f->guestBox())
                 QCOMPARE(box->text(), QStringLiteral("999"));
+            else if (box == f->minLeadBox() || box == f->maxLeadBox())
+                QCOMPARE(box->text(), QStringLiteral("0")); // a lead of 0 days is a rule
             else
                 QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
         }
@@ -193,7 +195,9 @@ private slots:
         f->chooseCourse(2);
         QCOMPARE(f->screen->course(), 2);
         for (QLineEdit* box : f->boxes()) {
-            if (box != f->intervalBox() && box != f->guestBox())
+            if (box == f->minLeadBox() || box == f->maxLeadBox())
+                QCOMPARE(box->text(), QStringLiteral("0"));
+            else if (box != f->intervalBox() && box != f->guestBox())
                 QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
         }
         QCOMPARE(f->intervalBox()->text(), QStringLiteral("7.5"));
@@ -346,6 +350,17 @@ private slots:
         QCOMPARE(f32At(bytes, 93), 8.0f);
         QCOMPARE(i16At(bytes, 74), qint16(390));
         QCOMPARE(i16At(bytes, 76), qint16(1080));
+        // The save is seen, and so is where the sheet begins: 06:30 is not a
+        // whole number of 8-minute rows from midnight.
+        QVERIFY(f->control<QLabel>("Panel3D1")->text().startsWith(QStringLiteral(" Saved at ")));
+        QCOMPARE(f->control<QLabel>("lblFirstTee")->text(),
+                 QStringLiteral("First tee time 06:32 (rows are every 8 minutes from 00:00)"));
+        // A lead of 0 days comes back as 0.
+        f->minLeadBox()->selectAll();
+        QTest::keyClicks(f->minLeadBox(), QStringLiteral("0"));
+        f->click(f->saveButton());
+        QCOMPARE(i16At(read(f->settingsPath()), 78), qint16(0));
+        QCOMPARE(f->minLeadBox()->text(), QStringLiteral("0"));
     }
 
     // Numbers the record cannot hold are refused with a message, on their
