@@ -167,7 +167,9 @@ void MainScreen::setMemberNumber(const QString& digits)
         if (ch.unicode() >= '0' && ch.unicode() <= '9')
             m_memberTag += ch;
     }
-    m_memberTyped = m_memberTag;
+    // The number brought back from the sheet stands until a digit is typed;
+    // that digit starts another member's number, never adds to this one.
+    m_memberTyped.clear();
     m_memberBox->setText(QString(m_memberTag.size(), u'*'));
 }
 

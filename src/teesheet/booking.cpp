@@ -236,6 +236,8 @@ std::optional<QString> cartsRefusal(int carts, int held, bool memberLimit, int c
         return std::nullopt;
     if (memberLimit && carts > kMemberCartLimit)
         return QStringLiteral("Members may book at most %1 carts").arg(kMemberCartLimit);
+    if (carts > kMostCartsPerBooking)
+        return QStringLiteral("At most %1 carts for one tee-time").arg(kMostCartsPerBooking);
     // The carts the booking holds are counted in the figure already.
     if (carts - held <= cartsLeft)
         return std::nullopt;

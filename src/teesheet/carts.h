@@ -23,6 +23,8 @@ struct SheetState;
 
 // Members may take at most this many carts with a tee time.
 constexpr int kMemberCartLimit = 2;
+// No group of four needs more carts than this; the data check calls more a fault.
+constexpr int kMostCartsPerBooking = 4;
 
 struct [[nodiscard]] AddCartResult
 {

@@ -821,6 +821,7 @@ private slots:
         QTest::newRow("three of two left") << 1 << 3 << "No carts available: at most 2 for this tee-time";
         QTest::newRow("none left") << 2 << 1 << "No carts available";
         QTest::newRow("no carts asked") << 2 << 0 << "";
+        QTest::newRow("more than a group takes") << 1 << 5 << "At most 4 carts for one tee-time";
     }
     void cartsAreCheckedAgainstTheCoursesFiles()
     {

@@ -484,6 +484,9 @@ private slots:
         QTest::keyClick(club.grid(1), Qt::Key_D);
         QVERIFY(club.main->isVisible());
         QCOMPARE(club.main->memberNumberTag(), QStringLiteral("260"));
+        // The next member's number typed replaces it.
+        QTest::keyClicks(club.main->findChild<QLineEdit*>(QStringLiteral("Text2")), QString::number(kPalmer));
+        QCOMPARE(club.main->memberNumberTag(), QString::number(kPalmer));
     }
 
     // The program's own message boxes, answered by a person at the real
