@@ -433,7 +433,8 @@ std::optional<WebServer::Reply> WebServer::route(const QHttpServerRequest& reque
         if (path == u"/style.css" && get)
             return Reply{200, WebPages::styleSheet(), QByteArrayLiteral("text/css; charset=utf-8"), {}, {}};
         static const QStringList getRoutes = {QStringLiteral("/"), QStringLiteral("/days"),
-                                              QStringLiteral("/sheet"), QStringLiteral("/mine")};
+                                              QStringLiteral("/sheet"), QStringLiteral("/mine"),
+                                              QStringLiteral("/cancel")};
         static const QStringList postRoutes = {QStringLiteral("/signin"), QStringLiteral("/signout"),
                                                QStringLiteral("/book"),   QStringLiteral("/change"),
                                                QStringLiteral("/cancel"), QStringLiteral("/password")};
@@ -482,7 +483,7 @@ std::optional<WebServer::Reply> WebServer::route(const QHttpServerRequest& reque
         if (path == u"/change")
             return book(visitor, true);
         if (path == u"/cancel")
-            return cancel(visitor);
+            return get ? cancelQuestion(visitor, request.query()) : cancel(visitor);
         return changePassword(visitor, socket);
     }();
     if (!reply)
@@ -619,13 +620,14 @@ WebServer::Reply WebServer::sheetPage(Visitor& visitor, const QUrlQuery& query)
     const HomeBooking::Sheet sheet = HomeBooking::daySheet(m_files, visitor.member(), *course, *day);
     if (sheet.error)
         return errorPage(visitor, 500, QStringLiteral("Attention"), sheet.error.message());
-    const HomeBooking::Row* chosen = nullptr;
+    WebPages::SheetView view;
+    view.freeOnly = query.queryItemValue(QStringLiteral("free")) == u"1";
     for (const HomeBooking::Row& row : sheet.rows) {
         if (time && row.minutes == *time && row.time == timeText)
-            chosen = &row;
+            view.chosen = &row;
     }
     return {200,
-            WebPages::sheet(visitor.frame, sheet, chosen),
+            WebPages::sheet(visitor.frame, sheet, view),
             QByteArrayLiteral("text/html; charset=utf-8"),
             {},
             {}};
@@ -652,9 +654,11 @@ WebServer::Reply WebServer::book(Visitor& visitor, bool changing)
     HomeBooking::Form form;
     bool namesFit = true;
     for (int player = 2; player <= 4; ++player) {
-        const QString name = visitor.field(QStringLiteral("name%1").arg(player)).trimmed();
-        namesFit = namesFit && name.size() <= 15;
-        form.names[static_cast<size_t>(player - 2)] = name;
+        // A name far beyond any field is no form of ours; one a little long
+        // is refused with the form kept.
+        const QString name = visitor.field(QStringLiteral("name%1").arg(player));
+        namesFit = namesFit && name.size() <= 64;
+        form.names[static_cast<size_t>(player - 2)] = name.trimmed();
     }
     if (!course || !day || !time || !players || !carts || !namesFit)
         return errorPage(visitor, 400, QStringLiteral("Bad request"),
@@ -669,18 +673,19 @@ WebServer::Reply WebServer::book(Visitor& visitor, bool changing)
                                                 : HomeBooking::book(m_files, visitor.member(), form);
     if (std::optional<Reply> settled = settledReply(visitor, answer))
         return std::move(*settled);
-    // The refusal with the sheet as it is now, the form still filled in.
+    // The refusal with the sheet as it is now, the form filled in as sent.
     HomeBooking::Sheet sheet = HomeBooking::daySheet(m_files, visitor.member(), form.course, form.day);
     visitor.frame.message = answer.message;
     if (sheet.error)
         return errorPage(visitor, 409, QStringLiteral("Not saved"), answer.message);
-    const HomeBooking::Row* chosen = nullptr;
+    WebPages::SheetView view;
+    view.typed = &form;
     for (const HomeBooking::Row& row : sheet.rows) {
         if (row.minutes == form.time)
-            chosen = &row;
+            view.chosen = &row;
     }
     return {409,
-            WebPages::sheet(visitor.frame, sheet, chosen),
+            WebPages::sheet(visitor.frame, sheet, view),
             QByteArrayLiteral("text/html; charset=utf-8"),
             {},
             {}};
@@ -703,14 +708,65 @@ std::optional<WebServer::Reply> WebServer::settledReply(Visitor& visitor, const 
     return std::nullopt;
 }
 
+std::optional<HomeBooking::Booking> WebServer::bookingAsked(Visitor& visitor, const QString& courseText,
+                                                            const QString& dateText, const QString& timeText,
+                                                            Reply& failure)
+{
+    const auto course = boundedNumber(courseText, 1, 2);
+    const auto day = dayParameter(dateText);
+    const auto time = timeParameter(timeText);
+    if (!course || !day || !time) {
+        failure = errorPage(visitor, 400, QStringLiteral("Bad request"), QStringLiteral("Which booking?"));
+        return std::nullopt;
+    }
+    HomeBooking::Booking booking;
+    booking.course = *course;
+    booking.day = *day;
+    booking.row.minutes = *time;
+    booking.row.time = timeText;
+    return booking;
+}
+
+WebServer::Reply WebServer::cancelQuestion(Visitor& visitor, const QUrlQuery& query)
+{
+    Reply failure;
+    const std::optional<HomeBooking::Booking> asked = bookingAsked(
+        visitor, query.queryItemValue(QStringLiteral("course")), query.queryItemValue(QStringLiteral("date")),
+        query.queryItemValue(QStringLiteral("time")), failure);
+    if (!asked)
+        return failure;
+    std::vector<HomeBooking::Booking> bookings;
+    if (const FileError error = HomeBooking::comingBookings(m_files, visitor.member(), bookings))
+        return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
+    for (const HomeBooking::Booking& booking : bookings) {
+        if (booking.changeable && booking.course == asked->course && booking.day == asked->day &&
+            booking.row.minutes == asked->row.minutes)
+            return {200,
+                    WebPages::confirmCancel(visitor.frame, booking),
+                    QByteArrayLiteral("text/html; charset=utf-8"),
+                    {},
+                    {}};
+    }
+    return errorPage(visitor, 404, QStringLiteral("Not found"), QStringLiteral("No such booking."));
+}
+
 WebServer::Reply WebServer::cancel(Visitor& visitor)
 {
-    const auto course = boundedNumber(visitor.field(QStringLiteral("course")), 1, 2);
-    const auto day = dayParameter(visitor.field(QStringLiteral("date")));
-    const auto time = timeParameter(visitor.field(QStringLiteral("time")));
-    if (!course || !day || !time)
-        return errorPage(visitor, 400, QStringLiteral("Bad request"), QStringLiteral("Which booking?"));
-    const HomeBooking::Answer answer = HomeBooking::cancel(m_files, visitor.member(), *course, *day, *time);
+    // A cancellation not confirmed on the question's page only asks.
+    if (visitor.field(QStringLiteral("confirmed")) != u"yes") {
+        QUrlQuery query;
+        for (const QString& name : {QStringLiteral("course"), QStringLiteral("date"), QStringLiteral("time")})
+            query.addQueryItem(name, visitor.field(name));
+        return cancelQuestion(visitor, query);
+    }
+    Reply failure;
+    const std::optional<HomeBooking::Booking> asked =
+        bookingAsked(visitor, visitor.field(QStringLiteral("course")), visitor.field(QStringLiteral("date")),
+                     visitor.field(QStringLiteral("time")), failure);
+    if (!asked)
+        return failure;
+    const HomeBooking::Answer answer =
+        HomeBooking::cancel(m_files, visitor.member(), asked->course, asked->day, asked->row.minutes);
     if (std::optional<Reply> settled = settledReply(visitor, answer))
         return std::move(*settled);
     Reply reply = minePage(visitor, answer.message);
@@ -725,6 +781,11 @@ std::optional<WebServer::Reply> WebServer::changePassword(Visitor& visitor, QTcp
         return minePage(visitor, QStringLiteral("Too many failed sign-ins. Try again in 15 minutes."));
     const QString current = visitor.field(QStringLiteral("current"));
     const QString wanted = visitor.field(QStringLiteral("password"));
+    if (wanted != visitor.field(QStringLiteral("password2"))) {
+        Reply reply = minePage(visitor, QStringLiteral("The two new passwords are not the same."));
+        reply.status = 409;
+        return reply;
+    }
     const QString refusal = WebPasswords::passwordRefusal(wanted);
     if (current.size() > WebPasswords::kMaxLength)
         return passwordChanged(visitor, refusal, Checked{});

@@ -14,6 +14,7 @@
 class FileSet;
 class QTcpServer;
 class QTcpSocket;
+class QUrlQuery;
 
 // brindlee-web's server: the members' pages over the club's files, as one
 // more workstation. Requests are answered one at a time on the thread that
@@ -75,6 +76,12 @@ private:
     Reply sheetPage(Visitor& visitor, const QUrlQuery& query);
     Reply minePage(Visitor& visitor, const QString& message);
     Reply book(Visitor& visitor, bool changing);
+    // The booking a cancellation names (course, date and time as sent); none,
+    // with `failure` the answer, when they name none.
+    std::optional<HomeBooking::Booking> bookingAsked(Visitor& visitor, const QString& courseText,
+                                                     const QString& dateText, const QString& timeText,
+                                                     Reply& failure);
+    Reply cancelQuestion(Visitor& visitor, const QUrlQuery& query);
     Reply cancel(Visitor& visitor);
     // The reply to a booking, change or cancellation that was done, not
     // found or failed; none for a refusal, which each answers its own way.

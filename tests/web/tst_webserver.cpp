@@ -43,6 +43,12 @@ private slots:
     void refusalsSayWhatTheTerminalSays_data();
     void refusalsSayWhatTheTerminalSays();
     void bookChangeCancelCountAsTheTerminal();
+    void requestCutDownIsRefused_data();
+    void requestCutDownIsRefused();
+    void formsOfferOnlyWhatCanBeHad();
+    void changeSavesTheNamesShown();
+    void timesGoneByToday();
+    void cancelAsksFirst();
     void daysAreTheLeadDays();
     void passwordChangedOnTheWeb();
     void connectionRule_data();
@@ -55,6 +61,7 @@ private:
     void startServer();
     WebVisitor signedIn(qint16 member);
     TeeTimeRecord onlyBookingAt(int course, const QString& date, const QString& time);
+    void setCarts(int available);
 
     std::unique_ptr<ClubFixture> m_club;
     std::unique_ptr<WebServer> m_server;
@@ -65,6 +72,8 @@ private:
 void TestWebServer::init()
 {
     Clock::setFixedDate(kToday);
+    // Early, so today's times are all ahead unless a test says otherwise.
+    Clock::setFixedTime(QTime(5, 0));
     m_now = 1000000;
     m_club = std::make_unique<ClubFixture>(EntryMode::Member);
     WebClub::prepare(*m_club);
@@ -94,6 +103,7 @@ void TestWebServer::cleanup()
     m_server.reset();
     m_club.reset();
     Clock::setFixedDate(QDate());
+    Clock::setFixedTime(QTime());
 }
 
 WebVisitor TestWebServer::signedIn(qint16 member)
@@ -121,6 +131,44 @@ TeeTimeRecord TestWebServer::onlyBookingAt(int course, const QString& date, cons
     }
     return active == 1 ? found : TeeTimeRecord{};
 }
+
+void TestWebServer::setCarts(int available)
+{
+    QVERIFY(!m_club->files.updateSettings(
+        [available](SettingsRecord& settings) { settings.course(1).cartsAvailable = available; }));
+}
+
+namespace {
+
+// The value a form's select shows chosen; -1 when none.
+int chosenIn(const QString& page, const QString& select)
+{
+    const QRegularExpression chosen(QStringLiteral("<select name=\"%1\" id=\"%1\">(?:<option>[0-9]</option>)*"
+                                                   "<option selected>([0-9])</option>")
+                                        .arg(select));
+    const QRegularExpressionMatch match = chosen.match(page);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The numbers a form's select offers.
+QList<int> offeredIn(const QString& page, const QString& select)
+{
+    const QRegularExpression whole(
+        QStringLiteral("<select name=\"%1\" id=\"%1\">(.*?)</select>").arg(select));
+    QList<int> offered;
+    static const QRegularExpression option(QStringLiteral("<option(?: selected)?>([0-9])</option>"));
+    for (const QRegularExpressionMatch& match : option.globalMatch(whole.match(page).captured(1)))
+        offered << match.captured(1).toInt();
+    return offered;
+}
+
+QString nameIn(const QString& page, int player)
+{
+    const QRegularExpression input(QStringLiteral("id=\"name%1\"[^>]* value=\"([^\"]*)\"").arg(player));
+    return input.match(page).captured(1);
+}
+
+} // namespace
 
 void TestWebServer::securityRule_data()
 {
@@ -319,7 +367,8 @@ void TestWebServer::securityRule()
         const auto at = [&](const QString& time) {
             return WebVisitor::Fields{{QStringLiteral("course"), QStringLiteral("1")},
                                       {QStringLiteral("date"), day},
-                                      {QStringLiteral("time"), time}};
+                                      {QStringLiteral("time"), time},
+                                      {QStringLiteral("confirmed"), QStringLiteral("yes")}};
         };
         QCOMPARE(sorenstam.post(QStringLiteral("/cancel"), at(QStringLiteral("07:00"))).status, 404);
         QCOMPARE(
@@ -529,7 +578,8 @@ void TestWebServer::bookChangeCancelCountAsTheTerminal()
     QCOMPARE(nicklaus
                  .post(QStringLiteral("/cancel"), {{QStringLiteral("course"), QStringLiteral("2")},
                                                    {QStringLiteral("date"), day},
-                                                   {QStringLiteral("time"), QStringLiteral("09:30")}})
+                                                   {QStringLiteral("time"), QStringLiteral("09:30")},
+                                                   {QStringLiteral("confirmed"), QStringLiteral("yes")}})
                  .status,
              303);
     QCOMPARE(onlyBookingAt(2, day, QStringLiteral("09:30")).memberCode, qint16(0));
@@ -538,6 +588,216 @@ void TestWebServer::bookChangeCancelCountAsTheTerminal()
     QVERIFY(!files.refreshMembers());
     QCOMPARE(files.findMemberByCode(ClubFixture::kNicklaus)->record.reservationsMade, 0);
     QVERIFY(nicklaus.get(QStringLiteral("/mine")).text().contains(u"You have no coming bookings."));
+}
+
+void TestWebServer::requestCutDownIsRefused_data()
+{
+    // PALMER holds 07:00 for four with one cart; NICKLAUS asks for a new
+    // time (07:30), or PALMER changes his.
+    QTest::addColumn<int>("cartsAvailable");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("carts");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("message");
+    const QStringList three = {QStringLiteral("DAVIS"), QStringLiteral("COX"), QStringLiteral("WHITE")};
+    QTest::newRow("a cart when none is free")
+        << 1 << false << 4 << 1 << QStringList() << "No carts available";
+    QTest::newRow("more carts than are free")
+        << 2 << false << 4 << 2 << QStringList() << "Only 1 cart is free that day.";
+    QTest::newRow("more carts than a member may book")
+        << 20 << false << 4 << 3 << QStringList() << "Members may book at most 2 carts";
+    QTest::newRow("a change adding a cart when none is free")
+        << 1 << true << 4 << 2 << three << "No carts available: at most 1 for this tee-time";
+    QTest::newRow("a name for a player the group lacks")
+        << 20 << false << 3 << 0 << three
+        << "Player 4 has a name, but the group has 3 players. Empty that box or choose more players.";
+    QTest::newRow("a change to three keeping four names")
+        << 20 << true << 3 << 1 << three
+        << "Player 4 has a name, but the group has 3 players. Empty that box or choose more players.";
+    QTest::newRow("a name longer than the files hold")
+        << 20 << false << 2 << 0 << QStringList{QStringLiteral("Abercrombie-Kent")}
+        << "The name of player 2 is longer than 15 letters.";
+    QTest::newRow("a name the files cannot hold")
+        << 20 << false << 2 << 0 << QStringList{QStringLiteral("Łukasiewicz")}
+        << "The name of player 2 has a letter the club's files cannot hold.";
+    QTest::newRow("five players") << 20 << false << 5 << 0 << QStringList()
+                                  << "A tee time takes 1 to 4 players.";
+}
+
+void TestWebServer::requestCutDownIsRefused()
+{
+    QFETCH(int, cartsAvailable);
+    QFETCH(bool, change);
+    QFETCH(int, players);
+    QFETCH(int, carts);
+    QFETCH(QStringList, names);
+    QFETCH(QString, message);
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(palmer
+                 .post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 1,
+                                                              {QStringLiteral("DAVIS"), QStringLiteral("COX"),
+                                                               QStringLiteral("WHITE")}))
+                 .status,
+             303);
+    setCarts(cartsAvailable);
+    WebVisitor asking = change ? palmer : signedIn(ClubFixture::kNicklaus);
+    const QString time = change ? QStringLiteral("07:00") : QStringLiteral("07:30");
+    const HttpReply reply = asking.post(change ? QStringLiteral("/change") : QStringLiteral("/book"),
+                                        bookingFields(1, day, time, players, carts, names));
+    QCOMPARE(reply.status, 409);
+    const QString page = reply.text();
+    QVERIFY2(page.contains(QStringLiteral("role=\"alert\">") + message.toHtmlEscaped() + u'<'),
+             qPrintable(page.left(1500)));
+    // Nothing was saved, not even cut down.
+    const TeeTimeRecord held = onlyBookingAt(1, day, QStringLiteral("07:00"));
+    QCOMPARE(held.players, qint16(4));
+    QCOMPARE(held.carts, qint16(1));
+    QCOMPARE(trimBlanks(held.name4), QStringLiteral("WHITE"));
+    QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:30")).memberCode, qint16(0));
+    // The form shows what was asked, for the member to mend.
+    QCOMPARE(chosenIn(page, QStringLiteral("players")), players);
+    QCOMPARE(chosenIn(page, QStringLiteral("carts")), carts);
+    for (int player = 2; player <= 4; ++player)
+        QCOMPARE(nameIn(page, player), names.value(player - 2).toHtmlEscaped());
+}
+
+void TestWebServer::formsOfferOnlyWhatCanBeHad()
+{
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 1)).status,
+        303);
+    WebVisitor nicklaus = signedIn(ClubFixture::kNicklaus);
+    const QString free = QStringLiteral("/sheet?course=1&date=%1&time=07:30").arg(day);
+    const QString own = QStringLiteral("/sheet?course=1&date=%1&time=07:00").arg(day);
+    setCarts(20);
+    QCOMPARE(offeredIn(nicklaus.get(free).text(), QStringLiteral("carts")), (QList<int>{0, 1, 2}));
+    QCOMPARE(offeredIn(nicklaus.get(free).text(), QStringLiteral("players")), (QList<int>{2, 3, 4}));
+    setCarts(2);
+    QCOMPARE(offeredIn(nicklaus.get(free).text(), QStringLiteral("carts")), (QList<int>{0, 1}));
+    // PALMER's own cart counts as his: he may keep it or add the one left.
+    QCOMPARE(offeredIn(palmer.get(own).text(), QStringLiteral("carts")), (QList<int>{0, 1, 2}));
+    setCarts(1);
+    const QString none = nicklaus.get(free).text();
+    QCOMPARE(offeredIn(none, QStringLiteral("carts")), QList<int>());
+    QVERIFY(none.contains(u"No carts are free that day."));
+    QVERIFY(none.contains(u"Carts free: <span id=\"cartsleft\">0</span>"));
+    QCOMPARE(offeredIn(palmer.get(own).text(), QStringLiteral("carts")), (QList<int>{0, 1}));
+    // Where no twosome may book, none is offered.
+    QVERIFY(!m_club->files.updateSettings(
+        [](SettingsRecord& settings) { settings.course(1).allowTwosomes.set(false); }));
+    QCOMPARE(offeredIn(nicklaus.get(free).text(), QStringLiteral("players")), (QList<int>{3, 4}));
+
+    // The ladies' restricted time says what it is; the free times can be
+    // had alone, with the member's own booking.
+    WebVisitor sorenstam = signedIn(ClubFixture::kSorenstam);
+    const QString sheet = sorenstam.get(QStringLiteral("/sheet?course=1&date=%1").arg(day)).text();
+    QVERIFY(sheet.contains(u"data-time=\"08:15\"><td>08:15</td><td>Not open to Ladies</td>"));
+    const QString freeOnly = palmer.get(QStringLiteral("/sheet?course=1&date=%1&free=1").arg(day)).text();
+    QVERIFY(freeOnly.contains(u"data-time=\"07:00\""));
+    QVERIFY(freeOnly.contains(u"data-time=\"07:30\""));
+    QVERIFY(!freeOnly.contains(u"Taken"));
+    QVERIFY(!freeOnly.contains(u"Event:"));
+    QVERIFY(palmer.get(QStringLiteral("/sheet?course=1&date=%1").arg(dateIn(2))).text().contains(u"Event:"));
+    QVERIFY(!palmer.get(QStringLiteral("/sheet?course=1&date=%1&free=1").arg(dateIn(2)))
+                 .text()
+                 .contains(u"Event:"));
+}
+
+void TestWebServer::changeSavesTheNamesShown()
+{
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(palmer
+                 .post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0,
+                                                              {QStringLiteral("DAVIS"), QStringLiteral("COX"),
+                                                               QStringLiteral("WHITE")}))
+                 .status,
+             303);
+    const QString form = palmer.get(QStringLiteral("/sheet?course=1&date=%1&time=07:00").arg(day)).text();
+    QCOMPARE(nameIn(form, 2), QStringLiteral("DAVIS"));
+    QCOMPARE(nameIn(form, 4), QStringLiteral("WHITE"));
+    // Four to three: the player who does not come leaves the form and the file.
+    QCOMPARE(
+        palmer
+            .post(QStringLiteral("/change"), bookingFields(1, day, QStringLiteral("07:00"), 3, 0,
+                                                           {QStringLiteral("DAVIS"), QStringLiteral("COX")}))
+            .status,
+        303);
+    TeeTimeRecord booked = onlyBookingAt(1, day, QStringLiteral("07:00"));
+    QCOMPARE(booked.players, qint16(3));
+    QCOMPARE(trimBlanks(booked.name3), QStringLiteral("COX"));
+    QCOMPARE(trimBlanks(booked.name4), QString());
+    // Back to four with a new name: that name, not the booker's own again.
+    QCOMPARE(
+        palmer
+            .post(QStringLiteral("/change"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0,
+                                                           {QStringLiteral("DAVIS"), QStringLiteral("Whyte"),
+                                                            QStringLiteral("Andersen")}))
+            .status,
+        303);
+    booked = onlyBookingAt(1, day, QStringLiteral("07:00"));
+    QCOMPARE(booked.players, qint16(4));
+    QCOMPARE(trimBlanks(booked.name1), QStringLiteral("PALMER"));
+    QCOMPARE(trimBlanks(booked.name3), QStringLiteral("WHYTE"));
+    QCOMPARE(trimBlanks(booked.name4), QStringLiteral("ANDERSEN"));
+}
+
+void TestWebServer::timesGoneByToday()
+{
+    Clock::setFixedTime(QTime(9, 55));
+    const QString today = dateIn(0);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    const QString sheet = palmer.get(QStringLiteral("/sheet?course=1&date=%1").arg(today)).text();
+    QVERIFY(sheet.contains(u"data-time=\"09:00\"><td>09:00</td><td>Gone by</td>"));
+    QVERIFY(sheet.contains(u"<a href=\"/sheet?course=1&amp;date=" + today + u"&amp;time=10:00\">"));
+    QVERIFY(!palmer.get(QStringLiteral("/sheet?course=1&date=%1&time=09:00").arg(today))
+                 .text()
+                 .contains(u"bookform"));
+    // Refused by the rule, not only hidden: a form sent for a time gone by.
+    const HttpReply late =
+        palmer.post(QStringLiteral("/book"), bookingFields(1, today, QStringLiteral("09:00"), 4, 0));
+    QCOMPARE(late.status, 409);
+    QVERIFY(late.text().contains(u"This tee time has passed."));
+    QCOMPARE(m_club->files.teeCount(1), qint64(0));
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, today, QStringLiteral("10:00"), 4, 0)).status,
+        303);
+    // Once its time is gone, the booking can no longer be changed or cancelled.
+    Clock::setFixedTime(QTime(10, 0));
+    QVERIFY(!palmer.get(QStringLiteral("/mine")).text().contains(u"Cancel booking"));
+    QCOMPARE(
+        palmer.post(QStringLiteral("/change"), bookingFields(1, today, QStringLiteral("10:00"), 3, 0)).status,
+        409);
+    QCOMPARE(onlyBookingAt(1, today, QStringLiteral("10:00")).players, qint16(4));
+}
+
+void TestWebServer::cancelAsksFirst()
+{
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0)).status,
+        303);
+    const QString mine = palmer.get(QStringLiteral("/mine")).text();
+    const QString link = QStringLiteral("/cancel?course=1&amp;date=%1&amp;time=07:00").arg(day);
+    QVERIFY(mine.contains(link));
+    const WebVisitor::Fields where = {{QStringLiteral("course"), QStringLiteral("1")},
+                                      {QStringLiteral("date"), day},
+                                      {QStringLiteral("time"), QStringLiteral("07:00")}};
+    // The first step, followed or posted, only asks.
+    const HttpReply asked = palmer.get(QString(link).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+    QCOMPARE(asked.status, 200);
+    QVERIFY(asked.text().contains(u"Yes, cancel it"));
+    QCOMPARE(palmer.post(QStringLiteral("/cancel"), where).status, 200);
+    QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:00")).memberCode, ClubFixture::kPalmer);
+    WebVisitor::Fields confirmed = where;
+    confirmed.append({QStringLiteral("confirmed"), QStringLiteral("yes")});
+    QCOMPARE(palmer.post(QStringLiteral("/cancel"), confirmed).status, 303);
+    QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:00")).memberCode, qint16(0));
 }
 
 void TestWebServer::daysAreTheLeadDays()
@@ -567,22 +827,18 @@ void TestWebServer::passwordChangedOnTheWeb()
 {
     WebVisitor palmer = signedIn(ClubFixture::kPalmer);
     const QString next = QStringLiteral("a-new-one-99");
-    QCOMPARE(
-        palmer
-            .post(QStringLiteral("/password"), {{QStringLiteral("current"), QStringLiteral("not-it-at-all")},
-                                                {QStringLiteral("password"), next}})
-            .status,
-        409);
-    QCOMPARE(palmer
-                 .post(QStringLiteral("/password"), {{QStringLiteral("current"), WebClub::kPassword},
-                                                     {QStringLiteral("password"), QStringLiteral("short")}})
-                 .status,
-             409);
-    QCOMPARE(palmer
-                 .post(QStringLiteral("/password"),
-                       {{QStringLiteral("current"), WebClub::kPassword}, {QStringLiteral("password"), next}})
-                 .status,
-             303);
+    const auto change = [&palmer](const QString& current, const QString& wanted, const QString& again) {
+        return palmer.post(QStringLiteral("/password"), {{QStringLiteral("current"), current},
+                                                         {QStringLiteral("password"), wanted},
+                                                         {QStringLiteral("password2"), again}});
+    };
+    QCOMPARE(change(QStringLiteral("not-it-at-all"), next, next).status, 409);
+    QCOMPARE(change(WebClub::kPassword, QStringLiteral("short"), QStringLiteral("short")).status, 409);
+    const HttpReply mistyped = change(WebClub::kPassword, next, QStringLiteral("a-new-one-98"));
+    QCOMPARE(mistyped.status, 409);
+    QVERIFY(mistyped.text().contains(u"The two new passwords are not the same."));
+    QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 303);
+    QCOMPARE(change(WebClub::kPassword, next, next).status, 303);
     QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 401);
     QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, next).status, 303);
     // Stored as an Argon2id hash only.
