@@ -377,7 +377,10 @@ bool WebServer::joinCheck(const Deliver& deliver, qint16 memberCode, const QStri
                           const QString& password, const std::function<Reply(const Checked&)>& done)
 {
     for (Check& check : m_checks) {
-        if (!check.joinable || check.memberCode != memberCode || check.password.size() != password.size())
+        // Only from the address whose check it is, and only so many: a
+        // joined sign-in costs no password work, so nothing else limits it.
+        if (!check.joinable || check.memberCode != memberCode || check.waiters.front().address != address ||
+            check.waiters.size() >= kMostJoined || check.password.size() != password.size())
             continue;
         // Compared in full whatever the first difference, as passwords are.
         char difference = 0;

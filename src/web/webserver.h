@@ -43,6 +43,8 @@ public:
     static inline const QByteArray kVisitorCookie = QByteArrayLiteral("brindlee_visitor");
     // Password checks queued or under way at most.
     static constexpr int kMostChecksWaiting = 32;
+    // Sign-ins answered by one check at most (the same password sent again).
+    static constexpr size_t kMostJoined = 32;
 
     // `clock`: milliseconds on a steady scale; `log`: where the club's log
     // lines go (standard error in the program).
