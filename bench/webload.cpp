@@ -492,8 +492,10 @@ int main(int argc, char* argv[])
     const QByteArray signInLine = "sign-in, " + QByteArray::number(clientCount) + " at once (POST)";
     report(busyLine.constData(), busySheetLatencies, busySheetStatuses, busySeconds, servingMs,
            [](int s) { return s == 200; });
+    // Past the checks the server lets wait, a sign-in is told to come back
+    // (503 with Retry-After), as it should be.
     report(signInLine.constData(), signInLatencies, signInStatuses, busySeconds, checkingMs,
-           [](int s) { return s == 303; });
+           [](int s) { return s == 303 || s == 503; });
 
     // Members sign in one after another, each from an address of its own,
     // while wrong sign-ins arrive 200 a second from 10 other addresses,
