@@ -497,6 +497,10 @@ int main(int argc, char* argv[])
     report(signInLine.constData(), signInLatencies, signInStatuses, busySeconds, checkingMs,
            [](int s) { return s == 303 || s == 503; });
 
+    // The signed-in clients go idle now, and the server may close them.
+    const bool clientsFailed =
+        std::any_of(clients.begin(), clients.end(), [](const auto& c) { return c->failed(); });
+
     // Members sign in one after another, each from an address of its own,
     // while wrong sign-ins arrive 200 a second from 10 other addresses,
     // each on a connection of its own; timed from the sign-in's request to
@@ -585,8 +589,7 @@ int main(int argc, char* argv[])
     web.terminate();
     web.waitForFinished(10000);
     const bool failed =
-        std::any_of(clients.begin(), clients.end(), [](const auto& c) { return c->failed(); }) ||
-        std::count(sheetStatuses.begin(), sheetStatuses.end(), 200) == 0 ||
+        clientsFailed || std::count(sheetStatuses.begin(), sheetStatuses.end(), 200) == 0 ||
         std::count(bookStatuses.begin(), bookStatuses.end(), 303) == 0 ||
         std::count(busySheetStatuses.begin(), busySheetStatuses.end(), 200) == 0 ||
         std::count(signInStatuses.begin(), signInStatuses.end(), 303) == 0 || honestStatuses.empty() ||

@@ -75,6 +75,8 @@ public:
     bool awaitsAnswer() const { return m_responder.has_value(); }
     QHttpServerResponder& responder() { return *m_responder; }
     bool closesAfterAnswer() const { return m_closeAfterAnswer; }
+    // The client asked for the connection to end with this answer.
+    void closeAfterAnswer() { m_closeAfterAnswer = true; }
     // The answer is written: the client may send its next request.
     void answered()
     {
@@ -339,6 +341,10 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     const std::optional<Reply> reply = route(plain, deliverTo(socket));
     QHttpServerResponder responder = makeResponder(request, socket);
     if (!reply) {
+        // An answer written later ends the connection as asked; Qt does so
+        // only for those written at once.
+        if (plain.header("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0)
+            connection->closeAfterAnswer();
         connection->awaitAnswer(std::move(responder));
         return true;
     }
