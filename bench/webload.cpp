@@ -4,7 +4,9 @@
 // folder and keeps 50 connections busy: first with the day's sheet page, then
 // with bookings (each client books its own time and cancels it again), then
 // with the sheet page again while 50 members sign in at once on 50 other
-// connections. It prints the latency percentiles of each; it asserts no time.
+// connections, and last members signing in one after another while a flood
+// of wrong sign-ins (200 a second from 10 addresses) runs. It prints the
+// latency percentiles of each; it asserts no time.
 // `--web PATH` measures another brindlee-web (an earlier build, say).
 #include "data/conventions.h"
 #include "data/fileset.h"
@@ -46,6 +48,7 @@ class Client : public QObject
 public:
     using Next = std::function<QByteArray(Client&)>;
 
+    // `cookie`: "name=value", the session's or the visitor's.
     Client(quint16 port, QByteArray cookie) : m_port(port), m_cookie(std::move(cookie))
     {
         connect(&m_socket, &QTcpSocket::readyRead, this, [this] { read(); });
@@ -86,8 +89,7 @@ public:
 
     QByteArray get(const QString& path) const
     {
-        return "GET " + path.toUtf8() +
-               " HTTP/1.1\r\nHost: localhost\r\nCookie: brindlee_session=" + m_cookie + "\r\n" +
+        return "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\nCookie: " + m_cookie + "\r\n" +
                extraHeaders + "\r\n";
     }
     QByteArray post(const QString& path, const QByteArray& body) const
@@ -95,7 +97,7 @@ public:
         const QByteArray form = "csrf=" + csrf + '&' + body;
         return "POST " + path.toUtf8() +
                " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-               "Cookie: brindlee_session=" +
+               "Cookie: " +
                m_cookie + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n" + extraHeaders +
                "\r\n" + form;
     }
@@ -143,6 +145,41 @@ private:
     bool m_failed = false;
 };
 
+// One request of a flood on a connection of its own, closed by the server
+// after its answer; the answer's status goes to `statuses` (0: none).
+class FloodShot : public QObject
+{
+public:
+    FloodShot(quint16 port, const QByteArray& request, std::vector<int>& statuses, QObject* parent)
+        : QObject(parent), m_statuses(statuses)
+    {
+        connect(&m_socket, &QTcpSocket::connected, this, [this, request] { m_socket.write(request); });
+        connect(&m_socket, &QTcpSocket::readyRead, this, [this] { m_answer += m_socket.readAll(); });
+        connect(&m_socket, &QTcpSocket::disconnected, this, &FloodShot::finish);
+        connect(&m_socket, &QTcpSocket::errorOccurred, this, &FloodShot::finish);
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    // One still waiting when the measurement ends counts for nothing.
+    ~FloodShot() override { m_socket.disconnect(this); }
+
+private:
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (m_socket.isOpen())
+            m_answer += m_socket.readAll();
+        m_statuses.push_back(m_answer.startsWith("HTTP/1.1 ") ? m_answer.mid(9, 3).toInt() : 0);
+        deleteLater();
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_answer;
+    std::vector<int>& m_statuses;
+    bool m_done = false;
+};
+
 // A plain request on a connection of its own, for signing in.
 QByteArray exchange(quint16 port, const QByteArray& request)
 {
@@ -166,15 +203,17 @@ QByteArray exchange(quint16 port, const QByteArray& request)
     return reply;
 }
 
-QByteArray cookieOf(const QByteArray& reply)
+// "name=value" of the cookie `name` the reply sets; empty when none.
+QByteArray cookieOf(const QByteArray& reply, const QByteArray& name)
 {
-    static const QRegularExpression cookie(QStringLiteral("Set-Cookie: brindlee_session=([0-9a-f]+)"));
+    const QRegularExpression cookie(
+        QStringLiteral("Set-Cookie: (%1=[0-9a-f]+)").arg(QString::fromLatin1(name)));
     return cookie.match(QString::fromLatin1(reply)).captured(1).toLatin1();
 }
 
 QByteArray csrfOf(const QByteArray& reply)
 {
-    static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
+    static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f.]+)\""));
     return token.match(QString::fromUtf8(reply)).captured(1).toLatin1();
 }
 
@@ -221,6 +260,26 @@ void report(const char* what, const std::vector<double>& latencies, const std::v
                 static_cast<long long>(unexpected));
 }
 
+// A member's own address, as the proxy names it: one of the range kept for
+// benchmarks, a new one for each `n`.
+QByteArray memberAddress(int n)
+{
+    return "198.18." + QByteArray::number(n / 250) + '.' + QByteArray::number(n % 250 + 1);
+}
+
+// Opens the sign-in page and signs in from `address`; the sign-in's reply.
+QByteArray signIn(quint16 port, qint16 member, const QString& password, const QByteArray& address)
+{
+    const QByteArray forwarded = "X-Forwarded-For: " + address + "\r\n";
+    const QByteArray page = exchange(port, "GET / HTTP/1.1\r\nHost: localhost\r\n" + forwarded + "\r\n");
+    const QByteArray body = "csrf=" + csrfOf(page) + "&member=" + QByteArray::number(member) +
+                            "&password=" + QUrl::toPercentEncoding(password);
+    return exchange(
+        port, "POST /signin HTTP/1.1\r\nHost: localhost\r\nCookie: " + cookieOf(page, "brindlee_visitor") +
+                  "\r\n" + forwarded + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+}
+
 bool allIdle(const std::vector<std::unique_ptr<Client>>& clients)
 {
     return std::all_of(clients.begin(), clients.end(),
@@ -260,7 +319,7 @@ std::vector<std::unique_ptr<Client>> visitorsAtTheDoor(quint16 port, const std::
     std::vector<std::unique_ptr<Client>> visitors;
     for (size_t i = 0; i < members.size(); ++i) {
         const QByteArray page = exchange(port, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
-        auto visitor = std::make_unique<Client>(port, cookieOf(page));
+        auto visitor = std::make_unique<Client>(port, cookieOf(page, "brindlee_visitor"));
         visitor->csrf = csrfOf(page);
         visitor->extraHeaders =
             "X-Forwarded-For: 198.51.100." + QByteArray::number(qulonglong(i + 1)) + "\r\n";
@@ -329,8 +388,11 @@ int main(int argc, char* argv[])
     files.closeAll();
 
     QProcess web;
+    // The members come through a proxy on this machine, which names each
+    // one's own address, as at a club.
     web.start(webPath, {QStringLiteral("--dir"), folder.path(), QStringLiteral("--listen"),
-                        QStringLiteral("127.0.0.1:0")});
+                        QStringLiteral("127.0.0.1:0"), QStringLiteral("--trusted-proxy"),
+                        QStringLiteral("127.0.0.1")});
     if (!web.waitForStarted() || !web.waitForReadyRead(30000))
         return 1;
     const QRegularExpressionMatch started =
@@ -341,15 +403,8 @@ int main(int argc, char* argv[])
 
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < clientCount; ++i) {
-        const QByteArray page = exchange(port, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
-        const QByteArray anonymous = cookieOf(page);
-        const QByteArray body = "csrf=" + csrfOf(page) + "&member=" + QByteArray::number(members[size_t(i)]) +
-                                "&password=" + QUrl::toPercentEncoding(kPassword);
-        const QByteArray signedIn = exchange(
-            port, "POST /signin HTTP/1.1\r\nHost: localhost\r\nCookie: brindlee_session=" + anonymous +
-                      "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        auto client = std::make_unique<Client>(port, cookieOf(signedIn));
+        const QByteArray signedIn = signIn(port, members[size_t(i)], kPassword, memberAddress(i));
+        auto client = std::make_unique<Client>(port, cookieOf(signedIn, "brindlee_session"));
         client->csrf = csrfOf(exchange(port, client->get(QStringLiteral("/days"))));
         if (client->cookie().isEmpty() || client->csrf.isEmpty()) {
             std::fprintf(stderr, "brindlee-webload: member %d could not sign in\n", members[size_t(i)]);
@@ -387,7 +442,7 @@ int main(int argc, char* argv[])
             const QByteArray where = "course=1&date=" + dateText.toLatin1() + "&time=" + time;
             holds[i] = !holds[i];
             return holds[i] ? c.post(QStringLiteral("/book"), where + "&players=4&carts=0")
-                            : c.post(QStringLiteral("/cancel"), where);
+                            : c.post(QStringLiteral("/cancel"), where + "&confirmed=yes");
         },
         bookLatencies, bookStatuses, web.processId());
     report("book or cancel (POST)", bookLatencies, bookStatuses, settings.seconds, bookMs,
@@ -437,16 +492,107 @@ int main(int argc, char* argv[])
     const QByteArray signInLine = "sign-in, " + QByteArray::number(clientCount) + " at once (POST)";
     report(busyLine.constData(), busySheetLatencies, busySheetStatuses, busySeconds, servingMs,
            [](int s) { return s == 200; });
+    // Past the checks the server lets wait, a sign-in is told to come back
+    // (503 with Retry-After), as it should be.
     report(signInLine.constData(), signInLatencies, signInStatuses, busySeconds, checkingMs,
+           [](int s) { return s == 303 || s == 503; });
+
+    // The signed-in clients go idle now, and the server may close them.
+    const bool clientsFailed =
+        std::any_of(clients.begin(), clients.end(), [](const auto& c) { return c->failed(); });
+
+    // Members sign in one after another, each from an address of its own,
+    // while wrong sign-ins arrive 200 a second from 10 other addresses,
+    // each on a connection of its own; timed from the sign-in's request to
+    // its answer, after the page with the form.
+    const QByteArray floodPage = exchange(port, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    const QByteArray floodCookie = cookieOf(floodPage, "brindlee_visitor");
+    const QByteArray floodToken = csrfOf(floodPage);
+    std::vector<int> floodStatuses;
+    // Owns the flood's connections; goes before the statuses they write to.
+    QObject floodShots;
+    int floodSent = 0;
+    QTimer flood;
+    flood.setTimerType(Qt::PreciseTimer);
+    const int floodPerSecond = 200;
+    QElapsedTimer floodClock;
+    QObject::connect(&flood, &QTimer::timeout, &app, [&] {
+        // As many as are due by now, so the rate holds whatever the timer's jitter.
+        const qint64 due = floodClock.elapsed() * floodPerSecond / 1000;
+        for (; floodSent < due; ++floodSent) {
+            const QByteArray body = "csrf=" + floodToken +
+                                    "&member=" + QByteArray::number(members[size_t(floodSent % 40)]) +
+                                    "&password=guess-" + QByteArray::number(floodSent);
+            const QByteArray request = "POST /signin HTTP/1.1\r\nHost: localhost\r\nCookie: " + floodCookie +
+                                       "\r\nX-Forwarded-For: 198.19.0." +
+                                       QByteArray::number(floodSent % 10 + 1) +
+                                       "\r\nConnection: close\r\nContent-Type: "
+                                       "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                       QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            new FloodShot(port, request, floodStatuses, &floodShots);
+        }
+    });
+    std::vector<double> honestLatencies;
+    std::vector<int> honestStatuses;
+    const double floodBefore = processorMs(web.processId());
+    floodClock.start();
+    flood.start(5);
+    QElapsedTimer honestClock;
+    int honest = 0;
+    while (floodClock.elapsed() < settings.seconds * 1000) {
+        // Now and then, so the flood has the server to itself in between.
+        const qint64 next = floodClock.elapsed() + 100;
+        const QByteArray address = memberAddress(1000 + honest);
+        const QByteArray forwarded = "X-Forwarded-For: " + address + "\r\n";
+        const QByteArray page = exchange(port, "GET / HTTP/1.1\r\nHost: localhost\r\n" + forwarded + "\r\n");
+        // Members the flood does not guess at, though it would not matter.
+        const QByteArray form =
+            "member=" + QByteArray::number(members[size_t(clientCount - 1 - honest % 10)]) +
+            "&password=" + QUrl::toPercentEncoding(kPassword);
+        Client member(port, cookieOf(page, "brindlee_visitor"));
+        member.csrf = csrfOf(page);
+        member.extraHeaders = forwarded;
+        member.run([&form](Client& c) { return c.post(QStringLiteral("/signin"), form); }, honestLatencies,
+                   honestStatuses);
+        member.stop();
+        honestClock.start();
+        while (!member.idle() && !member.failed() && honestClock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A sign-in not answered counts, as the time waited, and as no answer.
+        if (!member.idle() || member.failed()) {
+            honestLatencies.push_back(double(honestClock.elapsed()));
+            honestStatuses.push_back(0);
+        }
+        ++honest;
+        while (floodClock.elapsed() < next)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    flood.stop();
+    const double floodSeconds = double(floodClock.elapsed()) / 1000.0;
+    QElapsedTimer drain;
+    drain.start();
+    while (int(floodStatuses.size()) < floodSent && drain.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double floodMs = processorMs(web.processId()) - floodBefore;
+    report("sign-in during a flood (POST)", honestLatencies, honestStatuses, floodSeconds, floodMs,
            [](int s) { return s == 303; });
+    const auto floodCount = [&](int status) {
+        return static_cast<long long>(std::count(floodStatuses.begin(), floodStatuses.end(), status));
+    };
+    std::printf("  the flood: %d wrong sign-ins in %.1f s (%.0f/s) from 10 addresses: %lld checked (401), "
+                "%lld refused at once (429), %lld busy (503), %lld other\n",
+                floodSent, floodSeconds, double(floodSent) / floodSeconds, floodCount(401), floodCount(429),
+                floodCount(503),
+                static_cast<long long>(floodStatuses.size()) - floodCount(401) - floodCount(429) -
+                    floodCount(503));
 
     web.terminate();
     web.waitForFinished(10000);
     const bool failed =
-        std::any_of(clients.begin(), clients.end(), [](const auto& c) { return c->failed(); }) ||
-        std::count(sheetStatuses.begin(), sheetStatuses.end(), 200) == 0 ||
+        clientsFailed || std::count(sheetStatuses.begin(), sheetStatuses.end(), 200) == 0 ||
         std::count(bookStatuses.begin(), bookStatuses.end(), 303) == 0 ||
         std::count(busySheetStatuses.begin(), busySheetStatuses.end(), 200) == 0 ||
-        std::count(signInStatuses.begin(), signInStatuses.end(), 303) == 0;
+        std::count(signInStatuses.begin(), signInStatuses.end(), 303) == 0 || honestStatuses.empty() ||
+        std::count(honestStatuses.begin(), honestStatuses.end(), 303) != qsizetype(honestStatuses.size());
     return failed ? 1 : 0;
 }

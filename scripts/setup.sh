@@ -14,6 +14,7 @@ packages=(
     qt6-svg-dev librsvg2-bin desktop-file-utils appstream man-db groff-base file
     dpkg-dev lintian dbus dbus-daemon gnome-keyring libsecret-tools
     qt6-httpserver-dev qt6-websockets-dev libsodium-dev chromium chromium-driver python3-selenium wrk valgrind
+    systemd
 )
 
 missing=()

@@ -2,7 +2,8 @@
 
 namespace {
 QDate g_fixed;
-}
+QTime g_fixedTime;
+} // namespace
 
 QDate Clock::currentDate()
 {
@@ -12,4 +13,14 @@ QDate Clock::currentDate()
 void Clock::setFixedDate(const QDate& date)
 {
     g_fixed = date;
+}
+
+QTime Clock::currentTime()
+{
+    return g_fixedTime.isValid() ? g_fixedTime : QTime::currentTime();
+}
+
+void Clock::setFixedTime(const QTime& time)
+{
+    g_fixedTime = time;
 }

@@ -447,6 +447,11 @@ BookingAnswer rewriteChanged(FileSet& files, const SaveContext& context, const D
     if (auto refusal =
             fillChange(booking, request, context.member, context.course, context.guestEntry, guestBooking))
         return *refusal;
+    if (request.namesAsTyped && context.memberRules && booking.memberCode == request.memberCode) {
+        booking.name2 = request.lastNames[0];
+        booking.name3 = request.lastNames[1];
+        booking.name4 = request.lastNames[2];
+    }
     booking.players = static_cast<qint16>(request.players);
     booking.carts = static_cast<qint16>(request.carts);
     booking.day = request.day;

@@ -40,6 +40,10 @@ struct BookingRequest
     qint16 memberBoxCode = 0; // operator entry: the code in the member/guest box, 0 = none
 
     qint32 editRecord = 0; // the reservation selected for a change; 0 = a new one
+    // A member changing his own group on a form that showed its names (from
+    // home): players 2 to 4 are saved as `lastNames` holds them, never filled
+    // in by the joining rules.
+    bool namesAsTyped = false;
     qint16 memberCode = 0; // the current member (may be the guest entry)
 
     // From the course's sheet as last built.

@@ -2,6 +2,7 @@
 
 #include "data/clock.h"
 #include "data/conventions.h"
+#include "data/cp1252.h"
 #include "data/fileset.h"
 #include "mainscreen/calendar.h"
 #include "teesheet/booking.h"
@@ -43,11 +44,12 @@ QStringList namesOf(const TeeTimeRecord& booking)
     return names;
 }
 
-Row rowOf(const SheetRow& sheetRow, qint16 memberCode)
+Row rowOf(const SheetRow& sheetRow, qint16 memberCode, qint32 day)
 {
     Row row;
     row.minutes = sheetRow.minutes;
     row.time = sheetRow.time;
+    row.past = isPast(day, sheetRow.minutes);
     switch (sheetRow.kind) {
     case SheetRowKind::Reservation:
         if (sheetRow.booking.memberCode == memberCode) {
@@ -55,6 +57,8 @@ Row rowOf(const SheetRow& sheetRow, qint16 memberCode)
             row.players = sheetRow.booking.players;
             row.carts = sheetRow.booking.carts;
             row.names = namesOf(sheetRow.booking);
+            row.partners = {trimBlanks(sheetRow.booking.name2), trimBlanks(sheetRow.booking.name3),
+                            trimBlanks(sheetRow.booking.name4)};
         } else {
             row.state = Row::State::Taken;
         }
@@ -72,6 +76,15 @@ Row rowOf(const SheetRow& sheetRow, qint16 memberCode)
     }
     return row;
 }
+
+// A name as the booking keeps it: trimmed, in capitals as the terminal types.
+QString shownName(const QString& typed)
+{
+    return trimBlanks(typed).toUpper();
+}
+
+// The width of a name field of the booking record.
+constexpr int kNameLength = 15;
 
 Answer refused(const QString& message)
 {
@@ -112,11 +125,13 @@ std::optional<Answer> visit(FileSet& files, qint16 memberCode, int course, qint3
     }
     if (!found.row)
         return notFound();
+    if (isPast(day, time))
+        return refused(QStringLiteral("This tee time has passed."));
     return std::nullopt;
 }
 
 // What the terminal's boxes hold for the row chosen, as its screen reads them.
-BookingRequest requestOf(const Visit& visit, qint16 memberCode, const Form& form, int carts)
+BookingRequest requestOf(const Visit& visit, qint16 memberCode, const Form& form, int cartsLeft)
 {
     BookingRequest request;
     request.course = form.course;
@@ -129,9 +144,11 @@ BookingRequest requestOf(const Visit& visit, qint16 memberCode, const Form& form
     request.rowPlayers = numericValue(visit.row->players);
     request.time = form.time;
     request.players = form.players;
-    request.carts = carts;
+    request.carts = form.carts;
+    request.cartsInUse = true;
+    request.cartsLeft = cartsLeft;
     for (size_t i = 0; i < form.names.size(); ++i)
-        request.lastNames[i] = trimBlanks(form.names[i]).toUpper();
+        request.lastNames[i] = shownName(form.names[i]);
     request.nineHole = form.nineHole;
     request.memberBoxCode = memberCode;
     request.memberCode = memberCode;
@@ -139,20 +156,40 @@ BookingRequest requestOf(const Visit& visit, qint16 memberCode, const Form& form
     return request;
 }
 
-// The carts box of the terminal: a member takes at most kMemberCartLimit, and
-// none where the course has no carts or none is free that day.
-std::optional<Answer> cartsTaken(FileSet& files, const Visit& visit, const Form& form, int& carts)
+// The carts asked for against the carts free that day: keeping or giving back
+// what the booking holds (`held`) is always allowed, more only where the
+// course rents carts, up to the members' limit and to the carts still free.
+// Never fewer than asked: a request beyond that is refused with the reason.
+std::optional<Answer> refusedCarts(FileSet& files, const Visit& visit, const Form& form, int held,
+                                   int& cartsLeft)
 {
-    carts = 0;
-    if (form.carts > kMemberCartLimit)
-        return refused(QStringLiteral("At most %1 carts with a tee time.").arg(kMemberCartLimit));
-    if (!files.settings().course(form.course).allowCarts.isYes() || form.carts <= 0)
+    cartsLeft = 0;
+    if (form.carts <= held)
         return std::nullopt;
-    int figure = 0;
-    if (const FileError error = cartsFigure(files, form.course, form.day, visit.sheet.state, figure))
+    if (!files.settings().course(form.course).allowCarts.isYes())
+        return refused(QStringLiteral("No carts can be booked on this course."));
+    if (form.carts > kMemberCartLimit)
+        return refused(QStringLiteral("Members may book at most %1 carts").arg(kMemberCartLimit));
+    if (const FileError error = cartsFigure(files, form.course, form.day, visit.sheet.state, cartsLeft))
         return Answer{Answer::Outcome::Failed, error.message()};
-    if (figure > 0)
-        carts = form.carts;
+    const int free = std::max(0, cartsLeft);
+    if (form.carts - held <= free)
+        return std::nullopt;
+    if (free == 0) {
+        return refused(held == 0
+                           ? QStringLiteral("No carts available")
+                           : QStringLiteral("No carts available: at most %1 for this tee-time").arg(held));
+    }
+    return refused(free == 1 ? QStringLiteral("Only 1 cart is free that day.")
+                             : QStringLiteral("Only %1 carts are free that day.").arg(free));
+}
+
+std::optional<Answer> refusedEntry(const Form& form)
+{
+    if (form.players < 1 || form.players > 4)
+        return refused(QStringLiteral("A tee time takes 1 to 4 players."));
+    if (const QString refusal = namesRefusal(form); !refusal.isEmpty())
+        return refused(refusal);
     return std::nullopt;
 }
 
@@ -166,6 +203,54 @@ FileError takeInOtherWorkstations(FileSet& files, qint16 memberCode)
 }
 
 } // namespace
+
+bool isPast(qint32 day, int minutes)
+{
+    if (day != currentDay().dayNumber)
+        return false;
+    const QTime now = Clock::currentTime();
+    return minutes <= now.hour() * 60 + now.minute();
+}
+
+QString namesRefusal(const Form& form)
+{
+    for (size_t i = 0; i < form.names.size(); ++i) {
+        const int player = int(i) + 2;
+        const QString name = shownName(form.names[i]);
+        if (name.isEmpty())
+            continue;
+        if (player > form.players) {
+            return QStringLiteral("Player %1 has a name, but the group has %2 players. Empty that box or "
+                                  "choose more players.")
+                .arg(player)
+                .arg(form.players);
+        }
+        if (name.size() > kNameLength)
+            return QStringLiteral("The name of player %1 is longer than %2 letters.")
+                .arg(player)
+                .arg(kNameLength);
+        const bool printable = std::all_of(name.begin(), name.end(), [](QChar c) { return c.isPrint(); });
+        if (!printable || Cp1252::decode(Cp1252::encode(name)) != name)
+            return QStringLiteral("The name of player %1 has a letter the club's files cannot hold.")
+                .arg(player);
+    }
+    return QString();
+}
+
+Choices choicesFor(const Sheet& sheet, const Row& row)
+{
+    const bool yours = row.state == Row::State::Yours;
+    Choices choices;
+    // A single books only by joining a threesome, which the web does not offer.
+    choices.fewestPlayers = sheet.twosomesAllowed ? 2 : 3;
+    if (yours)
+        choices.fewestPlayers = std::min(choices.fewestPlayers, row.players);
+    if (sheet.cartsAllowed) {
+        const int held = yours ? row.carts : 0;
+        choices.mostCarts = std::max(held, std::min(kMemberCartLimit, held + std::max(0, sheet.cartsLeft)));
+    }
+    return choices;
+}
 
 FileError bookableDays(FileSet& files, qint16 memberCode, std::vector<qint32>& days)
 {
@@ -202,8 +287,14 @@ Sheet daySheet(FileSet& files, qint16 memberCode, int course, qint32 day)
     if ((sheet.error = built.error))
         return sheet;
     for (const SheetRow& row : built.rows)
-        sheet.rows.push_back(rowOf(row, memberCode));
-    sheet.cartsAllowed = files.settings().course(course).allowCarts.isYes();
+        sheet.rows.push_back(rowOf(row, memberCode, day));
+    const CourseSettings& settings = files.settings().course(course);
+    sheet.cartsAllowed = settings.allowCarts.isYes();
+    sheet.twosomesAllowed = !settings.allowTwosomes.isNo();
+    if (const FileSet::MemberSearch found = files.findMemberByCode(memberCode)) {
+        if (const auto memberClass = classOf(found->record.memberClass))
+            sheet.memberClass = memberClass->screenName;
+    }
     if (sheet.cartsAllowed)
         sheet.error = cartsFigure(files, course, day, built.state, sheet.cartsLeft);
     return sheet;
@@ -211,20 +302,24 @@ Sheet daySheet(FileSet& files, qint16 memberCode, int course, qint32 day)
 
 Answer book(FileSet& files, qint16 memberCode, const Form& form)
 {
+    if (auto stop = refusedEntry(form))
+        return *stop;
     if (const FileError error = takeInOtherWorkstations(files, memberCode))
         return {Answer::Outcome::Failed, error.message()};
     Visit found;
     if (auto stop = visit(files, memberCode, form.course, form.day, form.time, found))
         return *stop;
-    int carts = 0;
-    if (auto stop = cartsTaken(files, found, form, carts))
+    int cartsLeft = 0;
+    if (auto stop = refusedCarts(files, found, form, 0, cartsLeft))
         return *stop;
     // A new booking: the terminal's save of a row not chosen for a change.
-    return answerOf(saveReservation(files, requestOf(found, memberCode, form, carts)));
+    return answerOf(saveReservation(files, requestOf(found, memberCode, form, cartsLeft)));
 }
 
 Answer change(FileSet& files, qint16 memberCode, const Form& form)
 {
+    if (auto stop = refusedEntry(form))
+        return *stop;
     if (const FileError error = takeInOtherWorkstations(files, memberCode))
         return {Answer::Outcome::Failed, error.message()};
     Visit found;
@@ -232,11 +327,14 @@ Answer change(FileSet& files, qint16 memberCode, const Form& form)
         return *stop;
     if (found.row->kind != SheetRowKind::Reservation || found.row->booking.memberCode != memberCode)
         return notFound();
-    int carts = 0;
-    if (auto stop = cartsTaken(files, found, form, carts))
+    int cartsLeft = 0;
+    if (auto stop = refusedCarts(files, found, form, found.row->booking.carts, cartsLeft))
         return *stop;
-    BookingRequest request = requestOf(found, memberCode, form, carts);
+    BookingRequest request = requestOf(found, memberCode, form, cartsLeft);
     request.editRecord = found.row->recordNumber;
+    // The change form shows the group's names and sends them back as the
+    // member left them: those are what is saved.
+    request.namesAsTyped = true;
     return answerOf(saveReservation(files, request));
 }
 
@@ -254,6 +352,7 @@ Answer cancel(FileSet& files, qint16 memberCode, int course, qint32 day, qint16 
     form.day = day;
     form.time = time;
     BookingRequest request = requestOf(found, memberCode, form, 0);
+    request.cartsInUse = false;
     request.editRecord = found.row->recordNumber;
     const BookingAnswer answer = cancelReservation(files, request);
     // The desk cancelled or moved it between this look at the sheet and the
@@ -297,8 +396,9 @@ FileError comingBookings(FileSet& files, qint16 memberCode, std::vector<Booking>
                 Booking coming;
                 coming.course = course;
                 coming.day = day;
-                coming.row = rowOf(sheetRow, memberCode);
-                coming.changeable = std::find(days.begin(), days.end(), day) != days.end();
+                coming.row = rowOf(sheetRow, memberCode, day);
+                coming.changeable =
+                    !coming.row.past && std::find(days.begin(), days.end(), day) != days.end();
                 bookings.push_back(coming);
             }
         }

@@ -95,7 +95,13 @@ int main(int argc, char* argv[])
                                         QStringLiteral("PEM"));
     const QCommandLineOption keyOption(
         QStringLiteral("key"), QStringLiteral("the certificate's private key (PEM)"), QStringLiteral("PEM"));
-    parser.addOptions({dirOption, listenOption, certOption, keyOption});
+    const QCommandLineOption proxyOption(
+        QStringLiteral("trusted-proxy"),
+        QStringLiteral(
+            "a reverse proxy whose X-Forwarded-For and X-Forwarded-Proto are believed (may be given "
+            "more than once); without it they are ignored"),
+        QStringLiteral("ADDR"));
+    parser.addOptions({dirOption, listenOption, certOption, keyOption, proxyOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         err << "brindlee-web: " << parser.errorText() << "\n";
         return 2;
@@ -118,6 +124,15 @@ int main(int argc, char* argv[])
     if (parser.isSet(certOption) != parser.isSet(keyOption)) {
         err << "brindlee-web: --cert and --key go together\n";
         return 2;
+    }
+    QList<QHostAddress> proxies;
+    for (const QString& text : parser.values(proxyOption)) {
+        const QHostAddress proxy(text == u"localhost" ? QStringLiteral("127.0.0.1") : text);
+        if (proxy.isNull()) {
+            err << "brindlee-web: --trusted-proxy takes an IP address, for example 127.0.0.1\n";
+            return 2;
+        }
+        proxies << proxy;
     }
     std::optional<QSslConfiguration> tls;
     if (parser.isSet(certOption)) {
@@ -150,6 +165,7 @@ int main(int argc, char* argv[])
     QElapsedTimer steady;
     steady.start();
     WebServer server(files, [&steady] { return steady.elapsed(); });
+    server.setTrustedProxies(proxies);
     if (const QString why = server.start(address, port, tls); !why.isEmpty()) {
         err << "brindlee-web: cannot listen on " << parser.value(listenOption) << ": " << why << "\n";
         return 1;

@@ -3,6 +3,8 @@
 #include "data/conventions.h"
 #include "teesheet/carts.h"
 
+#include <algorithm>
+
 namespace WebPages {
 
 namespace {
@@ -68,50 +70,67 @@ QString numberSelect(const QString& name, int from, int to, int chosen)
     return html + QStringLiteral("</select>");
 }
 
-// The fields of a booking, as /book and /change take them.
-QString bookingFields(const Frame& frame, const HomeBooking::Sheet& sheet, const HomeBooking::Row& row)
+// The fields of a booking, as /book and /change take them: only the choices
+// the rules allow, and the booking's own values or what was typed.
+QString bookingFields(const Frame& frame, const HomeBooking::Sheet& sheet, const HomeBooking::Row& row,
+                      const HomeBooking::Form* typed)
 {
     const bool yours = row.state == HomeBooking::Row::State::Yours;
+    const HomeBooking::Choices choices = HomeBooking::choicesFor(sheet, row);
     QString html = csrfInput(frame) + hidden(QStringLiteral("course"), QString::number(sheet.course)) +
                    hidden(QStringLiteral("date"), dateParameter(sheet.day)) +
                    hidden(QStringLiteral("time"), row.time);
+    const int players = typed ? typed->players : yours ? row.players : 4;
+    // A value typed or held that is no longer a choice is still shown as
+    // it is, never silently replaced by another.
     html += QStringLiteral("<label>Players %1</label>")
-                .arg(numberSelect(QStringLiteral("players"), 1, 4, yours ? row.players : 4));
+                .arg(numberSelect(QStringLiteral("players"),
+                                  std::clamp(std::min(choices.fewestPlayers, players), 1, 4),
+                                  std::clamp(players, 4, 9), players));
     if (sheet.cartsAllowed) {
-        html += QStringLiteral("<label>Carts %1</label>")
-                    .arg(numberSelect(QStringLiteral("carts"), 0, kMemberCartLimit, yours ? row.carts : 0));
-    }
-    if (yours) {
-        // A change keeps the group's names as booked, as at the terminal.
-        html += QStringLiteral("<p class=\"names\">%1</p>").arg(esc(row.names.join(QStringLiteral(", "))));
-    } else {
-        for (int player = 2; player <= 4; ++player) {
-            html += QStringLiteral("<label>Player %1 <input name=\"name%1\" id=\"name%1\" maxlength=\"15\" "
-                                   "autocapitalize=\"characters\"></label>")
-                        .arg(player);
+        const int carts = typed ? typed->carts : yours ? row.carts : 0;
+        if (choices.mostCarts > 0 || carts > 0) {
+            html +=
+                QStringLiteral("<label>Carts %1</label>")
+                    .arg(numberSelect(QStringLiteral("carts"), 0, std::max(choices.mostCarts, carts), carts));
+        } else {
+            html += QStringLiteral("<p class=\"note\" id=\"nocarts\">No carts are free that day.</p>");
         }
     }
+    html += QStringLiteral("<p class=\"note\">Name the players with you; leave the boxes of players who are "
+                           "not coming empty.</p>");
+    for (int player = 2; player <= 4; ++player) {
+        const auto place = static_cast<size_t>(player - 2);
+        const QString name = typed ? typed->names[place] : yours ? row.partners[place] : QString();
+        html += QStringLiteral("<label>Player %1 <input name=\"name%1\" id=\"name%1\" maxlength=\"15\" "
+                               "autocapitalize=\"characters\" value=\"%2\"></label>")
+                    .arg(player)
+                    .arg(esc(name));
+    }
     html += QStringLiteral("<label class=\"check\"><input type=\"checkbox\" name=\"nine\" id=\"nine\" "
-                           "value=\"1\"> 9 holes</label>");
+                           "value=\"1\"%1> 9 holes</label>")
+                .arg(typed && typed->nineHole ? QStringLiteral(" checked") : QString());
     return html;
 }
 
-QString rowState(const HomeBooking::Row& row)
+QString rowState(const HomeBooking::Row& row, const QString& memberClass)
 {
     using State = HomeBooking::Row::State;
     switch (row.state) {
     case State::Free:
-        return QStringLiteral("Free");
+        return row.past ? QStringLiteral("Gone by") : QStringLiteral("Free");
     case State::Taken:
         return QStringLiteral("Taken");
     case State::Restricted:
-        return QStringLiteral("R");
+        // The terminal marks these "R": the time is closed to the member's class.
+        return memberClass.isEmpty() ? QStringLiteral("Not open to your class")
+                                     : QStringLiteral("Not open to %1").arg(esc(memberClass));
     case State::Event:
-        return QStringLiteral("T ") + esc(trimBlanks(row.eventName));
+        return QStringLiteral("Event: ") + esc(trimBlanks(row.eventName));
     case State::Yours: {
         QString text = QStringLiteral("Yours: %1 players").arg(row.players);
         if (row.carts > 0)
-            text += QStringLiteral(", %1 carts").arg(row.carts);
+            text += row.carts == 1 ? QStringLiteral(", 1 cart") : QStringLiteral(", %1 carts").arg(row.carts);
         return text + QStringLiteral(" - ") + esc(row.names.join(QStringLiteral(", ")));
     }
     }
@@ -136,12 +155,17 @@ QString rowClass(const HomeBooking::Row& row)
     return QString();
 }
 
-QString cancelForm(const Frame& frame, int course, qint32 day, const QString& time)
+QString bookingQuery(int course, qint32 day, const QString& time)
 {
-    return QStringLiteral("<form method=\"post\" action=\"/cancel\" class=\"inline\">%1%2%3%4"
-                          "<button type=\"submit\" class=\"danger\">Cancel booking</button></form>")
-        .arg(csrfInput(frame), hidden(QStringLiteral("course"), QString::number(course)),
-             hidden(QStringLiteral("date"), dateParameter(day)), hidden(QStringLiteral("time"), time));
+    return QStringLiteral("course=%1&amp;date=%2&amp;time=%3").arg(course).arg(dateParameter(day), esc(time));
+}
+
+// The first step of a cancellation: a page that asks, so one stray tap
+// cancels nothing.
+QString cancelLink(int course, qint32 day, const QString& time)
+{
+    return QStringLiteral("<a class=\"danger\" href=\"/cancel?%1\">Cancel booking</a>")
+        .arg(bookingQuery(course, day, time));
 }
 
 } // namespace
@@ -181,36 +205,56 @@ QByteArray days(const Frame& frame, const std::vector<qint32>& days)
     return page(frame, QStringLiteral("Days you may book"), content);
 }
 
-QByteArray sheet(const Frame& frame, const HomeBooking::Sheet& sheet, const HomeBooking::Row* chosen)
+QByteArray sheet(const Frame& frame, const HomeBooking::Sheet& sheet, const SheetView& view)
 {
     using State = HomeBooking::Row::State;
+    const HomeBooking::Row* chosen = view.chosen && !view.chosen->past ? view.chosen : nullptr;
     QString content = QStringLiteral("<p class=\"day\">%1, %2</p>")
                           .arg(esc(courseName(frame, sheet.course)), esc(longDateText(sheet.day)));
     if (sheet.cartsAllowed)
-        content += QStringLiteral("<p>Carts free: <span id=\"cartsleft\">%1</span></p>").arg(sheet.cartsLeft);
+        content += QStringLiteral("<p>Carts free: <span id=\"cartsleft\">%1</span></p>")
+                       .arg(std::max(0, sheet.cartsLeft));
     if (chosen && chosen->state == State::Free) {
         content +=
             QStringLiteral("<form method=\"post\" action=\"/book\" class=\"stack\" id=\"bookform\">"
                            "<h3>Book %1</h3>%2<button type=\"submit\" id=\"book\">Book</button></form>")
-                .arg(esc(chosen->time), bookingFields(frame, sheet, *chosen));
+                .arg(esc(chosen->time), bookingFields(frame, sheet, *chosen, view.typed));
     } else if (chosen && chosen->state == State::Yours) {
         content += QStringLiteral(
                        "<form method=\"post\" action=\"/change\" class=\"stack\" id=\"changeform\">"
                        "<h3>Your booking at %1</h3>%2<button type=\"submit\" id=\"change\">Change</button>"
-                       "</form>%3")
-                       .arg(esc(chosen->time), bookingFields(frame, sheet, *chosen),
-                            cancelForm(frame, sheet.course, sheet.day, chosen->time));
+                       "</form><p>%3</p>")
+                       .arg(esc(chosen->time), bookingFields(frame, sheet, *chosen, view.typed),
+                            cancelLink(sheet.course, sheet.day, chosen->time));
     }
+    const QString allLink = sheetLink(sheet.course, sheet.day);
+    content +=
+        view.freeOnly
+            ? QStringLiteral("<p class=\"filter\">Free times only. <a id=\"alltimes\" href=\"%1\">Show "
+                             "all times</a></p>")
+                  .arg(allLink)
+            : QStringLiteral("<p class=\"filter\"><a id=\"freetimes\" href=\"%1&amp;free=1\">Show "
+                             "free times only</a></p>")
+                  .arg(allLink);
     content += QStringLiteral("<table class=\"sheet\"><thead><tr><th>Time</th><th></th></tr></thead><tbody>");
+    int shown = 0;
     for (const HomeBooking::Row& row : sheet.rows) {
-        const bool linked = row.state == State::Free || row.state == State::Yours;
-        const QString time = linked ? QStringLiteral("<a href=\"%1\">%2</a>")
-                                          .arg(sheetLink(sheet.course, sheet.day, row.time), esc(row.time))
-                                    : esc(row.time);
-        content += QStringLiteral("<tr class=\"%1\" data-time=\"%2\"><td>%3</td><td>%4</td></tr>")
-                       .arg(rowClass(row), esc(row.time), time, rowState(row));
+        const bool open = !row.past && (row.state == State::Free || row.state == State::Yours);
+        if (view.freeOnly && !open)
+            continue;
+        ++shown;
+        QString link = sheetLink(sheet.course, sheet.day, row.time);
+        if (view.freeOnly)
+            link += QStringLiteral("&amp;free=1");
+        const QString time =
+            open ? QStringLiteral("<a href=\"%1\">%2</a>").arg(link, esc(row.time)) : esc(row.time);
+        content += QStringLiteral("<tr class=\"%1%5\" data-time=\"%2\"><td>%3</td><td>%4</td></tr>")
+                       .arg(rowClass(row), esc(row.time), time, rowState(row, sheet.memberClass),
+                            row.past ? QStringLiteral(" past") : QString());
     }
     content += QStringLiteral("</tbody></table>");
+    if (view.freeOnly && shown == 0)
+        content += QStringLiteral("<p id=\"nofree\">No time is free on this day.</p>");
     return page(frame, QStringLiteral("Tee sheet"), content);
 }
 
@@ -226,11 +270,12 @@ QByteArray mine(const Frame& frame, const std::vector<HomeBooking::Booking>& boo
                            "<span class=\"date\">%4</span> %5 <b>%6</b> %7")
                 .arg(booking.course)
                 .arg(dateParameter(booking.day), esc(booking.row.time), esc(longDateText(booking.day)),
-                     esc(courseName(frame, booking.course)), esc(booking.row.time), rowState(booking.row));
+                     esc(courseName(frame, booking.course)), esc(booking.row.time),
+                     rowState(booking.row, QString()));
         if (booking.changeable) {
             content += QStringLiteral(" <a href=\"%1\">Change</a> ")
                            .arg(sheetLink(booking.course, booking.day, booking.row.time)) +
-                       cancelForm(frame, booking.course, booking.day, booking.row.time);
+                       cancelLink(booking.course, booking.day, booking.row.time);
         }
         content += QStringLiteral("</li>");
     }
@@ -241,10 +286,29 @@ QByteArray mine(const Frame& frame, const std::vector<HomeBooking::Booking>& boo
                        "<label>Password now <input type=\"password\" name=\"current\" id=\"current\" "
                        "autocomplete=\"current-password\" maxlength=\"128\" required></label>"
                        "<label>New password <input type=\"password\" name=\"password\" id=\"newpassword\" "
-                       "autocomplete=\"new-password\" maxlength=\"128\" required></label>"
+                       "autocomplete=\"new-password\" minlength=\"8\" maxlength=\"128\" required></label>"
+                       "<label>New password again <input type=\"password\" name=\"password2\" "
+                       "id=\"newpassword2\" autocomplete=\"new-password\" minlength=\"8\" maxlength=\"128\" "
+                       "required></label>"
                        "<button type=\"submit\" id=\"changepassword\">Change password</button></form>")
             .arg(csrfInput(frame));
     return page(frame, QStringLiteral("My bookings"), content);
+}
+
+QByteArray confirmCancel(const Frame& frame, const HomeBooking::Booking& booking)
+{
+    const QString content =
+        QStringLiteral("<p id=\"question\">Cancel your booking on %1, %2 at <b>%3</b>: %4?</p>"
+                       "<form method=\"post\" action=\"/cancel\" class=\"stack\" id=\"cancelform\">%5%6%7%8"
+                       "<input type=\"hidden\" name=\"confirmed\" value=\"yes\">"
+                       "<button type=\"submit\" class=\"danger\" id=\"confirmcancel\">Yes, cancel it</button>"
+                       "</form><p><a id=\"keep\" href=\"/mine\">No, keep it</a></p>")
+            .arg(esc(longDateText(booking.day)), esc(courseName(frame, booking.course)),
+                 esc(booking.row.time), rowState(booking.row, QString()), csrfInput(frame),
+                 hidden(QStringLiteral("course"), QString::number(booking.course)),
+                 hidden(QStringLiteral("date"), dateParameter(booking.day)),
+                 hidden(QStringLiteral("time"), booking.row.time));
+    return page(frame, QStringLiteral("Cancel booking"), content);
 }
 
 QByteArray error(const Frame& frame, const QString& title, const QString& text)
@@ -264,9 +328,10 @@ QByteArray styleSheet()
         ".message{background:#fff3c4;border:1px solid #c9a400;padding:.5em}"
         ".error{color:#8a1010}.inline{display:inline}"
         ".stack{display:flex;flex-direction:column;gap:.5em;margin:1em 0;max-width:22em}"
-        ".stack label{display:flex;justify-content:space-between;gap:.5em}"
+        ".stack label{display:flex;justify-content:space-between;gap:.5em}.stack "
+        "label.check{justify-content:flex-start}"
         "input,select,button{font-size:1em;padding:.3em}button{cursor:pointer}"
-        ".danger{color:#8a1010}"
+        ".danger{color:#8a1010}.note{font-size:.9em;color:#444;margin:0}tr.past{color:#999}"
         "table.sheet{border-collapse:collapse;width:100%}table.sheet td{border-bottom:1px solid #ccd;"
         "padding:.3em .4em}tr.free td:first-child a{font-weight:bold}tr.taken{color:#777}"
         "tr.restricted,tr.event{background:#eee}tr.yours{background:#dff0d8}"

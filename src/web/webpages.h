@@ -25,10 +25,19 @@ struct Frame
 
 QByteArray signIn(const Frame& frame);
 QByteArray days(const Frame& frame, const std::vector<qint32>& days);
-// A day's sheet; `chosen` is the row whose form is shown (a free time to book,
-// or the member's own booking to change or cancel).
-QByteArray sheet(const Frame& frame, const HomeBooking::Sheet& sheet, const HomeBooking::Row* chosen);
+struct SheetView
+{
+    // The row whose form is shown (a free time to book, or the member's own
+    // booking to change or cancel); none for the sheet alone.
+    const HomeBooking::Row* chosen = nullptr;
+    // What the member typed into that form, shown again after a refusal.
+    const HomeBooking::Form* typed = nullptr;
+    bool freeOnly = false; // only the times the member may book, and his own
+};
+QByteArray sheet(const Frame& frame, const HomeBooking::Sheet& sheet, const SheetView& view);
 QByteArray mine(const Frame& frame, const std::vector<HomeBooking::Booking>& bookings);
+// The second step of a cancellation: what is cancelled, and the button that does it.
+QByteArray confirmCancel(const Frame& frame, const HomeBooking::Booking& booking);
 QByteArray error(const Frame& frame, const QString& title, const QString& text);
 QByteArray styleSheet();
 

@@ -75,6 +75,8 @@ public:
     bool awaitsAnswer() const { return m_responder.has_value(); }
     QHttpServerResponder& responder() { return *m_responder; }
     bool closesAfterAnswer() const { return m_closeAfterAnswer; }
+    // The client asked for the connection to end with this answer.
+    void closeAfterAnswer() { m_closeAfterAnswer = true; }
     // The answer is written: the client may send its next request.
     void answered()
     {
@@ -200,23 +202,16 @@ QUrlQuery formOf(const QByteArray& body)
 
 } // namespace
 
-struct WebServer::Reply
-{
-    int status = 200;
-    QByteArray body;
-    QByteArray contentType = QByteArrayLiteral("text/html; charset=utf-8");
-    QByteArray location;
-    QByteArray cookie; // a Set-Cookie value
-};
-
 struct WebServer::Visitor
 {
     QString address;
     bool secure = false; // over HTTPS, here or at the proxy
     std::optional<WebSessions::Session> session;
+    QByteArray visitorCookie; // before signing in
     QUrlQuery form;
     WebPages::Frame frame;
     bool newSession = false;
+    bool newVisitorCookie = false;
 
     qint16 member() const { return session ? session->memberCode : 0; }
     QString field(const QString& name) const { return form.queryItemValue(name, QUrl::FullyDecoded); }
@@ -229,13 +224,22 @@ struct WebServer::Checked
     QByteArray newHash; // of the wanted password, when asked and the password matched
 };
 
-// A password being checked: whose, and where the answer goes.
+// A client waiting for a check: where the answer goes, and how it is made.
+struct WebServer::Waiter
+{
+    QString address;
+    Deliver deliver;
+    std::function<Reply(const Checked&)> done;
+};
+
+// A password being checked: whose, and who waits for it. The first waiter
+// is the one whose address the check counts against.
 struct WebServer::Check
 {
     qint16 memberCode = 0;
-    QString address;
-    QPointer<QTcpSocket> socket;
-    std::function<Reply(const Checked&)> done;
+    QString password; // for a sign-in, which others may join
+    bool joinable = false;
+    std::vector<Waiter> waiters;
 };
 
 namespace {
@@ -249,8 +253,9 @@ int passwordThreads()
 
 } // namespace
 
-WebServer::WebServer(FileSet& files, WebSessions::Clock clock, QObject* parent)
-    : QAbstractHttpServer(parent), m_files(files), m_sessions(std::move(clock))
+WebServer::WebServer(FileSet& files, WebSessions::Clock clock, WebLog::Sink log, QObject* parent)
+    : QAbstractHttpServer(parent), m_files(files), m_clock(std::move(clock)), m_sessions(m_clock),
+      m_limits(m_clock), m_log(std::move(log), m_clock)
 {
     m_workers.setMaxThreadCount(passwordThreads());
 }
@@ -301,14 +306,45 @@ void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* so
           false);
 }
 
+WebServer::Deliver WebServer::deliverTo(QTcpSocket* socket)
+{
+    return [this, socket = QPointer<QTcpSocket>(socket)](const Reply& reply) {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        ClientConnection* connection = ClientConnection::of(socket);
+        if (!connection || !connection->awaitsAnswer())
+            return;
+        write(connection->responder(), reply, connection->closesAfterAnswer());
+        connection->answered();
+    };
+}
+
+void WebServer::answer(const WebRequest& request, std::function<void(const WebReply&)> replied)
+{
+    if (const std::optional<Reply> reply = route(request, replied))
+        replied(*reply);
+}
+
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     watch(socket);
     ClientConnection* connection = ClientConnection::of(socket);
     connection->requestTaken();
-    const std::optional<Reply> reply = route(request, socket);
+    WebRequest plain;
+    plain.method = request.method() == QHttpServerRequest::Method::Get    ? WebRequest::Method::Get
+                   : request.method() == QHttpServerRequest::Method::Post ? WebRequest::Method::Post
+                                                                          : WebRequest::Method::Other;
+    plain.url = request.url();
+    plain.headers = request.headers();
+    plain.body = request.body();
+    plain.peer = socket->peerAddress();
+    const std::optional<Reply> reply = route(plain, deliverTo(socket));
     QHttpServerResponder responder = makeResponder(request, socket);
     if (!reply) {
+        // An answer written later ends the connection as asked; Qt does so
+        // only for those written at once.
+        if (plain.header("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0)
+            connection->closeAfterAnswer();
         connection->awaitAnswer(std::move(responder));
         return true;
     }
@@ -317,23 +353,52 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     return true;
 }
 
-void WebServer::checkLater(QTcpSocket* socket, qint16 memberCode, const QString& address,
+void WebServer::checkLater(const Deliver& deliver, qint16 memberCode, const QString& address,
                            const QByteArray& hash, const QString& password,
                            const std::optional<QString>& wanted, std::function<Reply(const Checked&)> done)
 {
     const quint64 id = ++m_lastCheck;
-    m_sessions.checkStarted(memberCode, address);
-    m_checks.insert(id, Check{memberCode, address, socket, std::move(done)});
+    m_limits.checkStarted(address);
+    Check check{memberCode, wanted ? QString() : password, !wanted, {}};
+    check.waiters.push_back(Waiter{address, deliver, std::move(done)});
+    m_checks.insert(id, std::move(check));
+    // An address that has failed before waits behind those that have not,
+    // so a member signing in from home goes ahead of a flood of guesses.
+    const int priority = m_limits.hasFailures(address) ? 0 : 1;
     // The worker gets the hash and the passwords only; the files and the
     // sessions stay on this thread.
-    m_workers.start([this, id, hash, password, wanted] {
-        Checked checked;
-        checked.matches = WebPasswords::verifyPassword(hash, password);
-        if (checked.matches && wanted)
-            checked.newHash = WebPasswords::hashPassword(*wanted);
-        QMetaObject::invokeMethod(
-            this, [this, id, checked] { checkDone(id, checked); }, Qt::QueuedConnection);
-    });
+    m_workers.start(
+        [this, id, hash, password, wanted] {
+            Checked checked;
+            checked.matches = WebPasswords::verifyPassword(hash, password);
+            if (checked.matches && wanted)
+                checked.newHash = WebPasswords::hashPassword(*wanted);
+            QMetaObject::invokeMethod(
+                this, [this, id, checked] { checkDone(id, checked); }, Qt::QueuedConnection);
+        },
+        priority);
+}
+
+bool WebServer::joinCheck(const Deliver& deliver, qint16 memberCode, const QString& address,
+                          const QString& password, const std::function<Reply(const Checked&)>& done)
+{
+    for (Check& check : m_checks) {
+        // Only from the address whose check it is, and only so many: a
+        // joined sign-in costs no password work, so nothing else limits it.
+        if (!check.joinable || check.memberCode != memberCode || check.waiters.front().address != address ||
+            check.waiters.size() >= kMostJoined || check.password.size() != password.size())
+            continue;
+        // Compared in full whatever the first difference, as passwords are.
+        char difference = 0;
+        for (qsizetype i = 0; i < password.size(); ++i)
+            difference =
+                static_cast<char>(difference | (check.password[i].unicode() ^ password[i].unicode()));
+        if (difference != 0)
+            continue;
+        check.waiters.push_back(Waiter{address, deliver, done});
+        return true;
+    }
+    return false;
 }
 
 void WebServer::checkDone(quint64 id, const Checked& checked)
@@ -343,18 +408,11 @@ void WebServer::checkDone(quint64 id, const Checked& checked)
         return;
     const Check check = std::move(*found);
     m_checks.erase(found);
-    m_sessions.checkEnded(check.memberCode, check.address);
-    // The answer is made (and recorded) even when the client has gone.
-    const Reply reply = check.done(checked);
+    m_limits.checkEnded(check.waiters.front().address);
     ++m_passwordsChecked;
-    QTcpSocket* socket = check.socket.data();
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    ClientConnection* connection = ClientConnection::of(socket);
-    if (!connection || !connection->awaitsAnswer())
-        return;
-    write(connection->responder(), reply, connection->closesAfterAnswer());
-    connection->answered();
+    // The answer is made (and recorded) even when the client has gone.
+    for (const Waiter& waiter : check.waiters)
+        waiter.deliver(waiter.done(checked));
 }
 
 void WebServer::write(QHttpServerResponder& responder, const Reply& reply, bool closing)
@@ -372,8 +430,10 @@ void WebServer::write(QHttpServerResponder& responder, const Reply& reply, bool 
                               QByteArrayLiteral("max-age=31536000"));
     if (!reply.location.isEmpty())
         responder.writeHeader(QByteArrayLiteral("Location"), reply.location);
-    if (!reply.cookie.isEmpty())
-        responder.writeHeader(QByteArrayLiteral("Set-Cookie"), reply.cookie);
+    for (const QByteArray& cookie : reply.cookies)
+        responder.writeHeader(QByteArrayLiteral("Set-Cookie"), cookie);
+    if (reply.retryAfterSeconds > 0)
+        responder.writeHeader(QByteArrayLiteral("Retry-After"), QByteArray::number(reply.retryAfterSeconds));
     if (closing)
         responder.writeHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
     responder.writeBody(reply.body);
@@ -381,59 +441,74 @@ void WebServer::write(QHttpServerResponder& responder, const Reply& reply, bool 
 
 namespace {
 
-QByteArray cookieOf(const QHttpServerRequest& request)
+QByteArray cookieOf(const WebRequest& request, const QByteArray& cookie)
 {
-    for (const auto& [name, value] : request.headers()) {
+    for (const auto& [name, value] : request.headers) {
         if (name.compare("Cookie", Qt::CaseInsensitive) != 0)
             continue;
         for (const QByteArray& part : value.split(';')) {
             const QByteArray trimmed = part.trimmed();
-            if (trimmed.startsWith(QByteArray(WebServer::kSessionCookie + '=')))
-                return trimmed.mid(WebServer::kSessionCookie.size() + 1);
+            if (trimmed.startsWith(QByteArray(cookie + '=')))
+                return trimmed.mid(cookie.size() + 1);
         }
     }
     return QByteArray();
 }
 
-// Behind a reverse proxy on this machine every request comes from loopback;
-// the proxy names the member's address last in X-Forwarded-For. From any
-// other peer the header is not believed.
-QString addressOf(const QHttpServerRequest& request, const QTcpSocket* socket)
+QByteArray cookieHeader(const QByteArray& name, const QByteArray& value, bool secure, const QByteArray& life)
 {
-    const QHostAddress peer = socket->peerAddress();
-    if (peer.isLoopback()) {
-        const QByteArray forwarded = request.value(QByteArrayLiteral("X-Forwarded-For"));
+    return name + '=' + value + QByteArrayLiteral("; Path=/; HttpOnly; SameSite=Strict") + life +
+           (secure ? QByteArrayLiteral("; Secure") : QByteArray());
+}
+
+} // namespace
+
+bool WebServer::fromTrustedProxy(const WebRequest& request) const
+{
+    return std::any_of(m_trustedProxies.begin(), m_trustedProxies.end(),
+                       [&](const QHostAddress& proxy) { return proxy.isEqual(request.peer); });
+}
+
+// A proxy names the member's address last in X-Forwarded-For, after whatever
+// the client sent in its own; only a proxy named on the command line is
+// believed, or any local user could pick the address the limits count.
+QString WebServer::addressOf(const WebRequest& request) const
+{
+    if (fromTrustedProxy(request)) {
+        const QByteArray forwarded = request.header("X-Forwarded-For");
         if (!forwarded.isEmpty()) {
             const QHostAddress last(QString::fromLatin1(forwarded.split(',').constLast().trimmed()));
             if (!last.isNull())
                 return last.toString();
         }
     }
-    return peer.toString();
+    QHostAddress peer = request.peer;
+    bool mapped = false;
+    const quint32 v4 = peer.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4).toString() : peer.toString();
 }
 
-} // namespace
-
-std::optional<WebServer::Reply> WebServer::route(const QHttpServerRequest& request, QTcpSocket* socket)
+std::optional<WebServer::Reply> WebServer::route(const WebRequest& request, const Deliver& later)
 {
     Visitor visitor;
-    visitor.address = addressOf(request, socket);
-    const QByteArray cookie = cookieOf(request);
+    visitor.address = addressOf(request);
+    const QByteArray cookie = cookieOf(request, kSessionCookie);
     if (!cookie.isEmpty())
         visitor.session = m_sessions.find(cookie);
-    visitor.secure = m_https || (socket->peerAddress().isLoopback() &&
-                                 request.value(QByteArrayLiteral("X-Forwarded-Proto")) == "https");
+    visitor.visitorCookie = cookieOf(request, kVisitorCookie);
+    visitor.secure = m_https || (fromTrustedProxy(request) && request.header("X-Forwarded-Proto") == "https");
     std::optional<Reply> reply = [&]() -> std::optional<Reply> {
-        if (request.body().size() > kMaxRequestBytes || request.url().toEncoded().size() > 2048)
+        if (request.body.size() > kMaxRequestBytes || request.url.toEncoded().size() > 2048)
             return errorPage(visitor, 413, QStringLiteral("Too large"),
                              QStringLiteral("The request is too large."));
-        const QString path = request.url().path();
-        const bool get = request.method() == QHttpServerRequest::Method::Get;
-        const bool post = request.method() == QHttpServerRequest::Method::Post;
+        const QString path = request.url.path();
+        const bool get = request.method == WebRequest::Method::Get;
+        const bool post = request.method == WebRequest::Method::Post;
         if (path == u"/style.css" && get)
             return Reply{200, WebPages::styleSheet(), QByteArrayLiteral("text/css; charset=utf-8"), {}, {}};
         static const QStringList getRoutes = {QStringLiteral("/"), QStringLiteral("/days"),
-                                              QStringLiteral("/sheet"), QStringLiteral("/mine")};
+                                              QStringLiteral("/sheet"), QStringLiteral("/mine"),
+                                              QStringLiteral("/cancel")};
         static const QStringList postRoutes = {QStringLiteral("/signin"), QStringLiteral("/signout"),
                                                QStringLiteral("/book"),   QStringLiteral("/change"),
                                                QStringLiteral("/cancel"), QStringLiteral("/password")};
@@ -448,20 +523,27 @@ std::optional<WebServer::Reply> WebServer::route(const QHttpServerRequest& reque
             return signInPage(visitor, 200, QString());
         }
         if (post) {
-            visitor.form = formOf(request.body());
-            if (!visitor.session || !WebSessions::csrfMatches(
-                                        *visitor.session, visitor.field(QStringLiteral("csrf")).toLatin1())) {
+            visitor.form = formOf(request.body);
+            const QByteArray token = visitor.field(QStringLiteral("csrf")).toLatin1();
+            // The sign-in form is bound to the visitor's own cookie, every
+            // other form to the session.
+            const bool genuine = path == u"/signin"
+                                     ? m_sessions.signInTokenMatches(visitor.visitorCookie, token)
+                                     : visitor.session && WebSessions::csrfMatches(*visitor.session, token);
+            if (!genuine) {
+                m_log.refusal(visitor.address, visitor.member(),
+                              QStringLiteral("a form expired or not from this site (") + path + u')');
                 visitor.session.reset();
                 return errorPage(visitor, 403, QStringLiteral("Form expired"),
                                  QStringLiteral("This form has expired or did not come from this site. "
                                                 "Sign in and try again."));
             }
             if (path == u"/signin")
-                return signIn(visitor, socket);
+                return signIn(visitor, later);
         }
         if (visitor.member() == 0) {
             if (get)
-                return Reply{303, {}, {}, QByteArrayLiteral("/"), {}};
+                return Reply{303, {}, {}, QByteArrayLiteral("/"), {}, 0};
             return errorPage(visitor, 403, QStringLiteral("Signed out"), QStringLiteral("Please sign in."));
         }
         frameFor(visitor);
@@ -470,9 +552,9 @@ std::optional<WebServer::Reply> WebServer::route(const QHttpServerRequest& reque
         if (path == u"/days")
             return daysPage(visitor);
         if (path == u"/sheet")
-            return sheetPage(visitor, request.query());
+            return sheetPage(visitor, QUrlQuery(request.url));
         if (path == u"/mine")
-            return minePage(visitor, request.query().hasQueryItem(QStringLiteral("password"))
+            return minePage(visitor, QUrlQuery(request.url).hasQueryItem(QStringLiteral("password"))
                                          ? QStringLiteral("Your password was changed.")
                                          : QString());
         if (path == u"/signout")
@@ -482,20 +564,25 @@ std::optional<WebServer::Reply> WebServer::route(const QHttpServerRequest& reque
         if (path == u"/change")
             return book(visitor, true);
         if (path == u"/cancel")
-            return cancel(visitor);
-        return changePassword(visitor, socket);
+            return get ? cancelQuestion(visitor, QUrlQuery(request.url)) : cancel(visitor);
+        return changePassword(visitor, later);
     }();
     if (!reply)
         return std::nullopt;
-    return withCookie(visitor, std::move(*reply));
+    return withCookies(visitor, std::move(*reply));
 }
 
-WebServer::Reply WebServer::withCookie(const Visitor& visitor, Reply reply) const
+WebServer::Reply WebServer::withCookies(const Visitor& visitor, Reply reply) const
 {
     if (visitor.newSession && visitor.session) {
-        reply.cookie = kSessionCookie + '=' + visitor.session->id +
-                       QByteArrayLiteral("; Path=/; HttpOnly; SameSite=Strict") +
-                       (visitor.secure ? QByteArrayLiteral("; Secure") : QByteArray());
+        reply.cookies << cookieHeader(kSessionCookie, visitor.session->id, visitor.secure, QByteArray());
+        // The visitor's own cookie has served its turn.
+        reply.cookies << cookieHeader(kVisitorCookie, QByteArray(), visitor.secure, "; Max-Age=0");
+    }
+    if (visitor.newVisitorCookie) {
+        reply.cookies << cookieHeader(kVisitorCookie, visitor.visitorCookie, visitor.secure,
+                                      "; Max-Age=" +
+                                          QByteArray::number(WebSessions::kSignInFormLifeMs / 1000));
     }
     return reply;
 }
@@ -533,66 +620,118 @@ WebServer::Reply WebServer::errorPage(Visitor& visitor, int status, const QStrin
 
 WebServer::Reply WebServer::signInPage(Visitor& visitor, int status, const QString& message)
 {
-    if (!visitor.session || visitor.member() != 0) {
-        visitor.session = m_sessions.open(0);
-        visitor.newSession = true;
-        if (!visitor.session)
-            return errorPage(visitor, 503, QStringLiteral("Busy"),
-                             QStringLiteral("Too many visitors; try again soon."));
+    // Nothing is kept for the visitor here: his browser keeps the cookie,
+    // the page the form's token signed over it.
+    if (!WebSessions::isVisitorCookie(visitor.visitorCookie)) {
+        visitor.visitorCookie = WebSessions::newVisitorCookie();
+        visitor.newVisitorCookie = true;
     }
+    const std::optional<WebSessions::Session> session = visitor.session;
+    visitor.session.reset();
     frameFor(visitor);
+    visitor.session = session;
+    visitor.frame.csrf = m_sessions.signInToken(visitor.visitorCookie);
     visitor.frame.message = message;
-    return {status, WebPages::signIn(visitor.frame), QByteArrayLiteral("text/html; charset=utf-8"), {}, {}};
+    return {status, WebPages::signIn(visitor.frame), QByteArrayLiteral("text/html; charset=utf-8"), {}, {},
+            0};
 }
 
-std::optional<WebServer::Reply> WebServer::signIn(Visitor& visitor, QTcpSocket* socket)
+std::optional<WebServer::Reply> WebServer::refusedAtTheDoor(Visitor& visitor, qint16 memberCode,
+                                                            bool changing)
+{
+    const auto refusal = [&](int status, int retryAfter, const QString& text, const QString& logged) {
+        m_log.refusal(visitor.address, memberCode, logged);
+        Reply reply = changing ? minePage(visitor, text) : signInPage(visitor, status, text);
+        reply.status = status;
+        reply.retryAfterSeconds = retryAfter;
+        return reply;
+    };
+    const SignInLimits::Admission admission = m_limits.admit(memberCode, visitor.address);
+    switch (admission.verdict) {
+    case SignInLimits::Verdict::LockedOut:
+        return refusal(429, admission.retryAfterSeconds,
+                       QStringLiteral("Too many failed sign-ins. Try again in 15 minutes."),
+                       QStringLiteral("locked out after failed sign-ins"));
+    case SignInLimits::Verdict::TooFast:
+        return refusal(429, admission.retryAfterSeconds,
+                       QStringLiteral("Too many sign-ins from your address just now. Try again in a few "
+                                      "seconds."),
+                       QStringLiteral("too many sign-ins from the address"));
+    case SignInLimits::Verdict::Check:
+        break;
+    }
+    if (m_checks.size() >= kMostChecksWaiting) {
+        // Counted as an attempt all the same: a flood gains nothing by it.
+        return refusal(503, 2, QStringLiteral("Sign-in is busy. Try again in a few seconds."),
+                       QStringLiteral("password checks busy"));
+    }
+    return std::nullopt;
+}
+
+std::optional<WebServer::Reply> WebServer::signIn(Visitor& visitor, const Deliver& later)
 {
     const std::optional<int> member =
         boundedNumber(visitor.field(QStringLiteral("member")).trimmed(), 1, 32767);
     const QString password = visitor.field(QStringLiteral("password"));
     const qint16 code = member ? static_cast<qint16>(*member) : 0;
-    if (m_sessions.isLockedOut(code, visitor.address))
-        return signInPage(visitor, 429, QStringLiteral("Too many failed sign-ins. Try again in 15 minutes."));
-    if (code != 0 && code != m_files.settings().guestNumber && password.size() <= WebPasswords::kMaxLength) {
+    const auto done = [this, visitor, code](const Checked& checked) mutable {
+        return withCookies(visitor, signedIn(visitor, code, checked.matches));
+    };
+    if (m_limits.isLockedOut(code, visitor.address)) {
+        m_log.refusal(visitor.address, code, QStringLiteral("locked out after failed sign-ins"));
+        Reply reply =
+            signInPage(visitor, 429, QStringLiteral("Too many failed sign-ins. Try again in 15 minutes."));
+        reply.retryAfterSeconds = int(SignInLimits::kLockoutMs / 1000);
+        return reply;
+    }
+    if (password.size() > WebPasswords::kMaxLength)
+        return signedIn(visitor, code, false);
+    if (joinCheck(later, code, visitor.address, password, done))
+        return std::nullopt;
+    if (std::optional<Reply> refused = refusedAtTheDoor(visitor, code, false))
+        return refused;
+    // A member number not on file, or the guest entry, is checked against a
+    // hash no password matches: the answer takes as long, and says as much.
+    QByteArray hash;
+    if (code != 0 && code != m_files.settings().guestNumber) {
         if (const FileError error = m_files.refreshMembers())
             return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
         if (m_files.findMemberByCode(code)) {
-            QByteArray hash;
             if (const FileError error = WebPasswords::storedHash(m_files, code, hash))
                 return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
-            checkLater(socket, code, visitor.address, hash, password, std::nullopt,
-                       [this, visitor, code](const Checked& checked) mutable {
-                           return withCookie(visitor, signedIn(visitor, code, checked.matches));
-                       });
-            return std::nullopt;
         }
     }
-    return signedIn(visitor, code, false);
+    checkLater(later, code, visitor.address, hash, password, std::nullopt, done);
+    return std::nullopt;
 }
 
 WebServer::Reply WebServer::signedIn(Visitor& visitor, qint16 memberCode, bool matches)
 {
     if (!matches) {
-        m_sessions.signInFailed(memberCode, visitor.address);
+        m_limits.failed(memberCode, visitor.address);
+        m_log.write(visitor.address, memberCode,
+                    m_limits.isLockedOut(memberCode, visitor.address)
+                        ? QStringLiteral("sign-in failed, now locked out from this address for 15 minutes")
+                        : QStringLiteral("sign-in failed"));
         return signInPage(visitor, 401, QStringLiteral("Member number or password is wrong."));
     }
-    m_sessions.signInSucceeded(memberCode);
+    m_limits.succeeded(memberCode, visitor.address);
+    m_log.write(visitor.address, memberCode, QStringLiteral("signed in"));
     // A new token on signing in: one planted before cannot follow the member in.
-    m_sessions.close(visitor.session->id);
+    if (visitor.session)
+        m_sessions.close(visitor.session->id);
     visitor.session = m_sessions.open(memberCode);
     visitor.newSession = true;
-    if (!visitor.session)
-        return errorPage(visitor, 503, QStringLiteral("Busy"),
-                         QStringLiteral("Too many visitors; try again soon."));
-    return {303, {}, {}, QByteArrayLiteral("/days"), {}};
+    return {303, {}, {}, QByteArrayLiteral("/days"), {}, 0};
 }
 
 WebServer::Reply WebServer::signOut(Visitor& visitor)
 {
+    m_log.write(visitor.address, visitor.member(), QStringLiteral("signed out"));
     m_sessions.close(visitor.session->id);
     visitor.session.reset();
-    Reply reply{303, {}, {}, QByteArrayLiteral("/"), {}};
-    reply.cookie = kSessionCookie + QByteArrayLiteral("=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
+    Reply reply{303, {}, {}, QByteArrayLiteral("/"), {}, 0};
+    reply.cookies << cookieHeader(kSessionCookie, QByteArray(), visitor.secure, "; Max-Age=0");
     return reply;
 }
 
@@ -619,13 +758,14 @@ WebServer::Reply WebServer::sheetPage(Visitor& visitor, const QUrlQuery& query)
     const HomeBooking::Sheet sheet = HomeBooking::daySheet(m_files, visitor.member(), *course, *day);
     if (sheet.error)
         return errorPage(visitor, 500, QStringLiteral("Attention"), sheet.error.message());
-    const HomeBooking::Row* chosen = nullptr;
+    WebPages::SheetView view;
+    view.freeOnly = query.queryItemValue(QStringLiteral("free")) == u"1";
     for (const HomeBooking::Row& row : sheet.rows) {
         if (time && row.minutes == *time && row.time == timeText)
-            chosen = &row;
+            view.chosen = &row;
     }
     return {200,
-            WebPages::sheet(visitor.frame, sheet, chosen),
+            WebPages::sheet(visitor.frame, sheet, view),
             QByteArrayLiteral("text/html; charset=utf-8"),
             {},
             {}};
@@ -652,9 +792,11 @@ WebServer::Reply WebServer::book(Visitor& visitor, bool changing)
     HomeBooking::Form form;
     bool namesFit = true;
     for (int player = 2; player <= 4; ++player) {
-        const QString name = visitor.field(QStringLiteral("name%1").arg(player)).trimmed();
-        namesFit = namesFit && name.size() <= 15;
-        form.names[static_cast<size_t>(player - 2)] = name;
+        // A name far beyond any field is no form of ours; one a little long
+        // is refused with the form kept.
+        const QString name = visitor.field(QStringLiteral("name%1").arg(player));
+        namesFit = namesFit && name.size() <= 64;
+        form.names[static_cast<size_t>(player - 2)] = name.trimmed();
     }
     if (!course || !day || !time || !players || !carts || !namesFit)
         return errorPage(visitor, 400, QStringLiteral("Bad request"),
@@ -667,23 +809,55 @@ WebServer::Reply WebServer::book(Visitor& visitor, bool changing)
     form.nineHole = !visitor.field(QStringLiteral("nine")).isEmpty();
     const HomeBooking::Answer answer = changing ? HomeBooking::change(m_files, visitor.member(), form)
                                                 : HomeBooking::book(m_files, visitor.member(), form);
+    logBooking(visitor,
+               QStringLiteral("%1 course %2 %3 %4: %5 players, %6 carts%7")
+                   .arg(changing ? QStringLiteral("change of") : QStringLiteral("booking of"))
+                   .arg(form.course)
+                   .arg(WebPages::dateParameter(form.day), minutesToTimeText(form.time))
+                   .arg(form.players)
+                   .arg(form.carts)
+                   .arg(form.nineHole ? QStringLiteral(", 9 holes") : QString()),
+               answer);
     if (std::optional<Reply> settled = settledReply(visitor, answer))
         return std::move(*settled);
-    // The refusal with the sheet as it is now, the form still filled in.
+    // The refusal with the sheet as it is now, the form filled in as sent.
     HomeBooking::Sheet sheet = HomeBooking::daySheet(m_files, visitor.member(), form.course, form.day);
     visitor.frame.message = answer.message;
     if (sheet.error)
         return errorPage(visitor, 409, QStringLiteral("Not saved"), answer.message);
-    const HomeBooking::Row* chosen = nullptr;
+    WebPages::SheetView view;
+    view.typed = &form;
     for (const HomeBooking::Row& row : sheet.rows) {
         if (row.minutes == form.time)
-            chosen = &row;
+            view.chosen = &row;
     }
     return {409,
-            WebPages::sheet(visitor.frame, sheet, chosen),
+            WebPages::sheet(visitor.frame, sheet, view),
             QByteArrayLiteral("text/html; charset=utf-8"),
             {},
             {}};
+}
+
+void WebServer::logBooking(const Visitor& visitor, const QString& what, const HomeBooking::Answer& answer)
+{
+    using Outcome = HomeBooking::Answer::Outcome;
+    switch (answer.outcome) {
+    case Outcome::Done:
+        m_log.write(visitor.address, visitor.member(),
+                    what + (answer.message.isEmpty() ? QStringLiteral(" saved")
+                                                     : QStringLiteral(" saved; ") + answer.message));
+        return;
+    case Outcome::Refused:
+        m_log.write(visitor.address, visitor.member(), what + QStringLiteral(" refused: ") + answer.message);
+        return;
+    case Outcome::NotFound:
+        m_log.write(visitor.address, visitor.member(),
+                    what + QStringLiteral(" refused: no such booking of theirs"));
+        return;
+    case Outcome::Failed:
+        m_log.write(visitor.address, visitor.member(), what + QStringLiteral(" failed: ") + answer.message);
+        return;
+    }
 }
 
 std::optional<WebServer::Reply> WebServer::settledReply(Visitor& visitor, const HomeBooking::Answer& answer)
@@ -703,14 +877,70 @@ std::optional<WebServer::Reply> WebServer::settledReply(Visitor& visitor, const 
     return std::nullopt;
 }
 
+std::optional<HomeBooking::Booking> WebServer::bookingAsked(Visitor& visitor, const QString& courseText,
+                                                            const QString& dateText, const QString& timeText,
+                                                            Reply& failure)
+{
+    const auto course = boundedNumber(courseText, 1, 2);
+    const auto day = dayParameter(dateText);
+    const auto time = timeParameter(timeText);
+    if (!course || !day || !time) {
+        failure = errorPage(visitor, 400, QStringLiteral("Bad request"), QStringLiteral("Which booking?"));
+        return std::nullopt;
+    }
+    HomeBooking::Booking booking;
+    booking.course = *course;
+    booking.day = *day;
+    booking.row.minutes = *time;
+    booking.row.time = timeText;
+    return booking;
+}
+
+WebServer::Reply WebServer::cancelQuestion(Visitor& visitor, const QUrlQuery& query)
+{
+    Reply failure;
+    const std::optional<HomeBooking::Booking> asked = bookingAsked(
+        visitor, query.queryItemValue(QStringLiteral("course")), query.queryItemValue(QStringLiteral("date")),
+        query.queryItemValue(QStringLiteral("time")), failure);
+    if (!asked)
+        return failure;
+    std::vector<HomeBooking::Booking> bookings;
+    if (const FileError error = HomeBooking::comingBookings(m_files, visitor.member(), bookings))
+        return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
+    for (const HomeBooking::Booking& booking : bookings) {
+        if (booking.changeable && booking.course == asked->course && booking.day == asked->day &&
+            booking.row.minutes == asked->row.minutes)
+            return {200,
+                    WebPages::confirmCancel(visitor.frame, booking),
+                    QByteArrayLiteral("text/html; charset=utf-8"),
+                    {},
+                    {}};
+    }
+    return errorPage(visitor, 404, QStringLiteral("Not found"), QStringLiteral("No such booking."));
+}
+
 WebServer::Reply WebServer::cancel(Visitor& visitor)
 {
-    const auto course = boundedNumber(visitor.field(QStringLiteral("course")), 1, 2);
-    const auto day = dayParameter(visitor.field(QStringLiteral("date")));
-    const auto time = timeParameter(visitor.field(QStringLiteral("time")));
-    if (!course || !day || !time)
-        return errorPage(visitor, 400, QStringLiteral("Bad request"), QStringLiteral("Which booking?"));
-    const HomeBooking::Answer answer = HomeBooking::cancel(m_files, visitor.member(), *course, *day, *time);
+    // A cancellation not confirmed on the question's page only asks.
+    if (visitor.field(QStringLiteral("confirmed")) != u"yes") {
+        QUrlQuery query;
+        for (const QString& name : {QStringLiteral("course"), QStringLiteral("date"), QStringLiteral("time")})
+            query.addQueryItem(name, visitor.field(name));
+        return cancelQuestion(visitor, query);
+    }
+    Reply failure;
+    const std::optional<HomeBooking::Booking> asked =
+        bookingAsked(visitor, visitor.field(QStringLiteral("course")), visitor.field(QStringLiteral("date")),
+                     visitor.field(QStringLiteral("time")), failure);
+    if (!asked)
+        return failure;
+    const HomeBooking::Answer answer =
+        HomeBooking::cancel(m_files, visitor.member(), asked->course, asked->day, asked->row.minutes);
+    logBooking(visitor,
+               QStringLiteral("cancellation of course %1 %2 %3")
+                   .arg(asked->course)
+                   .arg(WebPages::dateParameter(asked->day), asked->row.time),
+               answer);
     if (std::optional<Reply> settled = settledReply(visitor, answer))
         return std::move(*settled);
     Reply reply = minePage(visitor, answer.message);
@@ -718,27 +948,32 @@ WebServer::Reply WebServer::cancel(Visitor& visitor)
     return reply;
 }
 
-std::optional<WebServer::Reply> WebServer::changePassword(Visitor& visitor, QTcpSocket* socket)
+std::optional<WebServer::Reply> WebServer::changePassword(Visitor& visitor, const Deliver& later)
 {
     const qint16 code = visitor.member();
-    if (m_sessions.isLockedOut(code, visitor.address))
-        return minePage(visitor, QStringLiteral("Too many failed sign-ins. Try again in 15 minutes."));
     const QString current = visitor.field(QStringLiteral("current"));
     const QString wanted = visitor.field(QStringLiteral("password"));
+    if (wanted != visitor.field(QStringLiteral("password2"))) {
+        Reply reply = minePage(visitor, QStringLiteral("The two new passwords are not the same."));
+        reply.status = 409;
+        return reply;
+    }
     const QString refusal = WebPasswords::passwordRefusal(wanted);
     if (current.size() > WebPasswords::kMaxLength)
         return passwordChanged(visitor, refusal, Checked{});
+    if (std::optional<Reply> refused = refusedAtTheDoor(visitor, code, true))
+        return refused;
     QByteArray hash;
     if (const FileError error = WebPasswords::storedHash(m_files, code, hash))
         return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
-    checkLater(socket, code, visitor.address, hash, current,
+    checkLater(later, code, visitor.address, hash, current,
                refusal.isEmpty() ? std::optional<QString>(wanted) : std::nullopt,
                [this, visitor, refusal](const Checked& checked) mutable {
                    // A member the desk removed meanwhile is signed out here too.
                    frameFor(visitor);
                    if (visitor.member() == 0)
-                       return Reply{303, {}, {}, QByteArrayLiteral("/"), {}};
-                   return withCookie(visitor, passwordChanged(visitor, refusal, checked));
+                       return Reply{303, {}, {}, QByteArrayLiteral("/"), {}, 0};
+                   return withCookies(visitor, passwordChanged(visitor, refusal, checked));
                });
     return std::nullopt;
 }
@@ -747,7 +982,9 @@ WebServer::Reply WebServer::passwordChanged(Visitor& visitor, const QString& ref
 {
     Reply reply;
     if (!checked.matches) {
-        m_sessions.signInFailed(visitor.member(), visitor.address);
+        m_limits.failed(visitor.member(), visitor.address);
+        m_log.write(visitor.address, visitor.member(),
+                    QStringLiteral("password change refused: wrong password"));
         reply = minePage(visitor, QStringLiteral("The password now is not that."));
     } else if (!refusal.isEmpty()) {
         reply = minePage(visitor, refusal);
@@ -757,7 +994,8 @@ WebServer::Reply WebServer::passwordChanged(Visitor& visitor, const QString& ref
     } else if (const FileError error = WebPasswords::storeHash(m_files, visitor.member(), checked.newHash)) {
         return errorPage(visitor, 500, QStringLiteral("Attention"), error.message());
     } else {
-        return {303, {}, {}, QByteArrayLiteral("/mine?password=changed"), {}};
+        m_log.write(visitor.address, visitor.member(), QStringLiteral("password changed"));
+        return {303, {}, {}, QByteArrayLiteral("/mine?password=changed"), {}, 0};
     }
     reply.status = 409;
     return reply;

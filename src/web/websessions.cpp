@@ -1,30 +1,63 @@
 #include "web/websessions.h"
 
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 namespace {
 
+QByteArray randomBytes(int count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                          count / int(sizeof(quint32)));
+    return bytes;
+}
+
 QByteArray randomToken()
 {
-    QByteArray bytes(WebSessions::kTokenBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
-                                          WebSessions::kTokenBytes / int(sizeof(quint32)));
-    return bytes.toHex();
+    return randomBytes(WebSessions::kTokenBytes).toHex();
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference = static_cast<char>(difference | (a[i] ^ b[i]));
+    return difference == 0;
 }
 
 } // namespace
 
-WebSessions::WebSessions(Clock clock) : m_clock(std::move(clock)) {}
+WebSessions::WebSessions(Clock clock) : m_clock(std::move(clock)), m_key(randomBytes(kTokenBytes)) {}
 
-std::optional<WebSessions::Session> WebSessions::open(qint16 memberCode)
+WebSessions::Session WebSessions::open(qint16 memberCode)
 {
     const qint64 now = m_clock();
     prune(now);
+    qsizetype held = 0;
+    for (const Session& session : std::as_const(m_sessions))
+        held += session.memberCode == memberCode ? 1 : 0;
+    if (held >= kSessionsPerMember)
+        dropLeastRecent(memberCode);
     if (m_sessions.size() >= kMostSessions)
-        return std::nullopt;
+        dropLeastRecent(0);
     Session session{randomToken(), randomToken(), memberCode, now};
     m_sessions.insert(session.id, session);
     return session;
+}
+
+void WebSessions::dropLeastRecent(qint16 memberCode)
+{
+    auto oldest = m_sessions.end();
+    for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+        if ((memberCode == 0 || it->memberCode == memberCode) &&
+            (oldest == m_sessions.end() || it->lastSeen < oldest->lastSeen))
+            oldest = it;
+    }
+    if (oldest != m_sessions.end())
+        m_sessions.erase(oldest);
 }
 
 std::optional<WebSessions::Session> WebSessions::find(const QByteArray& id)
@@ -48,81 +81,48 @@ void WebSessions::close(const QByteArray& id)
 
 bool WebSessions::csrfMatches(const Session& session, const QByteArray& token)
 {
-    if (token.size() != session.csrf.size())
+    return sameBytes(token, session.csrf);
+}
+
+QByteArray WebSessions::newVisitorCookie()
+{
+    return randomToken();
+}
+
+bool WebSessions::isVisitorCookie(const QByteArray& cookie)
+{
+    if (cookie.size() != 2 * kTokenBytes)
         return false;
-    char difference = 0;
-    for (qsizetype i = 0; i < token.size(); ++i)
-        difference = static_cast<char>(difference | (token[i] ^ session.csrf[i]));
-    return difference == 0;
+    return std::all_of(cookie.begin(), cookie.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-bool WebSessions::isLocked(const Failures* failures, int limit, qint64 now) const
+QByteArray WebSessions::signature(const QByteArray& visitorCookie, qint64 issued) const
 {
-    if (!failures)
+    return QMessageAuthenticationCode::hash(visitorCookie + '.' + QByteArray::number(issued), m_key,
+                                            QCryptographicHash::Sha256)
+        .toHex();
+}
+
+QByteArray WebSessions::signInToken(const QByteArray& visitorCookie) const
+{
+    const qint64 issued = m_clock();
+    return QByteArray::number(issued) + '.' + signature(visitorCookie, issued);
+}
+
+bool WebSessions::signInTokenMatches(const QByteArray& visitorCookie, const QByteArray& token) const
+{
+    if (!isVisitorCookie(visitorCookie))
         return false;
-    // Failures count within one lockout spell; older ones are forgiven.
-    const int counted = failures->count > 0 && now - failures->since <= kLockoutMs ? failures->count : 0;
-    return failures->lockedUntil > now || counted + failures->checking >= limit;
-}
-
-bool WebSessions::isLockedOut(qint16 memberCode, const QString& address)
-{
-    const qint64 now = m_clock();
-    const auto member = m_memberFailures.constFind(memberCode);
-    const auto from = m_addressFailures.constFind(address);
-    return isLocked(member == m_memberFailures.cend() ? nullptr : &*member, kFailuresPerMember, now) ||
-           isLocked(from == m_addressFailures.cend() ? nullptr : &*from, kFailuresPerAddress, now);
-}
-
-void WebSessions::checkStarted(qint16 memberCode, const QString& address)
-{
-    ++m_memberFailures[memberCode].checking;
-    ++m_addressFailures[address].checking;
-}
-
-void WebSessions::checkEnded(qint16 memberCode, const QString& address)
-{
-    const auto release = [](auto& table, const auto& key) {
-        const auto found = table.find(key);
-        if (found != table.end() && found->checking > 0)
-            --found->checking;
-    };
-    release(m_memberFailures, memberCode);
-    release(m_addressFailures, address);
-}
-
-void WebSessions::countFailure(Failures& failures, int limit, qint64 now)
-{
-    // Failures count within one lockout spell; older ones are forgiven.
-    if (failures.count == 0 || now - failures.since > kLockoutMs) {
-        failures.count = 0;
-        failures.since = now;
-    }
-    if (++failures.count >= limit) {
-        failures.lockedUntil = now + kLockoutMs;
-        failures.count = 0;
-    }
-}
-
-void WebSessions::signInFailed(qint16 memberCode, const QString& address)
-{
-    const qint64 now = m_clock();
-    prune(now);
-    countFailure(m_memberFailures[memberCode], kFailuresPerMember, now);
-    countFailure(m_addressFailures[address], kFailuresPerAddress, now);
-}
-
-void WebSessions::signInSucceeded(qint16 memberCode)
-{
-    // The failures are forgiven. A lockout that other checks under way at
-    // the same time brought about stands, and those checks keep counting.
-    const auto found = m_memberFailures.find(memberCode);
-    if (found == m_memberFailures.end())
-        return;
-    found->count = 0;
-    found->since = 0;
-    if (found->checking == 0 && found->lockedUntil <= m_clock())
-        m_memberFailures.erase(found);
+    const qsizetype dot = token.indexOf('.');
+    if (dot <= 0 || dot > 20)
+        return false;
+    bool ok = false;
+    const qint64 issued = token.left(dot).toLongLong(&ok);
+    const qint64 age = m_clock() - issued;
+    if (!ok || age < 0 || age > kSignInFormLifeMs)
+        return false;
+    return sameBytes(token.mid(dot + 1), signature(visitorCookie, issued));
 }
 
 void WebSessions::prune(qint64 now)
@@ -131,10 +131,4 @@ void WebSessions::prune(qint64 now)
         return;
     m_lastPrune = now;
     m_sessions.removeIf([now](const auto& entry) { return now - entry.value().lastSeen > kIdleLimitMs; });
-    const auto stale = [now](const auto& entry) {
-        return entry.value().lockedUntil <= now && now - entry.value().since > kLockoutMs &&
-               entry.value().checking == 0;
-    };
-    m_memberFailures.removeIf(stale);
-    m_addressFailures.removeIf(stale);
 }

@@ -2,14 +2,15 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QString>
 #include <functional>
 #include <optional>
 
-// The web server's memory of who is signed in and who failed to: sessions
-// behind random tokens that end after a spell of idleness, each with the
-// token its forms must carry, and the count of failed sign-ins that locks a
-// member number or an address out for a while.
+// The web server's memory of who is signed in: sessions behind random tokens
+// that end after a spell of idleness, each with the token its forms must
+// carry. A visitor who has not signed in has no session and costs this
+// memory nothing: his browser holds a random cookie of its own, and the
+// sign-in form a token signed with this server's key over that cookie, which
+// the server checks without having kept either.
 class WebSessions
 {
 public:
@@ -17,13 +18,14 @@ public:
     using Clock = std::function<qint64()>;
 
     static constexpr qint64 kIdleLimitMs = 30 * 60 * 1000;
-    static constexpr qint64 kLockoutMs = 15 * 60 * 1000;
-    static constexpr int kFailuresPerMember = 5;
-    static constexpr int kFailuresPerAddress = 20;
-    // Sessions held at most (signed in or waiting at the sign-in page); a
-    // flood of new visitors cannot grow the memory beyond it.
+    // Sessions held at most. Only a right password opens one, and a member
+    // holds at most kSessionsPerMember (his oldest goes for a new one), so
+    // the memory is bounded by the membership, whatever strangers send.
     static constexpr int kMostSessions = 20000;
+    static constexpr int kSessionsPerMember = 10;
     static constexpr int kTokenBytes = 32;
+    // A sign-in form is good for this long after the page that carried it.
+    static constexpr qint64 kSignInFormLifeMs = 60 * 60 * 1000;
 
     explicit WebSessions(Clock clock);
 
@@ -31,43 +33,37 @@ public:
     {
         QByteArray id;
         QByteArray csrf;
-        qint16 memberCode = 0; // 0: not signed in
+        qint16 memberCode = 0;
         qint64 lastSeen = 0;
     };
 
-    // A new session (signed in when memberCode is not 0); none when full.
-    std::optional<Session> open(qint16 memberCode);
+    // A new session of a member who has just signed in; the least recently
+    // seen one gives way where the member or the server holds the most.
+    Session open(qint16 memberCode);
     // The session of a token, seen now; none for an unknown or expired token.
     std::optional<Session> find(const QByteArray& id);
     void close(const QByteArray& id);
+    int count() const { return int(m_sessions.size()); }
     // Whether `token` is the session's form token (compared in constant time).
     static bool csrfMatches(const Session& session, const QByteArray& token);
 
-    // Sign-in attempts: refused without a look at the password while locked.
-    // A password being checked counts as a failure until its answer is in
-    // (checkStarted, then checkEnded before signInFailed or signInSucceeded),
-    // so attempts made at once are never checked beyond the limits.
-    bool isLockedOut(qint16 memberCode, const QString& address);
-    void checkStarted(qint16 memberCode, const QString& address);
-    void checkEnded(qint16 memberCode, const QString& address);
-    void signInFailed(qint16 memberCode, const QString& address);
-    void signInSucceeded(qint16 memberCode);
+    // The cookie a visitor's browser keeps before signing in: random, and
+    // known to no one else.
+    static QByteArray newVisitorCookie();
+    static bool isVisitorCookie(const QByteArray& cookie);
+    // The sign-in form's token for that cookie, as of now.
+    QByteArray signInToken(const QByteArray& visitorCookie) const;
+    // Whether `token` was made by this server for `visitorCookie` within the
+    // form's life.
+    bool signInTokenMatches(const QByteArray& visitorCookie, const QByteArray& token) const;
 
 private:
-    struct Failures
-    {
-        int count = 0;
-        qint64 since = 0;       // the first failure counted
-        qint64 lockedUntil = 0; // 0: not locked
-        int checking = 0;       // passwords being checked
-    };
-    bool isLocked(const Failures* failures, int limit, qint64 now) const;
-    void countFailure(Failures& failures, int limit, qint64 now);
+    QByteArray signature(const QByteArray& visitorCookie, qint64 issued) const;
     void prune(qint64 now);
+    void dropLeastRecent(qint16 memberCode);
 
     Clock m_clock;
+    QByteArray m_key; // made at start: forms of an earlier run are expired
     QHash<QByteArray, Session> m_sessions;
-    QHash<qint16, Failures> m_memberFailures;
-    QHash<QString, Failures> m_addressFailures;
     qint64 m_lastPrune = 0;
 };

@@ -96,6 +96,28 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
 done
 pass "contents: ${#expected[@]} files checked, every program with its manual page"
 
+# brindlee-web's service: the unit and the user it runs as are shipped, the
+# unit is valid for the system's systemd, and the package enables nothing.
+for path in /lib/systemd/system/brindlee-web.service /usr/lib/sysusers.d/brindlee-web.conf; do
+    grep -qxF "$path" "$work/contents" || fail "$path is not in the package"
+done
+if grep -q 'brindlee-web.service' <(grep '\.wants/' "$work/contents"); then
+    fail "the package enables brindlee-web.service"
+fi
+sed "s|^ExecStart=/usr/bin/brindlee-web|ExecStart=$root/usr/bin/brindlee-web|" \
+    "$root/lib/systemd/system/brindlee-web.service" >"$work/brindlee-web.service"
+if systemd-analyze verify --man=no "$work/brindlee-web.service" >"$work/unit.log" 2>&1; then
+    pass "brindlee-web.service: shipped disabled, verified by systemd-analyze"
+else
+    cat "$work/unit.log"
+    fail "systemd-analyze finds brindlee-web.service wrong"
+fi
+if dpkg-deb -e "$deb" "$work/control" && grep -q 'systemd-sysusers brindlee-web.conf' "$work/control/postinst"; then
+    pass "the package makes the service's user"
+else
+    fail "the package's postinst does not make the service's user"
+fi
+
 # Validators of the desktop's files.
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 ||

@@ -2,10 +2,14 @@
 
 Run by tst_webbrowser with /usr/bin/python3:
   browser.py URL MEMBER PASSWORD DATE PHASE SHOTS
-PHASE "book": signs in, books 10:00 on course 1 for four (a guest among them),
-finds it under "My bookings", changes it to three players, and reads the
-day's sheet at 360 pixels wide (a phone) into SHOTS/sheet-360.png.
-PHASE "cancel": cancels it, and is refused a restricted time.
+The browser is a phone's, 360 pixels wide, and each step's page is saved
+into SHOTS as a picture.
+PHASE "book": signs in, looks at the day's free times only, books 10:00 on
+course 1 for four with a cart, finds it under "My bookings", changes it to
+three players (refused while the fourth player still has a name, the form
+kept as sent; then saved with that name emptied), reads the day's sheet,
+and is refused a new password whose second box differs.
+PHASE "cancel": cancels it in two steps, and is refused a restricted time.
 Prints one JSON object of what the pages showed; exits 1 on the first
 thing that is not as a member would expect.
 """
@@ -52,10 +56,11 @@ def main():
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--window-size=1024,900"):
+                     "--window-size=360,800"):
         options.add_argument(argument)
     browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     browser.set_page_load_timeout(30)
+    browser.set_window_size(360, 800)
     seen = {}
     try:
         browser.get(url + "/")
@@ -69,6 +74,10 @@ def main():
         sheet = url + "/sheet?course=1&date=" + date
         if phase == "book":
             browser.get(sheet)
+            follow(browser, browser.find_element(By.ID, "freetimes"))
+            seen["freeOnly"] = sorted({row.get_attribute("class")
+                                       for row in browser.find_elements(By.CSS_SELECTOR, "table.sheet tr[data-time]")})
+            browser.save_screenshot(shots + "/free-360.png")
             follow(browser, browser.find_element(By.CSS_SELECTOR, 'tr.free[data-time="10:00"] a'))
             Select(browser.find_element(By.ID, "players")).select_by_visible_text("4")
             Select(browser.find_element(By.ID, "carts")).select_by_visible_text("1")
@@ -83,9 +92,19 @@ def main():
             follow(browser, browser.find_element(By.CSS_SELECTOR, 'li.booking[data-time="10:00"] a'))
             Select(browser.find_element(By.ID, "players")).select_by_visible_text("3")
             follow(browser, browser.find_element(By.ID, "change"))
+            seen["refusal"] = browser.find_element(By.ID, "message").text
+            seen["keptPlayers"] = Select(browser.find_element(By.ID, "players")).first_selected_option.text
+            seen["keptName4"] = browser.find_element(By.ID, "name4").get_attribute("value")
+            browser.save_screenshot(shots + "/refused-360.png")
+            browser.find_element(By.ID, "name4").clear()
+            follow(browser, browser.find_element(By.ID, "change"))
             seen["changed"] = browser.find_element(By.CSS_SELECTOR, 'li.booking[data-time="10:00"]').text
+            browser.find_element(By.ID, "current").send_keys(password)
+            browser.find_element(By.ID, "newpassword").send_keys("one-new-password")
+            browser.find_element(By.ID, "newpassword2").send_keys("one-new-passwort")
+            follow(browser, browser.find_element(By.ID, "changepassword"))
+            seen["passwordRefusal"] = browser.find_element(By.ID, "message").text
             # The day's sheet on a phone.
-            browser.set_window_size(360, 800)
             browser.get(sheet)
             seen["phoneWidth"] = browser.execute_script("return window.innerWidth")
             seen["phoneClientWidth"] = browser.execute_script("return document.documentElement.clientWidth")
@@ -97,7 +116,10 @@ def main():
             browser.save_screenshot(shots + "/mine-360.png")
         else:
             browser.get(url + "/mine")
-            follow(browser, browser.find_element(By.CSS_SELECTOR, 'li.booking[data-time="10:00"] button.danger'))
+            follow(browser, browser.find_element(By.CSS_SELECTOR, 'li.booking[data-time="10:00"] a.danger'))
+            seen["question"] = browser.find_element(By.ID, "question").text
+            browser.save_screenshot(shots + "/cancel-360.png")
+            follow(browser, browser.find_element(By.ID, "confirmcancel"))
             seen["afterCancel"] = browser.find_element(By.TAG_NAME, "main").text
             # A time closed to the member's class: the page offers no form
             # there; a form kept from another time and sent for it is refused

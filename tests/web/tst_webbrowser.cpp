@@ -134,16 +134,24 @@ void TestWebBrowser::bookChangeAndCancelInTheBrowser()
     const QJsonObject booked = runBrowser(QStringLiteral("book"));
     QVERIFY2(!booked.isEmpty() && !booked.contains(u"failed"), qPrintable(QJsonDocument(booked).toJson()));
     QVERIFY(booked[u"days"].toVariant().toStringList().contains(m_date));
+    QCOMPARE(booked[u"freeOnly"].toVariant().toStringList(), QStringList{QStringLiteral("free")});
     QVERIFY2(
-        booked[u"booked"].toString().contains(u"Yours: 4 players, 1 carts - SORENSTAM, SMITH, COX, DAVIS"),
+        booked[u"booked"].toString().contains(u"Yours: 4 players, 1 cart - SORENSTAM, SMITH, COX, DAVIS"),
         qPrintable(booked[u"booked"].toString()));
-    QVERIFY2(booked[u"changed"].toString().contains(u"Yours: 3 players, 1 carts"),
-             qPrintable(booked[u"changed"].toString()));
+    // Four to three with the fourth still named: refused, the form as sent.
+    QVERIFY(booked[u"refusal"].toString().startsWith(u"Player 4 has a name, but the group has 3 players."));
+    QCOMPARE(booked[u"keptPlayers"].toString(), QStringLiteral("3"));
+    QCOMPARE(booked[u"keptName4"].toString(), QStringLiteral("DAVIS"));
+    QVERIFY2(
+        booked[u"changed"].toString().contains(u"Yours: 3 players, 1 cart - SORENSTAM, SMITH, COX Change"),
+        qPrintable(booked[u"changed"].toString()));
+    QCOMPARE(booked[u"passwordRefusal"].toString(),
+             QStringLiteral("The two new passwords are not the same."));
     // Read at 360 pixels, the page fits the phone's width.
     QCOMPARE(booked[u"phoneWidth"].toInt(), 360);
     QVERIFY(booked[u"phoneScrollWidth"].toInt() <= booked[u"phoneClientWidth"].toInt());
     const QJsonObject rows = booked[u"rows"].toObject();
-    QCOMPARE(rows[u"08:15"].toString(), QStringLiteral("08:15 R"));
+    QCOMPARE(rows[u"08:15"].toString(), QStringLiteral("08:15 Not open to Ladies"));
     QVERIFY(rows[u"10:00"].toString().startsWith(u"10:00 Yours: 3 players"));
     QCOMPARE(rows[u"10:15"].toString(), QStringLiteral("10:15 Free"));
     QVERIFY(QFile::exists(m_shots + QStringLiteral("/sheet-360.png")));
@@ -152,7 +160,7 @@ void TestWebBrowser::bookChangeAndCancelInTheBrowser()
     QString sheet = runAdmin(sheetCommand, exitCode);
     QCOMPARE(exitCode, 0);
     QCOMPARE(sheetLine(sheet, QStringLiteral("10:00")),
-             QStringLiteral("10:00     3    1  SORENSTAM ANNIKA SMITH COX DAVIS"));
+             QStringLiteral("10:00     3    1  SORENSTAM ANNIKA SMITH COX"));
     QCOMPARE(sheetLine(sheet, QStringLiteral("08:15")), QStringLiteral("08:15 R"));
     QVERIFY(sheet.contains(u"member has booking: yes"));
     const QString checked =
@@ -162,8 +170,10 @@ void TestWebBrowser::bookChangeAndCancelInTheBrowser()
     const QJsonObject cancelled = runBrowser(QStringLiteral("cancel"));
     QVERIFY2(!cancelled.isEmpty() && !cancelled.contains(u"failed"),
              qPrintable(QJsonDocument(cancelled).toJson()));
+    QVERIFY2(cancelled[u"question"].toString().contains(u"at 10:00: Yours: 3 players"),
+             qPrintable(cancelled[u"question"].toString()));
     QVERIFY(cancelled[u"afterCancel"].toString().contains(u"You have no coming bookings."));
-    QCOMPARE(cancelled[u"restrictedRow"].toString(), QStringLiteral("08:15 R"));
+    QCOMPARE(cancelled[u"restrictedRow"].toString(), QStringLiteral("08:15 Not open to Ladies"));
     QCOMPARE(cancelled[u"restrictedLinks"].toInt(), 0);
     QCOMPARE(cancelled[u"refusal"].toString(), QStringLiteral("Restricted Time"));
     QVERIFY(cancelled[u"signedOut"].toString().endsWith(u'/'));

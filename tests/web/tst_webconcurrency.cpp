@@ -96,10 +96,11 @@ void TestWebConcurrency::webAndDeskBookOneDayAtOnce()
                                    .arg(day))
                 .match(mine);
         if (held.hasMatch() && random.bounded(2) == 0) {
-            const HttpReply reply =
-                member.post(QStringLiteral("/cancel"), {{QStringLiteral("course"), QString::number(course)},
-                                                        {QStringLiteral("date"), day},
-                                                        {QStringLiteral("time"), held.captured(1)}});
+            const HttpReply reply = member.post(QStringLiteral("/cancel"),
+                                                {{QStringLiteral("course"), QString::number(course)},
+                                                 {QStringLiteral("date"), day},
+                                                 {QStringLiteral("time"), held.captured(1)},
+                                                 {QStringLiteral("confirmed"), QStringLiteral("yes")}});
             QVERIFY2(reply.status == 303 || reply.status == 404, qPrintable(messageOf(reply.text())));
             cancelled += reply.status == 303 ? 1 : 0;
             continue;

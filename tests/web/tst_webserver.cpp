@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <functional>
 
 namespace {
@@ -40,9 +41,19 @@ private slots:
     void cleanup();
     void securityRule_data();
     void securityRule();
+    void attackCase_data();
+    void attackCase();
+    void myBookingsAreMineAlone();
+    void theClubsLog();
     void refusalsSayWhatTheTerminalSays_data();
     void refusalsSayWhatTheTerminalSays();
     void bookChangeCancelCountAsTheTerminal();
+    void requestCutDownIsRefused_data();
+    void requestCutDownIsRefused();
+    void formsOfferOnlyWhatCanBeHad();
+    void changeSavesTheNamesShown();
+    void timesGoneByToday();
+    void cancelAsksFirst();
     void daysAreTheLeadDays();
     void passwordChangedOnTheWeb();
     void connectionRule_data();
@@ -55,16 +66,25 @@ private:
     void startServer();
     WebVisitor signedIn(qint16 member);
     TeeTimeRecord onlyBookingAt(int course, const QString& date, const QString& time);
+    void setCarts(int available);
+    // Through the server's own entry for requests without a socket.
+    WebReply answered(const WebRequest& request);
+    WebRequest signInRequest(qint16 member, const QString& password, const QString& forwardedFor);
 
     std::unique_ptr<ClubFixture> m_club;
     std::unique_ptr<WebServer> m_server;
     qint64 m_now = 1000000;
     quint16 m_port = 0;
+    QStringList m_log;
+    QByteArray m_visitorCookie; // for sign-ins through the server's own entry
+    QByteArray m_signInToken;
 };
 
 void TestWebServer::init()
 {
     Clock::setFixedDate(kToday);
+    // Early, so today's times are all ahead unless a test says otherwise.
+    Clock::setFixedTime(QTime(5, 0));
     m_now = 1000000;
     m_club = std::make_unique<ClubFixture>(EntryMode::Member);
     WebClub::prepare(*m_club);
@@ -84,7 +104,12 @@ void TestWebServer::init()
 
 void TestWebServer::startServer()
 {
-    m_server = std::make_unique<WebServer>(m_club->files, [this] { return now(); });
+    m_log.clear();
+    m_signInToken.clear();
+    m_server = std::make_unique<WebServer>(
+        m_club->files, [this] { return now(); }, [this](const QString& line) { m_log << line; });
+    // The tests stand for the club's proxy on this machine.
+    m_server->setTrustedProxies({QHostAddress(QHostAddress::LocalHost)});
     QCOMPARE(m_server->start(QHostAddress::LocalHost, 0, std::nullopt), QString());
     m_port = m_server->port();
 }
@@ -94,6 +119,7 @@ void TestWebServer::cleanup()
     m_server.reset();
     m_club.reset();
     Clock::setFixedDate(QDate());
+    Clock::setFixedTime(QTime());
 }
 
 WebVisitor TestWebServer::signedIn(qint16 member)
@@ -122,17 +148,92 @@ TeeTimeRecord TestWebServer::onlyBookingAt(int course, const QString& date, cons
     return active == 1 ? found : TeeTimeRecord{};
 }
 
+WebReply TestWebServer::answered(const WebRequest& request)
+{
+    std::optional<WebReply> reply;
+    m_server->answer(request, [&reply](const WebReply& answer) { reply = answer; });
+    if (!QTest::qWaitFor([&reply] { return reply.has_value(); }, 30000))
+        qWarning("no answer in 30 s");
+    return reply.value_or(WebReply{0, {}, {}, {}, {}, 0});
+}
+
+WebRequest TestWebServer::signInRequest(qint16 member, const QString& password, const QString& forwardedFor)
+{
+    if (m_signInToken.isEmpty()) {
+        WebRequest page;
+        page.url = QUrl(QStringLiteral("/"));
+        page.peer = QHostAddress(QHostAddress::LocalHost);
+        const WebReply form = answered(page);
+        static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f.]+)\""));
+        m_signInToken = token.match(QString::fromUtf8(form.body)).captured(1).toLatin1();
+        for (const QByteArray& cookie : form.cookies) {
+            if (cookie.startsWith("brindlee_visitor="))
+                m_visitorCookie = cookie.mid(17, cookie.indexOf(';') - 17);
+        }
+    }
+    WebRequest request;
+    request.method = WebRequest::Method::Post;
+    request.url = QUrl(QStringLiteral("/signin"));
+    request.peer = QHostAddress(QHostAddress::LocalHost);
+    request.headers = {{"Cookie", "brindlee_visitor=" + m_visitorCookie}};
+    if (!forwardedFor.isEmpty())
+        request.headers.append({"X-Forwarded-For", forwardedFor.toLatin1()});
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("csrf"), QString::fromLatin1(m_signInToken));
+    form.addQueryItem(QStringLiteral("member"), QString::number(member));
+    form.addQueryItem(QStringLiteral("password"), password);
+    request.body = form.toString(QUrl::FullyEncoded).toLatin1();
+    return request;
+}
+
+void TestWebServer::setCarts(int available)
+{
+    QVERIFY(!m_club->files.updateSettings(
+        [available](SettingsRecord& settings) { settings.course(1).cartsAvailable = available; }));
+}
+
+namespace {
+
+// The value a form's select shows chosen; -1 when none.
+int chosenIn(const QString& page, const QString& select)
+{
+    const QRegularExpression chosen(QStringLiteral("<select name=\"%1\" id=\"%1\">(?:<option>[0-9]</option>)*"
+                                                   "<option selected>([0-9])</option>")
+                                        .arg(select));
+    const QRegularExpressionMatch match = chosen.match(page);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The numbers a form's select offers.
+QList<int> offeredIn(const QString& page, const QString& select)
+{
+    const QRegularExpression whole(
+        QStringLiteral("<select name=\"%1\" id=\"%1\">(.*?)</select>").arg(select));
+    QList<int> offered;
+    static const QRegularExpression option(QStringLiteral("<option(?: selected)?>([0-9])</option>"));
+    for (const QRegularExpressionMatch& match : option.globalMatch(whole.match(page).captured(1)))
+        offered << match.captured(1).toInt();
+    return offered;
+}
+
+QString nameIn(const QString& page, int player)
+{
+    const QRegularExpression input(QStringLiteral("id=\"name%1\"[^>]* value=\"([^\"]*)\"").arg(player));
+    return input.match(page).captured(1);
+}
+
+} // namespace
+
 void TestWebServer::securityRule_data()
 {
     QTest::addColumn<QString>("rule");
-    for (const char* rule : {"session token random, HttpOnly, SameSite=Strict, new on sign-in",
+    for (const char* rule : {"no session before sign-in; its token random, HttpOnly, SameSite=Strict",
                              "session ends after 30 idle minutes",
                              "changing form without its token refused",
                              "token of another session refused",
                              "sign-in form without its token refused",
-                             "5 failed sign-ins lock the member number for 15 minutes",
+                             "5 failed sign-ins refuse the member from that address for 15 minutes",
                              "20 failed sign-ins lock the address",
-                             "10 wrong passwords at once: 5 checked, the rest locked out",
                              "sign-ins whose clients left are still counted",
                              "texts from the files and the request escaped",
                              "Content-Security-Policy on every answer",
@@ -163,26 +264,29 @@ void TestWebServer::securityRule()
                  303);
     };
 
-    if (rule.startsWith(u"session token random")) {
+    if (rule.startsWith(u"no session before sign-in")) {
         WebVisitor first(m_port);
         const HttpReply page = first.get(QStringLiteral("/"));
-        const QByteArray anonymous = first.cookie();
+        QVERIFY(first.cookie().isEmpty());
+        QCOMPARE(m_server->sessionsHeld(), 0);
         const QByteArray setCookie = page.header("Set-Cookie");
+        QVERIFY2(setCookie.startsWith("brindlee_visitor="), setCookie.constData());
         QVERIFY(setCookie.contains("; HttpOnly"));
         QVERIFY(setCookie.contains("; SameSite=Strict"));
         QVERIFY(!setCookie.contains("Secure")); // plain HTTP on loopback
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32,}$"))
-                    .match(QString::fromLatin1(anonymous))
-                    .hasMatch());
+        const QByteArray anonymous = first.cookies().value("brindlee_visitor");
         QCOMPARE(first
                      .post(QStringLiteral("/signin"), {{QStringLiteral("member"), QStringLiteral("250")},
                                                        {QStringLiteral("password"), WebClub::kPassword}})
                      .status,
                  303);
-        QVERIFY(first.cookie() != anonymous);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))
+                    .match(QString::fromLatin1(first.cookie()))
+                    .hasMatch());
+        QVERIFY(!first.cookies().contains("brindlee_visitor"));
         WebVisitor second = signedIn(ClubFixture::kPalmer);
         QVERIFY(second.cookie() != first.cookie());
-        // The token planted before signing in is worth nothing now.
+        // The cookie planted before signing in is worth nothing as a session.
         WebVisitor planted(m_port);
         planted.setCookie(anonymous);
         QCOMPARE(planted.get(QStringLiteral("/days")).status, 303);
@@ -227,40 +331,29 @@ void TestWebServer::securityRule()
             QCOMPARE(visitor.signIn(ClubFixture::kPalmer, QStringLiteral("wrong-password")).status, 401);
         const HttpReply locked = visitor.signIn(ClubFixture::kPalmer, WebClub::kPassword);
         QCOMPARE(locked.status, 429);
+        QVERIFY(locked.header("Retry-After").toInt() > 60);
         QVERIFY(locked.text().contains(u"Too many failed sign-ins"));
-        // Another member from the same address is not locked out.
+        // Another member from the same address is not locked out, nor the
+        // member from another.
         QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 303);
+        WebVisitor home(m_port);
+        home.extraHeaders = "X-Forwarded-For: 203.0.113.9\r\n";
+        QCOMPARE(home.signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 303);
         m_now += 14 * 60 * 1000;
         QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 429);
         m_now += 60 * 1000 + 1;
         QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 303);
     } else if (rule == u"20 failed sign-ins lock the address") {
         WebVisitor visitor(m_port);
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 20; ++i) {
+            m_now += SignInLimits::kAttemptEveryMs; // within the attempts an address may make
             QCOMPARE(visitor.signIn(static_cast<qint16>(300 + i), QStringLiteral("guess")).status, 401);
+        }
         QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 429);
         // Through the proxy another member's address is its own.
         WebVisitor elsewhere(m_port);
         elsewhere.extraHeaders = "X-Forwarded-For: 203.0.113.9\r\n";
         QCOMPARE(elsewhere.signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 303);
-    } else if (rule.startsWith(u"10 wrong passwords at once")) {
-        WebVisitor visitor(m_port);
-        visitor.get(QStringLiteral("/"));
-        QList<QByteArray> requests;
-        for (int i = 0; i < 10; ++i)
-            requests << visitor.postRequest(
-                QStringLiteral("/signin"), {{QStringLiteral("member"), QString::number(ClubFixture::kPalmer)},
-                                            {QStringLiteral("password"), QStringLiteral("guess-%1").arg(i)}});
-        int checked = 0;
-        int lockedOut = 0;
-        for (const HttpReply& reply : httpExchangeAtOnce(m_port, requests)) {
-            checked += reply.status == 401 ? 1 : 0;
-            lockedOut += reply.status == 429 && reply.text().contains(u"Too many failed sign-ins") ? 1 : 0;
-        }
-        QCOMPARE(checked, 5);
-        QCOMPARE(lockedOut, 5);
-        QCOMPARE(m_server->passwordsChecked(), quint64(5));
-        QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 429);
     } else if (rule == u"sign-ins whose clients left are still counted") {
         WebVisitor visitor(m_port);
         visitor.get(QStringLiteral("/"));
@@ -277,8 +370,8 @@ void TestWebServer::securityRule()
                                      {QStringLiteral("password"), QStringLiteral("guess-%1").arg(i)}}));
             QVERIFY(socket.waitForBytesWritten(5000));
             socket.disconnectFromHost();
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->passwordsChecked(), quint64(i + 1), 30000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->passwordsChecked(), quint64(5), 30000);
         m_now += 60 * 1000;
         QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 429);
         QCOMPARE(WebVisitor(m_port).get(QStringLiteral("/")).status, 200);
@@ -299,6 +392,13 @@ void TestWebServer::securityRule()
         const QString sheet = palmer.get(QStringLiteral("/sheet?course=1&date=%1").arg(dateIn(2))).text();
         QVERIFY(sheet.contains(u"&lt;B&gt;LADIES' &quot;OPEN&quot;&lt;/B&gt;"));
         QVERIFY(!sheet.contains(u"<B>LADIES"));
+        // The change form gives the group's names back in its boxes.
+        const QString change =
+            palmer.get(QStringLiteral("/sheet?course=1&date=%1&time=07:00").arg(day)).text();
+        QCOMPARE(nameIn(change, 2), QStringLiteral("&lt;SCRIPT&gt;X"));
+        QCOMPARE(nameIn(change, 3), QStringLiteral("&quot;&gt;&lt;I&gt;"));
+        QVERIFY(!change.contains(u"<SCRIPT>", Qt::CaseInsensitive));
+        QVERIFY(!change.contains(u"\"><I>"));
         // A query value comes back escaped too.
         const QString form =
             palmer.get(QStringLiteral("/sheet?course=1&date=%1&time=%2").arg(day, QStringLiteral("07%3A07")))
@@ -319,7 +419,8 @@ void TestWebServer::securityRule()
         const auto at = [&](const QString& time) {
             return WebVisitor::Fields{{QStringLiteral("course"), QStringLiteral("1")},
                                       {QStringLiteral("date"), day},
-                                      {QStringLiteral("time"), time}};
+                                      {QStringLiteral("time"), time},
+                                      {QStringLiteral("confirmed"), QStringLiteral("yes")}};
         };
         QCOMPARE(sorenstam.post(QStringLiteral("/cancel"), at(QStringLiteral("07:00"))).status, 404);
         QCOMPARE(
@@ -441,14 +542,230 @@ void TestWebServer::securityRule()
         QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("</html>"), 10000);
         QVERIFY(answer.startsWith("HTTP/1.1 200"));
         const QRegularExpression cookie(
-            QStringLiteral("Set-Cookie: brindlee_session=[0-9a-f]+; Path=/; HttpOnly; "
-                           "SameSite=Strict; Secure\r\n"),
+            QStringLiteral("Set-Cookie: brindlee_visitor=[0-9a-f]+; Path=/; HttpOnly; "
+                           "SameSite=Strict; Max-Age=3600; Secure\r\n"),
             QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(cookie.match(QString::fromLatin1(answer)).hasMatch(), answer.left(600).constData());
         QVERIFY(answer.contains("Strict-Transport-Security"));
     } else {
         QFAIL("no such rule");
     }
+}
+
+void TestWebServer::attackCase_data()
+{
+    QTest::addColumn<QString>("attack");
+    for (const char* attack :
+         {"session flood: 20,480 visitors without a cookie",
+          "sign-in flood from ten addresses while a member signs in",
+          "lockout attempt: five wrong guesses at a member", "guesses at once from one address",
+          "parallel right sign-ins from one browser", "forwarded header without a trusted proxy",
+          "forwarded header with a client-chosen first entry"})
+        QTest::newRow(attack) << QString::fromLatin1(attack);
+}
+
+void TestWebServer::attackCase()
+{
+    QFETCH(QString, attack);
+    using Statuses = QList<int>;
+    // Sends every request at once, without a turn of the event loop in
+    // between (no check ends meanwhile), and waits for all the answers.
+    const auto atOnce = [this](const QList<WebRequest>& requests, QList<WebReply>& replies) {
+        replies = QList<WebReply>(requests.size(), WebReply{0, {}, {}, {}, {}, 0});
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            m_server->answer(requests[i], [&replies, i](const WebReply& reply) { replies[i] = reply; });
+        QVERIFY(QTest::qWaitFor(
+            [&replies] {
+                return std::all_of(replies.begin(), replies.end(),
+                                   [](const WebReply& r) { return r.status != 0; });
+            },
+            60000));
+    };
+    const auto statusesOf = [](const QList<WebReply>& replies) {
+        Statuses statuses;
+        for (const WebReply& reply : replies)
+            statuses << reply.status;
+        return statuses;
+    };
+    const auto refusedAtOnce = [](const WebReply& reply) {
+        return (reply.status == 429 || reply.status == 503) && reply.retryAfterSeconds > 0;
+    };
+    const QString home = QStringLiteral("203.0.113.50");
+
+    if (attack.startsWith(u"session flood")) {
+        WebRequest page;
+        page.url = QUrl(QStringLiteral("/"));
+        page.peer = QHostAddress(QHostAddress::LocalHost);
+        int shown = 0;
+        for (int i = 0; i < 20480; ++i)
+            m_server->answer(page, [&shown](const WebReply& reply) { shown += reply.status == 200 ? 1 : 0; });
+        QCOMPARE(shown, 20480);
+        QCOMPARE(m_server->sessionsHeld(), 0);
+        WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+        QCOMPARE(palmer.get(QStringLiteral("/days")).status, 200);
+        QCOMPARE(m_server->sessionsHeld(), 1);
+    } else if (attack.startsWith(u"sign-in flood")) {
+        const auto address = [](int a) {
+            return QStringLiteral("198.51.100.%1").arg(a + 1);
+        };
+        // Each address has guessed once: its checks now wait behind others'.
+        for (int a = 0; a < 10; ++a)
+            QCOMPARE(answered(signInRequest(qint16(300 + a), QStringLiteral("guess"), address(a))).status,
+                     401);
+        QList<WebRequest> flood;
+        for (int round = 0; round < 30; ++round) {
+            for (int a = 0; a < 10; ++a)
+                flood << signInRequest(qint16(300 + a), QStringLiteral("guess-%1").arg(round), address(a));
+        }
+        std::optional<WebReply> honest;
+        quint64 checkedBeforeHonest = 0;
+        QList<WebReply> replies(flood.size(), WebReply{0, {}, {}, {}, {}, 0});
+        for (qsizetype i = 0; i < flood.size(); ++i)
+            m_server->answer(flood[i], [&replies, i](const WebReply& reply) { replies[i] = reply; });
+        m_server->answer(signInRequest(ClubFixture::kPalmer, WebClub::kPassword, home),
+                         [&](const WebReply& reply) {
+                             honest = reply;
+                             checkedBeforeHonest = m_server->passwordsChecked();
+                         });
+        QTRY_VERIFY_WITH_TIMEOUT(honest.has_value(), 30000);
+        QCOMPARE(honest->status, 303);
+        // Two checks per address at a time; every other guess refused at
+        // once, before any password work, with when to come back.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->passwordsChecked(), quint64(10 + 20 + 1), 60000);
+        QCOMPARE(statusesOf(replies).count(401), 20);
+        QCOMPARE(std::count_if(replies.begin(), replies.end(), refusedAtOnce), qsizetype(280));
+        // The member's check went ahead of the guesses waiting: at most
+        // those already on a worker (one or two) were checked before it.
+        QVERIFY2(checkedBeforeHonest <= 10 + 1 + 2, qPrintable(QString::number(checkedBeforeHonest)));
+    } else if (attack.startsWith(u"lockout attempt")) {
+        const QString guesser = QStringLiteral("192.0.2.66");
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(answered(signInRequest(ClubFixture::kPalmer, QStringLiteral("guess-%1").arg(i), guesser))
+                         .status,
+                     401);
+        const WebReply refused = answered(signInRequest(ClubFixture::kPalmer, WebClub::kPassword, guesser));
+        QCOMPARE(refused.status, 429);
+        QVERIFY(refused.retryAfterSeconds > 0);
+        // The member's right password from anywhere else is never refused.
+        QCOMPARE(answered(signInRequest(ClubFixture::kPalmer, WebClub::kPassword, home)).status, 303);
+    } else if (attack.startsWith(u"guesses at once")) {
+        QList<WebRequest> guesses;
+        for (int i = 0; i < 10; ++i)
+            guesses << signInRequest(ClubFixture::kPalmer, QStringLiteral("guess-%1").arg(i), home);
+        QList<WebReply> replies;
+        atOnce(guesses, replies);
+        QCOMPARE(statusesOf(replies).count(401), SignInLimits::kChecksPerAddress);
+        QCOMPARE(std::count_if(replies.begin(), replies.end(), refusedAtOnce),
+                 qsizetype(10 - SignInLimits::kChecksPerAddress));
+        QCOMPARE(m_server->passwordsChecked(), quint64(SignInLimits::kChecksPerAddress));
+        // The checks in flight were no failures: the member is not locked out.
+        QCOMPARE(answered(signInRequest(ClubFixture::kPalmer, WebClub::kPassword, home)).status, 303);
+    } else if (attack.startsWith(u"parallel right sign-ins")) {
+        QList<WebReply> replies;
+        atOnce(QList<WebRequest>(20, signInRequest(ClubFixture::kPalmer, WebClub::kPassword, home)), replies);
+        QCOMPARE(statusesOf(replies), Statuses(20, 303));
+        QCOMPARE(m_server->passwordsChecked(), quint64(1));
+        QCOMPARE(m_server->sessionsHeld(),
+                 20 > WebSessions::kSessionsPerMember ? WebSessions::kSessionsPerMember : 20);
+    } else if (attack.startsWith(u"forwarded header without")) {
+        m_server->setTrustedProxies({});
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(answered(signInRequest(ClubFixture::kPalmer, QStringLiteral("guess"),
+                                            QStringLiteral("203.0.113.%1").arg(i + 1)))
+                         .status,
+                     401);
+        }
+        // Every guess counted against the connection's own address.
+        QCOMPARE(answered(signInRequest(ClubFixture::kPalmer, WebClub::kPassword, home)).status, 429);
+        QVERIFY(m_log.last().contains(u" 127.0.0.1 member 250: "));
+    } else if (attack.startsWith(u"forwarded header with a client-chosen")) {
+        // The client writes an entry of its own choosing first; the proxy
+        // adds the address it saw last.
+        const auto forged = [](int i) {
+            return QStringLiteral("203.0.113.%1, 198.51.100.1").arg(i + 1);
+        };
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(answered(signInRequest(ClubFixture::kPalmer, QStringLiteral("guess"), forged(i))).status,
+                     401);
+        QCOMPARE(answered(signInRequest(ClubFixture::kPalmer, WebClub::kPassword, forged(99))).status, 429);
+        QCOMPARE(
+            answered(signInRequest(ClubFixture::kPalmer, WebClub::kPassword, QStringLiteral("198.51.100.2")))
+                .status,
+            303);
+    } else {
+        QFAIL("no such attack");
+    }
+}
+
+void TestWebServer::myBookingsAreMineAlone()
+{
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    for (int course : {1, 2}) {
+        QCOMPARE(palmer
+                     .post(QStringLiteral("/book"),
+                           bookingFields(course, dateIn(1), QStringLiteral("07:00"), 4, 0))
+                     .status,
+                 303);
+    }
+    WebVisitor nicklaus = signedIn(ClubFixture::kNicklaus);
+    const QString none = nicklaus.get(QStringLiteral("/mine")).text();
+    QVERIFY(none.contains(u"You have no coming bookings."));
+    QVERIFY(!none.contains(u"class=\"booking\""));
+    QCOMPARE(
+        nicklaus.post(QStringLiteral("/book"), bookingFields(2, dateIn(3), QStringLiteral("09:00"), 4, 0))
+            .status,
+        303);
+    const QString one = nicklaus.get(QStringLiteral("/mine")).text();
+    QCOMPARE(one.count(u"class=\"booking\""), 1);
+    QVERIFY(one.contains(u"data-course=\"2\" data-date=\"" + dateIn(3) + u"\" data-time=\"09:00\""));
+}
+
+void TestWebServer::theClubsLog()
+{
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 1)).status,
+        303);
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("08:00"), 4, 0)).status,
+        409);
+    QCOMPARE(palmer
+                 .post(QStringLiteral("/cancel"), {{QStringLiteral("course"), QStringLiteral("1")},
+                                                   {QStringLiteral("date"), day},
+                                                   {QStringLiteral("time"), QStringLiteral("07:00")},
+                                                   {QStringLiteral("confirmed"), QStringLiteral("yes")}})
+                 .status,
+             303);
+    WebVisitor guesser(m_port);
+    guesser.extraHeaders = "X-Forwarded-For: 192.0.2.66\r\n";
+    for (int i = 0; i < 6; ++i)
+        guesser.signIn(ClubFixture::kNicklaus, QStringLiteral("guess-%1").arg(i));
+    const QStringList expected = {
+        QStringLiteral(" 127.0.0.1 member 250: signed in"),
+        QStringLiteral(" 127.0.0.1 member 250: booking of course 1 %1 07:00: 4 players, 1 carts saved")
+            .arg(day),
+        QStringLiteral(
+            " 127.0.0.1 member 250: booking of course 1 %1 08:00: 4 players, 0 carts refused: Sorry, "
+            "one Tee-Time Per Day!")
+            .arg(day),
+        QStringLiteral(" 127.0.0.1 member 250: cancellation of course 1 %1 07:00 saved").arg(day),
+        QStringLiteral(" 192.0.2.66 member 270: sign-in failed"),
+        QStringLiteral(
+            " 192.0.2.66 member 270: sign-in failed, now locked out from this address for 15 minutes"),
+        QStringLiteral(" 192.0.2.66 member 270: refused, locked out after failed sign-ins"),
+    };
+    QStringList seen;
+    for (const QString& line : std::as_const(m_log)) {
+        // A line starts with its time.
+        QVERIFY2(QDateTime::fromString(line.section(u' ', 0, 0), Qt::ISODate).isValid(), qPrintable(line));
+        if (!seen.contains(line.section(u' ', 1).prepend(u' ')))
+            seen << line.section(u' ', 1).prepend(u' ');
+        for (const QByteArray& secret :
+             {WebClub::kPassword.toLatin1(), QByteArray("guess-"), palmer.cookie(), palmer.csrf()})
+            QVERIFY2(!line.contains(QString::fromLatin1(secret)), qPrintable(line));
+    }
+    QCOMPARE(seen, expected);
 }
 
 void TestWebServer::refusalsSayWhatTheTerminalSays_data()
@@ -529,7 +846,8 @@ void TestWebServer::bookChangeCancelCountAsTheTerminal()
     QCOMPARE(nicklaus
                  .post(QStringLiteral("/cancel"), {{QStringLiteral("course"), QStringLiteral("2")},
                                                    {QStringLiteral("date"), day},
-                                                   {QStringLiteral("time"), QStringLiteral("09:30")}})
+                                                   {QStringLiteral("time"), QStringLiteral("09:30")},
+                                                   {QStringLiteral("confirmed"), QStringLiteral("yes")}})
                  .status,
              303);
     QCOMPARE(onlyBookingAt(2, day, QStringLiteral("09:30")).memberCode, qint16(0));
@@ -538,6 +856,216 @@ void TestWebServer::bookChangeCancelCountAsTheTerminal()
     QVERIFY(!files.refreshMembers());
     QCOMPARE(files.findMemberByCode(ClubFixture::kNicklaus)->record.reservationsMade, 0);
     QVERIFY(nicklaus.get(QStringLiteral("/mine")).text().contains(u"You have no coming bookings."));
+}
+
+void TestWebServer::requestCutDownIsRefused_data()
+{
+    // PALMER holds 07:00 for four with one cart; NICKLAUS asks for a new
+    // time (07:30), or PALMER changes his.
+    QTest::addColumn<int>("cartsAvailable");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("carts");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("message");
+    const QStringList three = {QStringLiteral("DAVIS"), QStringLiteral("COX"), QStringLiteral("WHITE")};
+    QTest::newRow("a cart when none is free")
+        << 1 << false << 4 << 1 << QStringList() << "No carts available";
+    QTest::newRow("more carts than are free")
+        << 2 << false << 4 << 2 << QStringList() << "Only 1 cart is free that day.";
+    QTest::newRow("more carts than a member may book")
+        << 20 << false << 4 << 3 << QStringList() << "Members may book at most 2 carts";
+    QTest::newRow("a change adding a cart when none is free")
+        << 1 << true << 4 << 2 << three << "No carts available: at most 1 for this tee-time";
+    QTest::newRow("a name for a player the group lacks")
+        << 20 << false << 3 << 0 << three
+        << "Player 4 has a name, but the group has 3 players. Empty that box or choose more players.";
+    QTest::newRow("a change to three keeping four names")
+        << 20 << true << 3 << 1 << three
+        << "Player 4 has a name, but the group has 3 players. Empty that box or choose more players.";
+    QTest::newRow("a name longer than the files hold")
+        << 20 << false << 2 << 0 << QStringList{QStringLiteral("Abercrombie-Kent")}
+        << "The name of player 2 is longer than 15 letters.";
+    QTest::newRow("a name the files cannot hold")
+        << 20 << false << 2 << 0 << QStringList{QStringLiteral("Łukasiewicz")}
+        << "The name of player 2 has a letter the club's files cannot hold.";
+    QTest::newRow("five players") << 20 << false << 5 << 0 << QStringList()
+                                  << "A tee time takes 1 to 4 players.";
+}
+
+void TestWebServer::requestCutDownIsRefused()
+{
+    QFETCH(int, cartsAvailable);
+    QFETCH(bool, change);
+    QFETCH(int, players);
+    QFETCH(int, carts);
+    QFETCH(QStringList, names);
+    QFETCH(QString, message);
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(palmer
+                 .post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 1,
+                                                              {QStringLiteral("DAVIS"), QStringLiteral("COX"),
+                                                               QStringLiteral("WHITE")}))
+                 .status,
+             303);
+    setCarts(cartsAvailable);
+    WebVisitor asking = change ? palmer : signedIn(ClubFixture::kNicklaus);
+    const QString time = change ? QStringLiteral("07:00") : QStringLiteral("07:30");
+    const HttpReply reply = asking.post(change ? QStringLiteral("/change") : QStringLiteral("/book"),
+                                        bookingFields(1, day, time, players, carts, names));
+    QCOMPARE(reply.status, 409);
+    const QString page = reply.text();
+    QVERIFY2(page.contains(QStringLiteral("role=\"alert\">") + message.toHtmlEscaped() + u'<'),
+             qPrintable(page.left(1500)));
+    // Nothing was saved, not even cut down.
+    const TeeTimeRecord held = onlyBookingAt(1, day, QStringLiteral("07:00"));
+    QCOMPARE(held.players, qint16(4));
+    QCOMPARE(held.carts, qint16(1));
+    QCOMPARE(trimBlanks(held.name4), QStringLiteral("WHITE"));
+    QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:30")).memberCode, qint16(0));
+    // The form shows what was asked, for the member to mend.
+    QCOMPARE(chosenIn(page, QStringLiteral("players")), players);
+    QCOMPARE(chosenIn(page, QStringLiteral("carts")), carts);
+    for (int player = 2; player <= 4; ++player)
+        QCOMPARE(nameIn(page, player), names.value(player - 2).toHtmlEscaped());
+}
+
+void TestWebServer::formsOfferOnlyWhatCanBeHad()
+{
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 1)).status,
+        303);
+    WebVisitor nicklaus = signedIn(ClubFixture::kNicklaus);
+    const QString free = QStringLiteral("/sheet?course=1&date=%1&time=07:30").arg(day);
+    const QString own = QStringLiteral("/sheet?course=1&date=%1&time=07:00").arg(day);
+    setCarts(20);
+    QCOMPARE(offeredIn(nicklaus.get(free).text(), QStringLiteral("carts")), (QList<int>{0, 1, 2}));
+    QCOMPARE(offeredIn(nicklaus.get(free).text(), QStringLiteral("players")), (QList<int>{2, 3, 4}));
+    setCarts(2);
+    QCOMPARE(offeredIn(nicklaus.get(free).text(), QStringLiteral("carts")), (QList<int>{0, 1}));
+    // PALMER's own cart counts as his: he may keep it or add the one left.
+    QCOMPARE(offeredIn(palmer.get(own).text(), QStringLiteral("carts")), (QList<int>{0, 1, 2}));
+    setCarts(1);
+    const QString none = nicklaus.get(free).text();
+    QCOMPARE(offeredIn(none, QStringLiteral("carts")), QList<int>());
+    QVERIFY(none.contains(u"No carts are free that day."));
+    QVERIFY(none.contains(u"Carts free: <span id=\"cartsleft\">0</span>"));
+    QCOMPARE(offeredIn(palmer.get(own).text(), QStringLiteral("carts")), (QList<int>{0, 1}));
+    // Where no twosome may book, none is offered.
+    QVERIFY(!m_club->files.updateSettings(
+        [](SettingsRecord& settings) { settings.course(1).allowTwosomes.set(false); }));
+    QCOMPARE(offeredIn(nicklaus.get(free).text(), QStringLiteral("players")), (QList<int>{3, 4}));
+
+    // The ladies' restricted time says what it is; the free times can be
+    // had alone, with the member's own booking.
+    WebVisitor sorenstam = signedIn(ClubFixture::kSorenstam);
+    const QString sheet = sorenstam.get(QStringLiteral("/sheet?course=1&date=%1").arg(day)).text();
+    QVERIFY(sheet.contains(u"data-time=\"08:15\"><td>08:15</td><td>Not open to Ladies</td>"));
+    const QString freeOnly = palmer.get(QStringLiteral("/sheet?course=1&date=%1&free=1").arg(day)).text();
+    QVERIFY(freeOnly.contains(u"data-time=\"07:00\""));
+    QVERIFY(freeOnly.contains(u"data-time=\"07:30\""));
+    QVERIFY(!freeOnly.contains(u"Taken"));
+    QVERIFY(!freeOnly.contains(u"Event:"));
+    QVERIFY(palmer.get(QStringLiteral("/sheet?course=1&date=%1").arg(dateIn(2))).text().contains(u"Event:"));
+    QVERIFY(!palmer.get(QStringLiteral("/sheet?course=1&date=%1&free=1").arg(dateIn(2)))
+                 .text()
+                 .contains(u"Event:"));
+}
+
+void TestWebServer::changeSavesTheNamesShown()
+{
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(palmer
+                 .post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0,
+                                                              {QStringLiteral("DAVIS"), QStringLiteral("COX"),
+                                                               QStringLiteral("WHITE")}))
+                 .status,
+             303);
+    const QString form = palmer.get(QStringLiteral("/sheet?course=1&date=%1&time=07:00").arg(day)).text();
+    QCOMPARE(nameIn(form, 2), QStringLiteral("DAVIS"));
+    QCOMPARE(nameIn(form, 4), QStringLiteral("WHITE"));
+    // Four to three: the player who does not come leaves the form and the file.
+    QCOMPARE(
+        palmer
+            .post(QStringLiteral("/change"), bookingFields(1, day, QStringLiteral("07:00"), 3, 0,
+                                                           {QStringLiteral("DAVIS"), QStringLiteral("COX")}))
+            .status,
+        303);
+    TeeTimeRecord booked = onlyBookingAt(1, day, QStringLiteral("07:00"));
+    QCOMPARE(booked.players, qint16(3));
+    QCOMPARE(trimBlanks(booked.name3), QStringLiteral("COX"));
+    QCOMPARE(trimBlanks(booked.name4), QString());
+    // Back to four with a new name: that name, not the booker's own again.
+    QCOMPARE(
+        palmer
+            .post(QStringLiteral("/change"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0,
+                                                           {QStringLiteral("DAVIS"), QStringLiteral("Whyte"),
+                                                            QStringLiteral("Andersen")}))
+            .status,
+        303);
+    booked = onlyBookingAt(1, day, QStringLiteral("07:00"));
+    QCOMPARE(booked.players, qint16(4));
+    QCOMPARE(trimBlanks(booked.name1), QStringLiteral("PALMER"));
+    QCOMPARE(trimBlanks(booked.name3), QStringLiteral("WHYTE"));
+    QCOMPARE(trimBlanks(booked.name4), QStringLiteral("ANDERSEN"));
+}
+
+void TestWebServer::timesGoneByToday()
+{
+    Clock::setFixedTime(QTime(9, 55));
+    const QString today = dateIn(0);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    const QString sheet = palmer.get(QStringLiteral("/sheet?course=1&date=%1").arg(today)).text();
+    QVERIFY(sheet.contains(u"data-time=\"09:00\"><td>09:00</td><td>Gone by</td>"));
+    QVERIFY(sheet.contains(u"<a href=\"/sheet?course=1&amp;date=" + today + u"&amp;time=10:00\">"));
+    QVERIFY(!palmer.get(QStringLiteral("/sheet?course=1&date=%1&time=09:00").arg(today))
+                 .text()
+                 .contains(u"bookform"));
+    // Refused by the rule, not only hidden: a form sent for a time gone by.
+    const HttpReply late =
+        palmer.post(QStringLiteral("/book"), bookingFields(1, today, QStringLiteral("09:00"), 4, 0));
+    QCOMPARE(late.status, 409);
+    QVERIFY(late.text().contains(u"This tee time has passed."));
+    QCOMPARE(m_club->files.teeCount(1), qint64(0));
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, today, QStringLiteral("10:00"), 4, 0)).status,
+        303);
+    // Once its time is gone, the booking can no longer be changed or cancelled.
+    Clock::setFixedTime(QTime(10, 0));
+    QVERIFY(!palmer.get(QStringLiteral("/mine")).text().contains(u"Cancel booking"));
+    QCOMPARE(
+        palmer.post(QStringLiteral("/change"), bookingFields(1, today, QStringLiteral("10:00"), 3, 0)).status,
+        409);
+    QCOMPARE(onlyBookingAt(1, today, QStringLiteral("10:00")).players, qint16(4));
+}
+
+void TestWebServer::cancelAsksFirst()
+{
+    const QString day = dateIn(1);
+    WebVisitor palmer = signedIn(ClubFixture::kPalmer);
+    QCOMPARE(
+        palmer.post(QStringLiteral("/book"), bookingFields(1, day, QStringLiteral("07:00"), 4, 0)).status,
+        303);
+    const QString mine = palmer.get(QStringLiteral("/mine")).text();
+    const QString link = QStringLiteral("/cancel?course=1&amp;date=%1&amp;time=07:00").arg(day);
+    QVERIFY(mine.contains(link));
+    const WebVisitor::Fields where = {{QStringLiteral("course"), QStringLiteral("1")},
+                                      {QStringLiteral("date"), day},
+                                      {QStringLiteral("time"), QStringLiteral("07:00")}};
+    // The first step, followed or posted, only asks.
+    const HttpReply asked = palmer.get(QString(link).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+    QCOMPARE(asked.status, 200);
+    QVERIFY(asked.text().contains(u"Yes, cancel it"));
+    QCOMPARE(palmer.post(QStringLiteral("/cancel"), where).status, 200);
+    QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:00")).memberCode, ClubFixture::kPalmer);
+    WebVisitor::Fields confirmed = where;
+    confirmed.append({QStringLiteral("confirmed"), QStringLiteral("yes")});
+    QCOMPARE(palmer.post(QStringLiteral("/cancel"), confirmed).status, 303);
+    QCOMPARE(onlyBookingAt(1, day, QStringLiteral("07:00")).memberCode, qint16(0));
 }
 
 void TestWebServer::daysAreTheLeadDays()
@@ -567,22 +1095,18 @@ void TestWebServer::passwordChangedOnTheWeb()
 {
     WebVisitor palmer = signedIn(ClubFixture::kPalmer);
     const QString next = QStringLiteral("a-new-one-99");
-    QCOMPARE(
-        palmer
-            .post(QStringLiteral("/password"), {{QStringLiteral("current"), QStringLiteral("not-it-at-all")},
-                                                {QStringLiteral("password"), next}})
-            .status,
-        409);
-    QCOMPARE(palmer
-                 .post(QStringLiteral("/password"), {{QStringLiteral("current"), WebClub::kPassword},
-                                                     {QStringLiteral("password"), QStringLiteral("short")}})
-                 .status,
-             409);
-    QCOMPARE(palmer
-                 .post(QStringLiteral("/password"),
-                       {{QStringLiteral("current"), WebClub::kPassword}, {QStringLiteral("password"), next}})
-                 .status,
-             303);
+    const auto change = [&palmer](const QString& current, const QString& wanted, const QString& again) {
+        return palmer.post(QStringLiteral("/password"), {{QStringLiteral("current"), current},
+                                                         {QStringLiteral("password"), wanted},
+                                                         {QStringLiteral("password2"), again}});
+    };
+    QCOMPARE(change(QStringLiteral("not-it-at-all"), next, next).status, 409);
+    QCOMPARE(change(WebClub::kPassword, QStringLiteral("short"), QStringLiteral("short")).status, 409);
+    const HttpReply mistyped = change(WebClub::kPassword, next, QStringLiteral("a-new-one-98"));
+    QCOMPARE(mistyped.status, 409);
+    QVERIFY(mistyped.text().contains(u"The two new passwords are not the same."));
+    QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 303);
+    QCOMPARE(change(WebClub::kPassword, next, next).status, 303);
     QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, WebClub::kPassword).status, 401);
     QCOMPARE(WebVisitor(m_port).signIn(ClubFixture::kPalmer, next).status, 303);
     // Stored as an Argon2id hash only.
@@ -627,11 +1151,13 @@ void TestWebServer::connectionRule()
         received += socket.readAll();
         return socket.state() == QAbstractSocket::UnconnectedState;
     };
-    const auto signInRequest = [this](WebVisitor& visitor, qint16 member) {
+    // Each from an address of its own, as the proxy names them.
+    const auto signInRequest = [](WebVisitor& visitor, qint16 member, int from) {
         QByteArray request = visitor.postRequest(QStringLiteral("/signin"),
                                                  {{QStringLiteral("member"), QString::number(member)},
                                                   {QStringLiteral("password"), WebClub::kPassword}});
-        return request.replace("Connection: close\r\n", "");
+        return request.replace("Connection: close\r\n", QByteArray("X-Forwarded-For: 198.51.100." +
+                                                                   QByteArray::number(from) + "\r\n"));
     };
     if (rule != u"not closed while its sign-in is checked") {
         socket.connectToHost(QHostAddress::LocalHost, m_port);
@@ -678,7 +1204,7 @@ void TestWebServer::connectionRule()
         QList<QByteArray> requests;
         for (int i = 0; i < 5; ++i) {
             for (qint16 member : {ClubFixture::kPalmer, ClubFixture::kSorenstam, ClubFixture::kNicklaus})
-                requests << signInRequest(visitor, member);
+                requests << signInRequest(visitor, member, int(requests.size()) + 1);
         }
         QElapsedTimer clock;
         clock.start();
@@ -694,7 +1220,7 @@ void TestWebServer::connectionRule()
     } else if (rule.startsWith(u"a request sent behind a sign-in")) {
         WebVisitor visitor(m_port);
         visitor.get(QStringLiteral("/"));
-        socket.write(signInRequest(visitor, ClubFixture::kPalmer) + getStyle);
+        socket.write(signInRequest(visitor, ClubFixture::kPalmer, 1) + getStyle);
         QTRY_VERIFY_WITH_TIMEOUT(closed(), 20000);
         QVERIFY2(received.startsWith("HTTP/1.1 303"), received.left(200).constData());
         QVERIFY(received.contains("\r\nConnection: close\r\n"));
@@ -731,12 +1257,23 @@ void TestWebServer::clientsLeavingDuringChecksUnderTheRealServer()
         else
             client.abort();
     }
-    // The sign-ins after them wait behind their checks: the server has
-    // dealt with those when these are answered.
+    // The sign-ins after them come back when told to, as a browser would:
+    // the server has dealt with those checks when these are answered.
+    const auto signIn = [](WebVisitor& browser, qint16 member) {
+        HttpReply reply;
+        for (int tries = 0; tries < 20; ++tries) {
+            reply = browser.signIn(member, WebClub::kPassword);
+            if (reply.status != 429)
+                break;
+            QTest::qWait(1000 * reply.header("Retry-After").toInt());
+        }
+        return reply.status;
+    };
     WebVisitor nicklaus(port);
-    QCOMPARE(nicklaus.signIn(ClubFixture::kNicklaus, WebClub::kPassword).status, 303);
+    QCOMPARE(signIn(nicklaus, ClubFixture::kNicklaus), 303);
     QCOMPARE(nicklaus.get(QStringLiteral("/days")).status, 200);
-    QCOMPARE(WebVisitor(port).signIn(ClubFixture::kSorenstam, WebClub::kPassword).status, 303);
+    WebVisitor sorenstam(port);
+    QCOMPARE(signIn(sorenstam, ClubFixture::kSorenstam), 303);
     QCOMPARE(web.state(), QProcess::Running);
     web.terminate();
     QVERIFY(web.waitForFinished(10000));

@@ -61,24 +61,37 @@ HttpReply httpExchange(quint16 port, const QByteArray& request, int timeoutMs)
 HttpReply WebVisitor::send(const QByteArray& request)
 {
     HttpReply reply = httpExchange(m_port, request);
-    const QByteArray setCookie = reply.header("Set-Cookie");
-    if (setCookie.startsWith("brindlee_session=")) {
-        const QByteArray value = setCookie.mid(17, setCookie.indexOf(';') - 17);
-        m_cookie = setCookie.contains("Max-Age=0") ? QByteArray() : value;
+    for (const auto& [name, setCookie] : reply.headers) {
+        if (name.compare("Set-Cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray pair = setCookie.left(setCookie.indexOf(';'));
+        const QByteArray key = pair.left(pair.indexOf('='));
+        if (setCookie.contains("Max-Age=0"))
+            m_cookies.remove(key);
+        else
+            m_cookies.insert(key, pair.mid(key.size() + 1));
     }
-    static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
+    static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f.]+)\""));
     const QRegularExpressionMatch match = token.match(reply.text());
     if (match.hasMatch())
         m_csrf = match.captured(1).toLatin1();
     return reply;
 }
 
+QByteArray WebVisitor::cookieLine() const
+{
+    QByteArrayList pairs;
+    for (auto it = m_cookies.cbegin(); it != m_cookies.cend(); ++it) {
+        if (!it.value().isEmpty())
+            pairs << it.key() + '=' + it.value();
+    }
+    return pairs.isEmpty() ? QByteArray() : "Cookie: " + pairs.join("; ") + "\r\n";
+}
+
 HttpReply WebVisitor::get(const QString& pathAndQuery)
 {
-    QByteArray request = "GET " + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n";
-    if (!m_cookie.isEmpty())
-        request += "Cookie: brindlee_session=" + m_cookie + "\r\n";
-    return send(request + extraHeaders + "Connection: close\r\n\r\n");
+    const QByteArray request = "GET " + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n";
+    return send(request + cookieLine() + extraHeaders + "Connection: close\r\n\r\n");
 }
 
 QList<HttpReply> httpExchangeAtOnce(quint16 port, const QList<QByteArray>& requests, int timeoutMs)
@@ -149,9 +162,7 @@ QByteArray WebVisitor::postRequest(const QString& path, const Fields& fields,
     QByteArray request = "POST " + path.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n" +
                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                          QByteArray::number(body.size()) + "\r\n";
-    if (!m_cookie.isEmpty())
-        request += "Cookie: brindlee_session=" + m_cookie + "\r\n";
-    return request + extraHeaders + "Connection: close\r\n\r\n" + body;
+    return request + cookieLine() + extraHeaders + "Connection: close\r\n\r\n" + body;
 }
 
 HttpReply WebVisitor::signIn(qint16 member, const QString& password)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <optional>
@@ -33,8 +34,8 @@ QList<HttpReply> httpExchangeAtOnce(quint16 port, const QList<QByteArray>& reque
 // the port, or 0 when it did not start.
 quint16 startWebServer(QProcess& web, const QString& program, const QString& programFolder);
 
-// A member's browser without JavaScript: keeps the session cookie and the
-// form token of the last page, and posts forms as a browser does.
+// A member's browser without JavaScript: keeps the cookies it is given and
+// the form token of the last page, and posts forms as a browser does.
 class WebVisitor
 {
 public:
@@ -51,15 +52,18 @@ public:
     // Opens the sign-in page and signs in; the reply of the sign-in.
     HttpReply signIn(qint16 member, const QString& password);
 
-    QByteArray cookie() const { return m_cookie; }
+    // The session cookie; empty before signing in.
+    QByteArray cookie() const { return m_cookies.value("brindlee_session"); }
     QByteArray csrf() const { return m_csrf; }
-    void setCookie(const QByteArray& cookie) { m_cookie = cookie; }
+    void setCookie(const QByteArray& cookie) { m_cookies.insert("brindlee_session", cookie); }
+    QMap<QByteArray, QByteArray> cookies() const { return m_cookies; }
     QByteArray extraHeaders; // sent with every request ("Name: value\r\n" lines)
 
 private:
     HttpReply send(const QByteArray& request);
+    QByteArray cookieLine() const;
     quint16 m_port;
-    QByteArray m_cookie;
+    QMap<QByteArray, QByteArray> m_cookies;
     QByteArray m_csrf;
 };
 
