@@ -131,7 +131,7 @@ std::optional<Answer> visit(FileSet& files, qint16 memberCode, int course, qint3
 }
 
 // What the terminal's boxes hold for the row chosen, as its screen reads them.
-BookingRequest requestOf(const Visit& visit, qint16 memberCode, const Form& form, int cartsLeft)
+BookingRequest requestOf(const Visit& visit, qint16 memberCode, const Form& form)
 {
     BookingRequest request;
     request.course = form.course;
@@ -145,8 +145,8 @@ BookingRequest requestOf(const Visit& visit, qint16 memberCode, const Form& form
     request.time = form.time;
     request.players = form.players;
     request.carts = form.carts;
+    // The core counts the carts again under the booking file's lock.
     request.cartsInUse = true;
-    request.cartsLeft = cartsLeft;
     for (size_t i = 0; i < form.names.size(); ++i)
         request.lastNames[i] = shownName(form.names[i]);
     request.nineHole = form.nineHole;
@@ -160,10 +160,9 @@ BookingRequest requestOf(const Visit& visit, qint16 memberCode, const Form& form
 // what the booking holds (`held`) is always allowed, more only where the
 // course rents carts, up to the members' limit and to the carts still free.
 // Never fewer than asked: a request beyond that is refused with the reason.
-std::optional<Answer> refusedCarts(FileSet& files, const Visit& visit, const Form& form, int held,
-                                   int& cartsLeft)
+std::optional<Answer> refusedCarts(FileSet& files, const Visit& visit, const Form& form, int held)
 {
-    cartsLeft = 0;
+    int cartsLeft = 0;
     if (form.carts <= held)
         return std::nullopt;
     if (!files.settings().course(form.course).allowCarts.isYes())
@@ -309,11 +308,10 @@ Answer book(FileSet& files, qint16 memberCode, const Form& form)
     Visit found;
     if (auto stop = visit(files, memberCode, form.course, form.day, form.time, found))
         return *stop;
-    int cartsLeft = 0;
-    if (auto stop = refusedCarts(files, found, form, 0, cartsLeft))
+    if (auto stop = refusedCarts(files, found, form, 0))
         return *stop;
     // A new booking: the terminal's save of a row not chosen for a change.
-    return answerOf(saveReservation(files, requestOf(found, memberCode, form, cartsLeft)));
+    return answerOf(saveReservation(files, requestOf(found, memberCode, form)));
 }
 
 Answer change(FileSet& files, qint16 memberCode, const Form& form)
@@ -327,10 +325,9 @@ Answer change(FileSet& files, qint16 memberCode, const Form& form)
         return *stop;
     if (found.row->kind != SheetRowKind::Reservation || found.row->booking.memberCode != memberCode)
         return notFound();
-    int cartsLeft = 0;
-    if (auto stop = refusedCarts(files, found, form, found.row->booking.carts, cartsLeft))
+    if (auto stop = refusedCarts(files, found, form, found.row->booking.carts))
         return *stop;
-    BookingRequest request = requestOf(found, memberCode, form, cartsLeft);
+    BookingRequest request = requestOf(found, memberCode, form);
     request.editRecord = found.row->recordNumber;
     // The change form shows the group's names and sends them back as the
     // member left them: those are what is saved.
@@ -351,7 +348,7 @@ Answer cancel(FileSet& files, qint16 memberCode, int course, qint32 day, qint16 
     form.course = course;
     form.day = day;
     form.time = time;
-    BookingRequest request = requestOf(found, memberCode, form, 0);
+    BookingRequest request = requestOf(found, memberCode, form);
     request.cartsInUse = false;
     request.editRecord = found.row->recordNumber;
     const BookingAnswer answer = cancelReservation(files, request);
