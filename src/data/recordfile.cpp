@@ -16,6 +16,7 @@ constexpr qint64 kRunGapBytes = 16 * 1024;
 constexpr int kFollowSteps = 16;
 
 constexpr unsigned int kIdentityMask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME;
+constexpr unsigned int kStampMask = STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_INO | STATX_NLINK;
 
 RecordFile::Identity identityOf(const struct statx& st)
 {
@@ -86,9 +87,11 @@ qint64 readAll(int fd, char* data, qint64 size, qint64 offset)
 
 RecordFile::Stamp RecordFile::stampOf(const struct statx& st)
 {
-    return {static_cast<qint64>(st.stx_size),
-            static_cast<qint64>(st.stx_mtime.tv_sec) * 1000000000 + static_cast<qint64>(st.stx_mtime.tv_nsec),
-            static_cast<quint64>(st.stx_ino)};
+    const auto ns = [](const struct statx_timestamp& t) {
+        return static_cast<qint64>(t.tv_sec) * 1000000000 + static_cast<qint64>(t.tv_nsec);
+    };
+    return {static_cast<qint64>(st.stx_size), ns(st.stx_mtime), ns(st.stx_ctime),
+            static_cast<quint64>(st.stx_ino), st.stx_nlink};
 }
 
 bool RecordFile::Identity::sameFileAs(const Identity& other) const
@@ -356,8 +359,16 @@ bool RecordFile::statPath(Identity& identity, qint64& size) const
 RecordFile::Stamp RecordFile::stamp() const
 {
     struct statx st;
-    if (m_nativePath.isEmpty() || SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0,
-                                                        STATX_SIZE | STATX_MTIME | STATX_INO, &st) != 0)
+    if (m_nativePath.isEmpty() ||
+        SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0, kStampMask, &st) != 0)
+        return {};
+    return stampOf(st);
+}
+
+RecordFile::Stamp RecordFile::openStamp() const
+{
+    struct statx st;
+    if (m_fd < 0 || SystemCalls::statFile(m_fd, "", AT_EMPTY_PATH, kStampMask, &st) != 0)
         return {};
     return stampOf(st);
 }
@@ -393,7 +404,7 @@ FileError RecordFile::followReplacement(qint64* count, Stamp* stamp)
     if (m_lockDepth > 0)
         return answer();
     struct statx st;
-    if (SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0, kIdentityMask | STATX_MTIME, &st) != 0) {
+    if (SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0, kIdentityMask | kStampMask, &st) != 0) {
         // Nothing under the name for a moment: the file open here is still
         // the last one there was.
         if (errno == ENOENT)
