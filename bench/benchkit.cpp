@@ -80,6 +80,23 @@ TeeTimeRecord bookingOf(const FileSet& files, int course, qint32 number)
     return booking;
 }
 
+TeeTimeRecord newBooking(const Club& club)
+{
+    TeeTimeRecord booking;
+    booking.memberCode = club.memberViewCode;
+    booking.memberClass = 1;
+    booking.day = club.appendDay;
+    booking.teeTime = 1064;
+    booking.players = 4;
+    booking.carts = 2;
+    booking.firstName = QStringLiteral("MARY");
+    booking.name1 = QStringLiteral("BENCHMARK");
+    booking.name2 = QStringLiteral("SMITH");
+    booking.name3 = QStringLiteral("JONES");
+    booking.name4 = QStringLiteral("BROWN");
+    return booking;
+}
+
 void say(const QString& text)
 {
     std::fputs(qPrintable(text + u'\n'), stdout);

@@ -34,6 +34,9 @@ struct Club
 // and shows up in the self-checks.
 TeeTimeRecord bookingOf(const FileSet& files, int course, qint32 number);
 void say(const QString& text);
+// The booking that goes in: a member's foursome with two carts, for the day
+// new bookings go to.
+TeeTimeRecord newBooking(const Club& club);
 
 // Runs `work` without counting its system calls, nor the calls it makes of
 // the stand-in whose calls are being counted: setting up, closing what the

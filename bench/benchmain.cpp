@@ -494,19 +494,7 @@ void registerAll(Club& club)
             benchmark::DoNotOptimize(club.sqlite.bookingsOfDay(1, day).data());
     });
 
-    // The booking that goes in: a member's foursome with two carts.
-    TeeTimeRecord booking;
-    booking.memberCode = club.memberViewCode;
-    booking.memberClass = 1;
-    booking.day = club.appendDay;
-    booking.teeTime = 1064;
-    booking.players = 4;
-    booking.carts = 2;
-    booking.firstName = QStringLiteral("MARY");
-    booking.name1 = QStringLiteral("BENCHMARK");
-    booking.name2 = QStringLiteral("SMITH");
-    booking.name3 = QStringLiteral("JONES");
-    booking.name4 = QStringLiteral("BROWN");
+    const TeeTimeRecord booking = newBooking(club);
     const qint32 appendDay = club.appendDay;
 
     // What every append pays besides the write: the index sort with one new

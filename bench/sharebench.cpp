@@ -131,6 +131,11 @@ struct ShareBench::Setup
     std::size_t nextWednesday = 0;
 
     std::string name(const char* operation) const { return std::string(prefix) + '/' + operation; }
+    // The free time a save takes next, counted by `next`; none when all are taken.
+    const Slot* takeFreeTime(std::size_t& next) const
+    {
+        return next < freeTimes.size() ? &freeTimes[next++] : nullptr;
+    }
     QString databasePath(const ShareMount& mount) const
     {
         return mount.path() + QStringLiteral("/peer.sqlite");
@@ -150,6 +155,12 @@ QString ShareBench::prepare(Club& club)
     m_root.emplace(QDir::tempPath() + QStringLiteral("/bshare-XXXXXX"));
     if (!m_root->isValid())
         return QStringLiteral("no temporary folder for the file-server lines");
+    if (const QString longest = m_root->path() + QStringLiteral("/2/a/"); longest.size() > 40) {
+        say(QStringLiteral("File-server lines skipped: a host directory holds 40 characters, %1 is longer "
+                           "(a shorter TMPDIR helps)\n")
+                .arg(longest));
+        return {};
+    }
     const QString clubFolder = club.dir.path();
     int index = 0;
     for (const Delay& delay : kDelays) {
@@ -392,18 +403,7 @@ void ShareBench::registerAll(Club& club)
             }
         });
 
-        TeeTimeRecord booking;
-        booking.memberCode = club.memberViewCode;
-        booking.memberClass = 1;
-        booking.day = club.appendDay;
-        booking.teeTime = 1064;
-        booking.players = 4;
-        booking.carts = 2;
-        booking.firstName = QStringLiteral("MARY");
-        booking.name1 = QStringLiteral("BENCHMARK");
-        booking.name2 = QStringLiteral("SMITH");
-        booking.name3 = QStringLiteral("JONES");
-        booking.name4 = QStringLiteral("BROWN");
+        const TeeTimeRecord booking = newBooking(club);
         add("appendBooking", 20, 5, [s, booking](benchmark::State& state) {
             for (auto _ : state) {
                 qint32 number = 0;
@@ -428,11 +428,12 @@ void ShareBench::registerAll(Club& club)
         const qint16 member = club.memberViewCode;
         add("saveReservation", 20, 5, [s, member](benchmark::State& state) {
             for (auto _ : state) {
-                if (s->nextSlot >= s->freeTimes.size()) {
+                const Slot* free = s->takeFreeTime(s->nextSlot);
+                if (!free) {
                     state.SkipWithError("no free tee time left");
                     break;
                 }
-                const Slot slot = s->freeTimes[s->nextSlot++];
+                const Slot slot = *free;
                 BookingRequest request;
                 request.day = slot.day;
                 request.rowSelected = true;
@@ -453,11 +454,12 @@ void ShareBench::registerAll(Club& club)
         });
         add("sqlite/saveReservation", 20, 5, [s, booking](benchmark::State& state) {
             for (auto _ : state) {
-                if (s->nextSqliteSlot >= s->freeTimes.size()) {
+                const Slot* free = s->takeFreeTime(s->nextSqliteSlot);
+                if (!free) {
                     state.SkipWithError("no free tee time left");
                     break;
                 }
-                const Slot slot = s->freeTimes[s->nextSqliteSlot++];
+                const Slot slot = *free;
                 TeeTimeRecord saved = booking;
                 saved.day = slot.day;
                 saved.teeTime = slot.time;
