@@ -129,6 +129,7 @@ struct ShareBench::Setup
     qint64 sqliteNumber = 20'000'000; // record numbers SQLite's new bookings take
     std::vector<qint32> wednesdays;
     std::size_t nextWednesday = 0;
+    std::size_t nextSqliteWednesday = 0;
 
     std::string name(const char* operation) const { return std::string(prefix) + '/' + operation; }
     // The free time a save takes next, counted by `next`; none when all are taken.
@@ -237,9 +238,10 @@ std::vector<std::pair<std::string, std::string>> ShareBench::peers() const
 {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& s : m_setups) {
-        for (const char* operation : {"openFileSet", "openFileSet/sorted", "buildTeeSheet/course1/operator",
-                                      "readBookingsOfDay", "sheetStamp", "memberLookup/SM", "rewriteBooking",
-                                      "appendBooking", "saveReservation", "cancelReservation"})
+        for (const char* operation :
+             {"openFileSet", "openFileSet/sorted", "buildTeeSheet/course1/operator", "readBookingsOfDay",
+              "sheetStamp", "memberLookup/SM", "rewriteBooking", "appendBooking", "saveReservation",
+              "cancelReservation", "buildTeeSheet/course1/randomOrderFirstBuild"})
             pairs.emplace_back(s->name(operation), s->name("sqlite/") + operation);
     }
     return pairs;
@@ -520,6 +522,23 @@ void ShareBench::registerAll(Club& club)
             }
             flag = kept;
         });
+        const CourseSettings& course = club.files.settings().course(1);
+        const double first = course.startTime;
+        const double interval = course.teeInterval;
+        add("sqlite/buildTeeSheet/course1/randomOrderFirstBuild", 3, 3,
+            [s, first, interval](benchmark::State& state) {
+                for (auto _ : state) {
+                    if (s->nextSqliteWednesday >= s->wednesdays.size()) {
+                        state.SkipWithError("no Wednesday left that was not built before");
+                        break;
+                    }
+                    if (s->sqlite.retimeDay(1, s->wednesdays[s->nextSqliteWednesday++], first, interval) <=
+                        0) {
+                        state.SkipWithError("SQLite did not re-time the day");
+                        break;
+                    }
+                }
+            });
     }
 }
 

@@ -35,7 +35,7 @@ qint16 column16(sqlite3_stmt* statement, int column)
 SqlitePeer::~SqlitePeer()
 {
     for (sqlite3_stmt* statement : {m_insert, m_update, m_dayQuery, m_eventQuery, m_memberQuery, m_count,
-                                    m_bookingQuery, m_cancel, m_dataVersion})
+                                    m_bookingQuery, m_cancel, m_dataVersion, m_retimeQuery, m_retime})
         sqlite3_finalize(statement);
     sqlite3_close(m_db);
 }
@@ -132,7 +132,11 @@ QString SqlitePeer::prepareStatements()
         {&m_count, "UPDATE member SET reservationsMade = reservationsMade + ?2 WHERE code = ?1"},
         {&m_bookingQuery, "SELECT memberCode, status FROM booking WHERE course = ?1 AND recno = ?2"},
         {&m_cancel, "UPDATE booking SET status = 'C' WHERE course = ?1 AND recno = ?2"},
-        {&m_dataVersion, "PRAGMA data_version"}};
+        {&m_dataVersion, "PRAGMA data_version"},
+        {&m_retimeQuery,
+         "SELECT teeTime, recno FROM booking WHERE course = ?1 AND day = ?2 AND status <> 'C' "
+         "ORDER BY teeTime, recno"},
+        {&m_retime, "UPDATE booking SET teeTime = ?1 WHERE course = ?2 AND recno = ?3"}};
     for (const auto& [statement, sql] : statements) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -341,6 +345,35 @@ bool SqlitePeer::cancel(int course, qint64 recordNumber)
 bool SqlitePeer::rewrite(int course, qint64 recordNumber, const TeeTimeRecord& booking)
 {
     return bind(m_update, course, recordNumber, booking);
+}
+
+int SqlitePeer::retimeDay(int course, qint32 day, double first, double interval)
+{
+    if (!exec("BEGIN IMMEDIATE"))
+        return -1;
+    std::vector<std::pair<qint16, qint64>> listed; // time, record number
+    sqlite3_stmt* s = m_retimeQuery;
+    sqlite3_reset(s);
+    sqlite3_bind_int(s, 1, course);
+    sqlite3_bind_int(s, 2, day);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        listed.emplace_back(column16(s, 0), sqlite3_column_int64(s, 1));
+    int written = 0;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        const auto time = static_cast<qint16>(first + double(k) * interval + 0.1);
+        if (listed[k].first == time)
+            continue;
+        sqlite3_reset(m_retime);
+        sqlite3_bind_int(m_retime, 1, time);
+        sqlite3_bind_int(m_retime, 2, course);
+        sqlite3_bind_int64(m_retime, 3, listed[k].second);
+        if (sqlite3_step(m_retime) != SQLITE_DONE) {
+            finish(false);
+            return -1;
+        }
+        ++written;
+    }
+    return finish(true) ? written : -1;
 }
 
 qint64 SqlitePeer::dataVersion()

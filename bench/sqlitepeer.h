@@ -54,6 +54,11 @@ public:
     bool cancel(int course, qint64 recordNumber);
     // One booking written over in its own transaction.
     bool rewrite(int course, qint64 recordNumber, const TeeTimeRecord& booking);
+    // A random-order day's first build in one transaction: the day's active
+    // bookings read in the order of their times and given the times from
+    // `first` on, `interval` apart; each booking whose time changes is
+    // written. The bookings written, or -1 on an error.
+    int retimeDay(int course, qint32 day, double first, double interval);
     // Changes whenever another connection committed: what a desk asks to know
     // whether its sheet is still what the database holds. -1 on an error.
     qint64 dataVersion();
@@ -80,4 +85,6 @@ private:
     sqlite3_stmt* m_bookingQuery = nullptr;
     sqlite3_stmt* m_cancel = nullptr;
     sqlite3_stmt* m_dataVersion = nullptr;
+    sqlite3_stmt* m_retimeQuery = nullptr;
+    sqlite3_stmt* m_retime = nullptr;
 };
