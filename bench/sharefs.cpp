@@ -22,8 +22,8 @@
 // at the last close of the open file for an open-file lock.
 //
 // It prints "mounted" once the mount is in place and unmounts on SIGTERM or
-// SIGINT. Exit status 3: the mount could not be made (no /dev/fuse, no right
-// to mount).
+// SIGINT, or when the program that started it ends. Exit status 3: the mount
+// could not be made (no /dev/fuse, no right to mount).
 
 #define FUSE_USE_VERSION 312
 
@@ -738,6 +738,11 @@ int main(int argc, char** argv)
         ::close(fd);
         g_counts = new (mapped) ShareCalls::Counter[ShareCalls::kKinds]();
     }
+    // The mount goes with the program that made it, however that one ends.
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        return 1;
     // The delays are short: the timer slack would otherwise add 50 us to each.
     ::prctl(PR_SET_TIMERSLACK, 1UL);
     struct sigaction wake = {};
