@@ -1,7 +1,7 @@
 // brindlee-sharefs: a file server stand-in, for measuring the desk where a
 // club keeps its files and for the shared-folder tests.
 //
-//   brindlee-sharefs FOLDER MOUNTPOINT [--delay-us N] [--counts FILE] [--cache]
+//   brindlee-sharefs FOLDER MOUNTPOINT [--delay-us N] [--counts FILE]
 //
 // Mounts FOLDER at MOUNTPOINT through FUSE. Every call the kernel sends waits
 // N microseconds (a round trip to the server; 0 unless given) and is then done
@@ -10,10 +10,9 @@
 // kind in FILE (ShareCalls in sharecalls.h).
 //
 // Nothing is kept on the client side between calls: no names, no attributes,
-// and no file contents unless --cache is given (then the pages of a file stay
-// between opens while its size and times are unchanged, and are dropped when
-// a call finds them changed, as NFS keeps them). So every workstation that
-// mounts FOLDER sees what every other one wrote, at once.
+// no file contents (files are read and written through, as direct I/O). So
+// every workstation that mounts FOLDER sees what every other one wrote, at
+// once.
 //
 // Record locks (fcntl, both the process-owned and the open-file kind) are
 // taken on FOLDER's files, so they hold between workstations that mount the
@@ -55,7 +54,6 @@
 namespace {
 
 long g_delayNs = 0;
-bool g_cache = false;
 ShareCalls::Counter* g_counts = nullptr;
 
 // One file or folder of FOLDER the kernel knows, held by an O_PATH descriptor
@@ -66,10 +64,6 @@ struct Inode
     dev_t device = 0;
     ino_t number = 0;
     std::uint64_t lookups = 0;
-    // The size and times at the last open (--cache): unchanged, the kernel keeps the pages.
-    struct timespec openedModified = {};
-    struct timespec openedChanged = {};
-    off_t openedSize = -1;
 };
 
 Inode g_root;
@@ -216,12 +210,6 @@ void opInit(void*, fuse_conn_info* conn)
     conn->want &= ~FUSE_CAP_FLOCK_LOCKS;
     conn->want &= ~FUSE_CAP_WRITEBACK_CACHE;
     conn->want &= ~FUSE_CAP_READDIRPLUS;
-    // Large reads go out as several calls at once, as a network file system sends them.
-    if (conn->capable & FUSE_CAP_ASYNC_DIO)
-        conn->want |= FUSE_CAP_ASYNC_DIO;
-    // Cached pages are dropped when a call shows the file changed.
-    if (g_cache && (conn->capable & FUSE_CAP_AUTO_INVAL_DATA))
-        conn->want |= FUSE_CAP_AUTO_INVAL_DATA;
 }
 
 void opLookup(fuse_req_t req, fuse_ino_t parent, const char* name)
@@ -352,28 +340,6 @@ void opLink(fuse_req_t req, fuse_ino_t ino, fuse_ino_t newParent, const char* ne
     replyEntry(req, inodeOf(newParent), newName);
 }
 
-// How the kernel is to treat the file's pages: read through at every call, or
-// (--cache) kept from the last open while the file has not changed since.
-void setCaching(Inode* inode, int fd, fuse_file_info* fi)
-{
-    if (!g_cache) {
-        fi->direct_io = 1;
-        return;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return;
-    std::lock_guard guard(g_inodesMutex);
-    const auto same = [](const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    fi->keep_cache = inode->openedSize == st.st_size && same(inode->openedModified, st.st_mtim) &&
-                     same(inode->openedChanged, st.st_ctim);
-    inode->openedSize = st.st_size;
-    inode->openedModified = st.st_mtim;
-    inode->openedChanged = st.st_ctim;
-}
-
 void opOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi)
 {
     call(ShareCalls::Open);
@@ -384,7 +350,7 @@ void opOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi)
     auto* handle = new Handle;
     handle->fd = fd;
     fi->fh = reinterpret_cast<std::uint64_t>(handle);
-    setCaching(inode, fd, fi);
+    fi->direct_io = 1;
     if (fuse_reply_open(req, fi) != 0) {
         ::close(fd);
         delete handle;
@@ -394,7 +360,8 @@ void opOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi)
 void opCreate(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, fuse_file_info* fi)
 {
     call(ShareCalls::Open);
-    const int fd = ::openat(inodeOf(parent)->fd, name, (fi->flags | O_CREAT) & ~O_NOFOLLOW, mode);
+    const int fd =
+        ::openat(inodeOf(parent)->fd, name, ((fi->flags | O_CREAT) & ~O_NOFOLLOW) | O_CLOEXEC, mode);
     if (fd < 0)
         return replyErrno(req, errno);
     fuse_entry_param e;
@@ -405,7 +372,7 @@ void opCreate(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, 
     auto* handle = new Handle;
     handle->fd = fd;
     fi->fh = reinterpret_cast<std::uint64_t>(handle);
-    setCaching(reinterpret_cast<Inode*>(e.ino), fd, fi);
+    fi->direct_io = 1;
     if (fuse_reply_create(req, &e, fi) != 0) {
         ::close(fd);
         delete handle;
@@ -697,8 +664,7 @@ fuse_lowlevel_ops operations()
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: brindlee-sharefs FOLDER MOUNTPOINT [--delay-us N] [--counts FILE] [--cache]\n");
+    std::fprintf(stderr, "usage: brindlee-sharefs FOLDER MOUNTPOINT [--delay-us N] [--counts FILE]\n");
     return 2;
 }
 
@@ -716,8 +682,6 @@ int main(int argc, char** argv)
             g_delayNs = std::atol(argv[++i]) * 1000;
         else if (std::strcmp(argv[i], "--counts") == 0 && i + 1 < argc)
             countsPath = argv[++i];
-        else if (std::strcmp(argv[i], "--cache") == 0)
-            g_cache = true;
         else
             return usage();
     }
