@@ -6,6 +6,7 @@
 // --quick  one short season and two repetitions: proves the program works.
 // --keep   leave the generated club folder in place (its path is printed).
 
+#include "benchkit.h"
 #include "data/conventions.h"
 #include "data/fileset.h"
 #include "data/indexes.h"
@@ -13,6 +14,7 @@
 #include "data/systemcalls.h"
 #include "democlub/democlub.h"
 #include "members/memberlookup.h"
+#include "sharebench.h"
 #include "sqlitepeer.h"
 #include "summaryreporter.h"
 #include "teesheet/sheet.h"
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
@@ -37,45 +40,9 @@
 
 namespace {
 
-// A booking the benchmark knows is there; a read error reads as an empty record
-// and shows up in the self-checks.
-TeeTimeRecord bookingOf(const FileSet& files, int course, qint32 number)
-{
-    TeeTimeRecord booking;
-    if (files.readBooking(course, number, booking))
-        return {};
-    return booking;
-}
-
-struct Club
-{
-    bool quick = false;
-    QTemporaryDir dir;
-    QTemporaryDir savedOrders; // this workstation's saved index orders
-    ClubDataSummary summary;
-    FileSet files;
-    SqlitePeer sqlite;
-    PlayingDay sheetDay;                // the last season's busiest Saturday
-    qint32 appendDay = 0;               // a week before the last season ends: where new bookings go
-    qint16 memberViewCode = 0;          // a lady member: weekend mornings are restricted for her class
-    std::vector<qint32> rewriteNumbers; // bookings of the sheet day, course 1
-    qint64 appended = 0;
-};
-
-double minOf(const std::vector<double>& values)
-{
-    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
-}
-
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + u" MB";
-}
-
-void say(const QString& text)
-{
-    std::fputs(qPrintable(text + u'\n'), stdout);
-    std::fflush(stdout);
 }
 
 QString dayText(qint32 day)
@@ -355,63 +322,6 @@ bool evictFromPageCache(const QString& folder)
     return true;
 }
 
-SystemCalls::Counts difference(const SystemCalls::Counts& a, const SystemCalls::Counts& b)
-{
-    return {a.opens - b.opens, a.reads - b.reads, a.writes - b.writes, a.flushes - b.flushes,
-            a.locks - b.locks, a.stats - b.stats, a.names - b.names};
-}
-
-// Calls made by work that is not the operation measured (setting up, closing
-// what the last operation opened).
-SystemCalls::Counts& uncountedCalls()
-{
-    static SystemCalls::Counts calls;
-    return calls;
-}
-
-template <class Work> void uncounted(Work work)
-{
-    const SystemCalls::Counts before = SystemCalls::counts();
-    work();
-    const SystemCalls::Counts made = difference(SystemCalls::counts(), before);
-    uncountedCalls() = difference(uncountedCalls(), difference({}, made));
-}
-
-// System calls of each kind made while `body` ran, per operation, as the
-// benchmark's counters: the same figures on every machine.
-void countCalls(benchmark::State& state, const SystemCalls::Counts& before,
-                const SystemCalls::Counts& excluded)
-{
-    const SystemCalls::Counts made =
-        difference(difference(SystemCalls::counts(), before), difference(uncountedCalls(), excluded));
-    const std::pair<const char*, long long> kinds[] = {
-        {"opens", made.opens}, {"reads", made.reads}, {"writes", made.writes}, {"flushes", made.flushes},
-        {"locks", made.locks}, {"stats", made.stats}, {"names", made.names}};
-    for (const auto& [kind, calls] : kinds)
-        state.counters[kind] = benchmark::Counter(double(calls), benchmark::Counter::kAvgIterations);
-}
-
-// Full runs repeat enough to give a stable median; quick runs only prove that
-// every operation runs.
-benchmark::internal::Benchmark* registerBenchmark(Club& club, const char* name, int operations,
-                                                  int repetitions,
-                                                  std::function<void(benchmark::State&)> body)
-{
-    return benchmark::RegisterBenchmark(name,
-                                        [body = std::move(body)](benchmark::State& state) {
-                                            const SystemCalls::Counts before = SystemCalls::counts();
-                                            const SystemCalls::Counts excluded = uncountedCalls();
-                                            body(state);
-                                            countCalls(state, before, excluded);
-                                        })
-        ->Iterations(club.quick ? std::max(1, operations / 50) : operations)
-        ->Repetitions(club.quick ? 2 : repetitions)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", minOf)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-}
-
 void registerAll(Club& club)
 {
     FileSet& files = club.files;
@@ -584,19 +494,7 @@ void registerAll(Club& club)
             benchmark::DoNotOptimize(club.sqlite.bookingsOfDay(1, day).data());
     });
 
-    // The booking that goes in: a member's foursome with two carts.
-    TeeTimeRecord booking;
-    booking.memberCode = club.memberViewCode;
-    booking.memberClass = 1;
-    booking.day = club.appendDay;
-    booking.teeTime = 1064;
-    booking.players = 4;
-    booking.carts = 2;
-    booking.firstName = QStringLiteral("MARY");
-    booking.name1 = QStringLiteral("BENCHMARK");
-    booking.name2 = QStringLiteral("SMITH");
-    booking.name3 = QStringLiteral("JONES");
-    booking.name4 = QStringLiteral("BROWN");
+    const TeeTimeRecord booking = newBooking(club);
     const qint32 appendDay = club.appendDay;
 
     // What every append pays besides the write: the index sort with one new
@@ -720,12 +618,24 @@ int main(int argc, char** argv)
     }
     say(QStringLiteral("brindlee-admin sheet on this club: peak resident memory %1 MiB\n")
             .arg(double(resident) / 1024.0, 0, 'f', 1));
+    // The copies on the file-server stand-in are made before any operation
+    // changes the club.
+    ShareBench share;
+    if (const QString e = share.prepare(club); !e.isEmpty()) {
+        std::fprintf(stderr, "brindlee-bench: %s\n", qPrintable(e));
+        return 1;
+    }
     registerAll(club);
-    SummaryReporter reporter({{"appendBooking", "sqlite/insert"},
-                              {"readBookingsOfDay", "sqlite/bookingsOfDay"},
-                              {"memberLookup/SM", "sqlite/memberLookup/SM"}});
+    share.registerAll(club);
+    std::map<std::string, std::string> peers = {{"appendBooking", "sqlite/insert"},
+                                                {"readBookingsOfDay", "sqlite/bookingsOfDay"},
+                                                {"memberLookup/SM", "sqlite/memberLookup/SM"}};
+    for (const auto& [operation, peer] : share.peers())
+        peers[operation] = peer;
+    SummaryReporter reporter(peers);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    share.reportGoals(reporter);
     if (reporter.failed())
         return 1;
     if (const QString e = checkAppends(club); !e.isEmpty()) {

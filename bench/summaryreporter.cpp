@@ -1,9 +1,12 @@
 #include "summaryreporter.h"
 
+#include "sharecalls.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <string_view>
 
 namespace {
 
@@ -28,12 +31,43 @@ long long numberAfterColon(const std::string& text, long long otherwise)
     return colon == std::string::npos ? otherwise : std::atoll(text.c_str() + colon + 1);
 }
 
+// The counters of the file-server stand-in's calls are named "share.<kind>".
+constexpr std::string_view kServerPrefix = "share.";
+
+// "total (kind n, kind n, ...)" of the kinds made more than a twentieth of a time per operation.
+std::string callsText(const std::map<std::string, double>& calls, const std::vector<std::string>& order)
+{
+    double total = 0;
+    std::string parts;
+    char text[64];
+    for (const std::string& kind : order) {
+        const auto found = calls.find(kind);
+        if (found == calls.end())
+            continue;
+        total += found->second;
+        if (found->second < 0.05)
+            continue;
+        std::snprintf(text, sizeof text, "%s%s %.3g", parts.empty() ? "" : ", ", kind.c_str(), found->second);
+        parts += text;
+    }
+    std::snprintf(text, sizeof text, "%.3g", total);
+    return text + (parts.empty() ? std::string() : " (" + parts + ")");
+}
+
 double secondsPerIteration(const benchmark::BenchmarkReporter::Run& run)
 {
     return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
 
 } // namespace
+
+double SummaryReporter::Line::serverCallTotal() const
+{
+    double total = 0;
+    for (const auto& [kind, count] : serverCalls)
+        total += count;
+    return total;
+}
 
 const std::vector<std::string>& SummaryReporter::callKinds()
 {
@@ -84,6 +118,10 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
                 if (counter != run.counters.end())
                     line.calls[kind] = counter->second.value;
             }
+            for (const auto& [name, counter] : run.counters) {
+                if (name.starts_with(kServerPrefix))
+                    line.serverCalls[name.substr(kServerPrefix.size())] = counter.value;
+            }
         } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
             lineOf(run).minSeconds = secondsPerIteration(run);
         }
@@ -108,7 +146,8 @@ void SummaryReporter::Finalize()
     };
     out << "\nSummary (wall time per operation: median and fastest of the repetitions; the ratio of the\n"
         << "medians to the SQLite operation beside it in this run; system calls per operation)\n\n";
-    row("Operation", "reps x ops", "median / op", "min / op", "x SQLite", "system calls / op");
+    row("Operation", "reps x ops", "median / op", "min / op", "x SQLite",
+        "system calls / op; server calls / op");
     out << std::string(width + 80, '-') << "\n";
     for (const Line& line : m_lines) {
         const std::string runs = std::to_string(line.repetitions) + " x " + std::to_string(line.operations);
@@ -121,20 +160,11 @@ void SummaryReporter::Finalize()
             }
         }
         std::string calls;
-        double total = 0;
-        std::string parts;
-        for (const std::string& kind : callKinds()) {
-            const auto found = line.calls.find(kind);
-            if (found == line.calls.end() || found->second < 0.05)
-                continue;
-            total += found->second;
-            std::snprintf(text, sizeof text, "%s%s %.3g", parts.empty() ? "" : ", ", kind.c_str(),
-                          found->second);
-            parts += text;
-        }
-        if (!line.calls.empty()) {
-            std::snprintf(text, sizeof text, "%.3g", total);
-            calls = text + (parts.empty() ? std::string() : " (" + parts + ")");
+        if (!line.calls.empty())
+            calls = callsText(line.calls, callKinds());
+        if (!line.serverCalls.empty()) {
+            const std::vector<std::string> kinds(ShareCalls::kNames.begin(), ShareCalls::kNames.end());
+            calls += "; server " + callsText(line.serverCalls, kinds);
         }
         row(line.name.c_str(), runs.c_str(), readable(line.medianSeconds), readable(line.minSeconds), ratio,
             calls);

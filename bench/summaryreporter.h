@@ -7,7 +7,8 @@
 
 // The library's console output, followed by one short table: per operation the
 // median and the fastest repetition per operation, the ratio to its SQLite
-// counterpart in the same run, and the system calls one operation makes.
+// counterpart in the same run, the system calls one operation makes and, on
+// the file-server stand-in, the calls it answered for it.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -26,7 +27,6 @@ public:
     // The counter names of the system calls, in the order the table lists them.
     static const std::vector<std::string>& callKinds();
 
-private:
     struct Line
     {
         std::string name;
@@ -34,10 +34,14 @@ private:
         long long repetitions = 0;
         double medianSeconds = 0; // per operation
         double minSeconds = 0;
-        std::map<std::string, double> calls; // per operation, by kind
+        std::map<std::string, double> calls;       // per operation, by kind
+        std::map<std::string, double> serverCalls; // of the file-server stand-in, per operation, by kind
+        double serverCallTotal() const;
     };
-    Line& lineOf(const Run& run);
     const Line* find(const std::string& name) const;
+
+private:
+    Line& lineOf(const Run& run);
 
     std::map<std::string, std::string> m_peers;
     std::vector<Line> m_lines;

@@ -10,7 +10,7 @@ packages=(
     qtkeychain-qt6-dev libcurl4-openssl-dev ca-certificates
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth python3-aiosmtpd openssl poppler-utils
-    libbenchmark-dev libsqlite3-dev
+    libbenchmark-dev libsqlite3-dev libfuse3-dev fuse3
     qt6-svg-dev librsvg2-bin desktop-file-utils appstream man-db groff-base file
     dpkg-dev lintian dbus dbus-daemon gnome-keyring libsecret-tools
     qt6-httpserver-dev qt6-websockets-dev libsodium-dev chromium chromium-driver python3-selenium wrk valgrind

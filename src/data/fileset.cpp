@@ -769,7 +769,12 @@ FileError FileSet::rewriteBookingsOfDay(int course, DayBookings& day, const std:
 
 FileSet::SheetStamp FileSet::sheetStamp(int course) const
 {
-    return {m_tee[slot(course)].stamp(), m_restrictions[slot(course)].stamp(), m_settingsFile.stamp()};
+    // Asked of the open files: an open sheet looks every few seconds, and on a
+    // file server a path would cost a lookup besides. A file replaced
+    // meanwhile shows as changed too, and the build that follows opens the
+    // new one.
+    return {m_tee[slot(course)].openStamp(), m_restrictions[slot(course)].openStamp(),
+            m_settingsFile.openStamp()};
 }
 
 // Restricted times and carts --------------------------------------------------

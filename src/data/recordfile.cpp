@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace {
@@ -16,6 +17,7 @@ constexpr qint64 kRunGapBytes = 16 * 1024;
 constexpr int kFollowSteps = 16;
 
 constexpr unsigned int kIdentityMask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME;
+constexpr unsigned int kStampMask = STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_INO | STATX_NLINK;
 
 RecordFile::Identity identityOf(const struct statx& st)
 {
@@ -86,9 +88,11 @@ qint64 readAll(int fd, char* data, qint64 size, qint64 offset)
 
 RecordFile::Stamp RecordFile::stampOf(const struct statx& st)
 {
-    return {static_cast<qint64>(st.stx_size),
-            static_cast<qint64>(st.stx_mtime.tv_sec) * 1000000000 + static_cast<qint64>(st.stx_mtime.tv_nsec),
-            static_cast<quint64>(st.stx_ino)};
+    const auto ns = [](const struct statx_timestamp& t) {
+        return static_cast<qint64>(t.tv_sec) * 1000000000 + static_cast<qint64>(t.tv_nsec);
+    };
+    return {static_cast<qint64>(st.stx_size), ns(st.stx_mtime), ns(st.stx_ctime),
+            static_cast<quint64>(st.stx_ino), st.stx_nlink};
 }
 
 bool RecordFile::Identity::sameFileAs(const Identity& other) const
@@ -100,7 +104,11 @@ bool RecordFile::Identity::sameFileAs(const Identity& other) const
     return true;
 }
 
-bool RecordFile::writeAllAt(int fd, const char* data, qint64 size, qint64 offset)
+namespace {
+
+// Writes all of `size` bytes at `offset` with `write` (a positioned write),
+// as the faults allow; false with errno set when the disk refuses part of it.
+template <class Write> bool writeAllWith(Write write, int fd, const char* data, qint64 size, qint64 offset)
 {
     qint64& room = RecordFile::faults().writeRoom;
     while (size > 0) {
@@ -112,7 +120,7 @@ bool RecordFile::writeAllAt(int fd, const char* data, qint64 size, qint64 offset
             }
             chunk = std::min(chunk, room);
         }
-        const ssize_t written = SystemCalls::writeAt(fd, data, static_cast<size_t>(chunk), offset);
+        const ssize_t written = write(fd, data, static_cast<size_t>(chunk), offset);
         if (written < 0)
             return false;
         if (room >= 0)
@@ -122,6 +130,34 @@ bool RecordFile::writeAllAt(int fd, const char* data, qint64 size, qint64 offset
         offset += written;
     }
     return true;
+}
+
+// Writes all of `size` bytes at `offset` and returns once they are on the
+// disk. Where the system takes the flush with the write it is one call, which
+// a file server answers in one round trip; elsewhere a write and a flush.
+bool writeDurably(int fd, const char* data, qint64 size, qint64 offset)
+{
+    static std::atomic<bool> flushSeparately{false};
+    if (!flushSeparately.load(std::memory_order_relaxed)) {
+        if (writeAllWith(SystemCalls::writeAtDurably, fd, data, size, offset))
+            return true;
+        // A system without the flag (EOPNOTSUPP), or a file that cannot be
+        // flushed (EINVAL, which the separate flush lets pass): written again
+        // the other way, the same bytes at the same place.
+        if (errno != EOPNOTSUPP && errno != EINVAL)
+            return false;
+        if (errno == EOPNOTSUPP)
+            flushSeparately.store(true, std::memory_order_relaxed);
+    }
+    return RecordFile::writeAllAt(fd, data, size, offset) &&
+           (SystemCalls::flushData(fd) == 0 || errno == EINVAL);
+}
+
+} // namespace
+
+bool RecordFile::writeAllAt(int fd, const char* data, qint64 size, qint64 offset)
+{
+    return writeAllWith(SystemCalls::writeAt, fd, data, size, offset);
 }
 
 RecordFile::Faults& RecordFile::faults()
@@ -356,8 +392,16 @@ bool RecordFile::statPath(Identity& identity, qint64& size) const
 RecordFile::Stamp RecordFile::stamp() const
 {
     struct statx st;
-    if (m_nativePath.isEmpty() || SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0,
-                                                        STATX_SIZE | STATX_MTIME | STATX_INO, &st) != 0)
+    if (m_nativePath.isEmpty() ||
+        SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0, kStampMask, &st) != 0)
+        return {};
+    return stampOf(st);
+}
+
+RecordFile::Stamp RecordFile::openStamp() const
+{
+    struct statx st;
+    if (m_fd < 0 || SystemCalls::statFile(m_fd, "", AT_EMPTY_PATH, kStampMask, &st) != 0)
         return {};
     return stampOf(st);
 }
@@ -393,7 +437,7 @@ FileError RecordFile::followReplacement(qint64* count, Stamp* stamp)
     if (m_lockDepth > 0)
         return answer();
     struct statx st;
-    if (SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0, kIdentityMask | STATX_MTIME, &st) != 0) {
+    if (SystemCalls::statFile(AT_FDCWD, m_nativePath.constData(), 0, kIdentityMask | kStampMask, &st) != 0) {
         // Nothing under the name for a moment: the file open here is still
         // the last one there was.
         if (errno == ENOENT)
@@ -424,11 +468,12 @@ FileError RecordFile::write(qint64 number, const QByteArray& bytes)
     if (const FileError error = lockForRewrite(lock))
         return error;
     const qint64 offset = (number - 1) * m_length;
-    if (!writeAllAt(m_fd, bytes.constData(), bytes.size(), offset))
+    if (!writeDurably(m_fd, bytes.constData(), bytes.size(), offset)) {
+        // How far the file reaches now is asked of it again under the lock.
+        m_lockedSize = -1;
         return FileError::fromErrno(errno, m_path);
+    }
     m_lockedSize = std::max(m_lockedSize, offset + m_length);
-    if (SystemCalls::flushData(m_fd) != 0 && errno != EINVAL)
-        return FileError::fromErrno(errno, m_path);
     return {};
 }
 
@@ -448,8 +493,7 @@ FileError RecordFile::append(const QByteArray& bytes, qint64& number)
     if (const FileError error = recordCount(count))
         return error;
     const qint64 offset = count * m_length;
-    if (!writeAllAt(m_fd, bytes.constData(), bytes.size(), offset) ||
-        (SystemCalls::flushData(m_fd) != 0 && errno != EINVAL)) {
+    if (!writeDurably(m_fd, bytes.constData(), bytes.size(), offset)) {
         const FileError error = FileError::fromErrno(errno, m_path);
         // Half a record at the end would shift every later append; the file
         // goes back to its whole records.

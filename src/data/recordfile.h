@@ -101,10 +101,18 @@ public:
     {
         qint64 size = -1;
         qint64 modifiedNs = 0;
+        qint64 statusChangedNs = 0; // also moves when a name is given to the file or taken from it
         quint64 inode = 0;
+        quint32 links = 0; // its names: none once another file took its only one
         bool operator==(const Stamp&) const = default;
     };
     Stamp stamp() const;
+    // The same of the file open here, asked of its descriptor: one call to a
+    // file server, where a path costs a lookup as well. A file replaced since
+    // shows a change too, as its name was taken from it (renamed over): fewer
+    // names, and a new status change (within the file system's clock tick). A
+    // file that could not be asked has the stamp of none.
+    Stamp openStamp() const;
 
     // Opens the file the name names now, when another workstation replaced
     // this one (a purge or restore renamed it away); a lock held moves with it.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #ifdef BRINDLEE_COUNT_SYSTEM_CALLS
@@ -72,6 +73,13 @@ ssize_t writeAt(int fd, const void* buffer, size_t size, off_t offset)
 {
     COUNT_CALL(writes);
     return retried([&] { return ::pwrite(fd, buffer, size, offset); });
+}
+
+ssize_t writeAtDurably(int fd, const void* buffer, size_t size, off_t offset)
+{
+    COUNT_CALL(writes);
+    iovec part = {const_cast<void*>(buffer), size};
+    return retried([&] { return ::pwritev2(fd, &part, 1, offset, RWF_DSYNC); });
 }
 
 int flushData(int fd)

@@ -19,6 +19,9 @@ int openFile(const char* path, int flags, mode_t mode = 0);
 int closeFile(int fd);
 ssize_t readAt(int fd, void* buffer, size_t size, off_t offset);
 ssize_t writeAt(int fd, const void* buffer, size_t size, off_t offset);
+// pwritev2(2) with RWF_DSYNC: the write, on the disk when it returns, as if
+// fdatasync followed, in one call (a file server's stable write).
+ssize_t writeAtDurably(int fd, const void* buffer, size_t size, off_t offset);
 // fdatasync(2): the data and what is needed to read it back (the size).
 int flushData(int fd);
 // fsync(2): everything, the file's metadata included (a new file, a folder).

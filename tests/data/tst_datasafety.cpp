@@ -125,8 +125,12 @@ private slots:
         QProcess first;
         QProcess second;
         for (QProcess* process : {&first, &second}) {
+            // The second is another workstation, through a mount of its own where there is one.
+            const auto at = [&](const QString& path) {
+                return process == &second ? asOtherWorkstation(path) : path;
+            };
             process->start(QStringLiteral(MEMBERADDER_PATH),
-                           {club.folder.path(), QString::number(perProcess), code, go});
+                           {at(club.folder.path()), QString::number(perProcess), code, at(go)});
             QVERIFY(process->waitForStarted());
         }
         QTest::qWait(300); // both have opened their file sets
@@ -169,7 +173,8 @@ private slots:
         QTest::qWait(300); // the office has its indexes: 3100 is DAVIS, 5678 is free
         QProcess desk;
         desk.start(QStringLiteral(MEMBERDESK_PATH),
-                   {club.folder.path(), go, u"change"_qs, u"3100"_qs, u"5678"_qs});
+                   {asOtherWorkstation(club.folder.path()), asOtherWorkstation(go), u"change"_qs, u"3100"_qs,
+                    u"5678"_qs});
         QVERIFY(desk.waitForStarted());
         QFile(go).open(QIODevice::WriteOnly);
         QVERIFY(desk.waitForFinished(30000));
@@ -210,7 +215,8 @@ private slots:
         office.start(QStringLiteral(MEMBERDESK_PATH),
                      {club.folder.path(), go, u"edits"_qs, code, QString::number(rounds)});
         desk.start(QStringLiteral(MEMBERDESK_PATH),
-                   {club.folder.path(), go, u"bookings"_qs, code, QString::number(rounds)});
+                   {asOtherWorkstation(club.folder.path()), asOtherWorkstation(go), u"bookings"_qs, code,
+                    QString::number(rounds)});
         QVERIFY(office.waitForStarted());
         QVERIFY(desk.waitForStarted());
         QTest::qWait(300);
@@ -293,7 +299,8 @@ private slots:
         const QString go = club.folder.filePath(QStringLiteral("go"));
         QProcess desk;
         desk.start(QStringLiteral(MEMBERDESK_PATH),
-                   {club.folder.path(), go, u"change"_qs, u"3005"_qs, u"5678"_qs});
+                   {asOtherWorkstation(club.folder.path()), asOtherWorkstation(go), u"change"_qs, u"3005"_qs,
+                    u"5678"_qs});
         QVERIFY(desk.waitForStarted());
         QTest::qWait(ownWriteJustBefore ? 300 : 2500); // the desk has its indexes
         QVERIFY(!files.refreshMembers());
@@ -325,8 +332,9 @@ private slots:
         QVERIFY(files.findMemberByCode(3005));
         const QString go = club.folder.filePath(QStringLiteral("go"));
         QProcess desk;
-        desk.start(QStringLiteral(MEMBERDESK_PATH), {club.folder.path(), go, u"change"_qs, u"3005"_qs,
-                                                     u"5678"_qs, u"add"_qs, u"4444"_qs, u"COX"_qs});
+        desk.start(QStringLiteral(MEMBERDESK_PATH),
+                   {asOtherWorkstation(club.folder.path()), asOtherWorkstation(go), u"change"_qs, u"3005"_qs,
+                    u"5678"_qs, u"add"_qs, u"4444"_qs, u"COX"_qs});
         QVERIFY(desk.waitForStarted());
         QTest::qWait(300);                         // the desk has its indexes
         QVERIFY(!files.countReservation(3002, 1)); // this workstation's own write meanwhile
@@ -615,16 +623,21 @@ private slots:
         const QString go = club.folder.filePath(QStringLiteral("go"));
         const QString helpers = QCoreApplication::applicationDirPath();
 
+        // Every other desk, and the replacer, work through another mount where there is one.
         QProcess attacker;
         attacker.start(helpers + QStringLiteral("/filereplacer"),
-                       {QStringLiteral("attack"), path, QString::number(kMilliseconds), QStringLiteral("20"),
-                        replacer, go});
+                       {QStringLiteral("attack"), asOtherWorkstation(path), QString::number(kMilliseconds),
+                        QStringLiteral("20"), replacer, asOtherWorkstation(go)});
         std::array<QProcess, kDesks> desks;
-        for (int i = 0; i < kDesks; ++i)
+        for (int i = 0; i < kDesks; ++i) {
+            const auto at = [i](const QString& p) {
+                return i % 2 ? asOtherWorkstation(p) : p;
+            };
             desks[std::size_t(i)].start(helpers + QStringLiteral("/rushbooker"),
-                                        {club.folder.path(), QString::number(kMilliseconds),
+                                        {at(club.folder.path()), QString::number(kMilliseconds),
                                          QString::number(i + 1), QString::number(kDay), QStringLiteral("40"),
-                                         go});
+                                         at(go)});
+        }
         QTest::qWait(500); // every desk has opened the club
         QFile(go).open(QIODevice::WriteOnly);
 

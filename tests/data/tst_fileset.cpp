@@ -1,10 +1,12 @@
 #include "data/conventions.h"
+#include "data/filereplacement.h"
 #include "data/fileset.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <unistd.h>
 
 class TestFileSet : public QObject
@@ -235,6 +237,42 @@ private slots:
             [](SettingsRecord& s) { s.clubName = QStringLiteral("CHANGED ELSEWHERE"); }));
         QVERIFY(!files.rereadSettings());
         QCOMPARE(files.settings().clubName.trimmed(), QStringLiteral("CHANGED ELSEWHERE"));
+    }
+
+    // The open sheet's look at its files sees what another workstation did
+    // there: a booking made, or the booking file replaced whole by one with
+    // the very same bytes (a restore), the old one kept as the backup or not.
+    void sheetStampSeesOtherWorkstations_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a booking made") << QStringLiteral("booking");
+        QTest::newRow("replaced, the old file kept as the backup") << QStringLiteral("backup");
+        QTest::newRow("replaced outright") << QStringLiteral("replaced");
+    }
+    void sheetStampSeesOtherWorkstations()
+    {
+        QFETCH(QString, change);
+        const qint32 day = makeDayNumber(2012, 7, 14);
+        TestClub club;
+        club.appendBooking(1, TestClub::booking(day, 480, 4));
+        FileSet files;
+        club.open(files);
+        // A file system stamps a change with the tick of its clock: the
+        // other workstation's comes in a later one.
+        QThread::msleep(50);
+        const FileSet::SheetStamp before = files.sheetStamp(1);
+        QVERIFY(files.sheetStamp(1) == before);
+        const QString path = club.filePath(FileSet::teeFileName(1));
+        if (change == u"booking") {
+            FileSet other;
+            club.open(other);
+            appendBookingOf(other, 1, TestClub::booking(day, 540, 2));
+        } else {
+            const QString backup =
+                change == u"backup" ? club.filePath(QStringLiteral("Ttime1.bak")) : QString();
+            QVERIFY(!replaceFile(path, fileBytes(path), backup));
+        }
+        QVERIFY(files.sheetStamp(1) != before);
     }
 };
 

@@ -145,7 +145,7 @@ private slots:
         QProcess a;
         QProcess b;
         a.start(helper, {path, QStringLiteral("1"), QStringLiteral("500")});
-        b.start(helper, {path, QStringLiteral("2"), QStringLiteral("500")});
+        b.start(helper, {asOtherWorkstation(path), QStringLiteral("2"), QStringLiteral("500")});
         QVERIFY(a.waitForFinished(120000));
         QVERIFY(b.waitForFinished(120000));
         QCOMPARE(a.exitCode(), 0);

@@ -4,6 +4,14 @@
 #include <QTest>
 #include <cstring>
 
+QString asOtherWorkstation(const QString& path)
+{
+    const QStringList mounts = qEnvironmentVariable("BRINDLEE_OTHER_WORKSTATION").split(u'=');
+    if (mounts.size() != 2 || mounts[0].isEmpty() || !path.startsWith(mounts[0] + u'/'))
+        return path;
+    return mounts[1] + path.mid(mounts[0].size());
+}
+
 void TestBytes::putI16(QByteArray& b, int offset, qint16 v)
 {
     const auto u = static_cast<quint16>(v);

@@ -32,6 +32,12 @@ qint32 appendBookingOf(FileSet& files, int course, const TeeTimeRecord& booking)
 qint32 addMemberOf(FileSet& files, const MemberRecord& member);
 std::optional<RestrictionRecord> eventOf(FileSet& files, int course, qint32 day);
 
+// `path` as another workstation reaches it. Where the tests run on a file
+// server stand-in mounted twice (BRINDLEE_OTHER_WORKSTATION is "FIRST=SECOND",
+// two mount points of one folder, and the temporary folder is on FIRST), a
+// path under FIRST is the same path under SECOND; elsewhere it is `path`.
+QString asOtherWorkstation(const QString& path);
+
 // A fresh program folder in a temporary directory, with helpers to write
 // records straight into its files before the file set opens them.
 class TestClub

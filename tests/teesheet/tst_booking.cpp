@@ -870,9 +870,13 @@ private slots:
         QProcess a;
         QProcess b;
         for (QProcess* p : {&a, &b}) {
-            p->setWorkingDirectory(club.folder.path());
+            // The second is another workstation, through a mount of its own where there is one.
+            const auto at = [&](const QString& path) {
+                return p == &b ? asOtherWorkstation(path) : path;
+            };
+            p->setWorkingDirectory(at(club.folder.path()));
             p->start(QStringLiteral(BOOKER_PATH),
-                     {club.folder.path(), QString::number(kDay), QString::number(rounds), go});
+                     {at(club.folder.path()), QString::number(kDay), QString::number(rounds), at(go)});
             QVERIFY(p->waitForStarted());
         }
         QTest::qWait(300); // both have opened their file sets

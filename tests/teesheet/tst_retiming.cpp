@@ -41,8 +41,8 @@ private slots:
 
         // The second desk books 06:08, the time the second booking of the day is about to get.
         QProcess booking;
-        booking.start(helper, {QStringLiteral("book"), club.folder.path(), QString::number(kMonday),
-                               QStringLiteral("368")});
+        booking.start(helper, {QStringLiteral("book"), asOtherWorkstation(club.folder.path()),
+                               QString::number(kMonday), QStringLiteral("368")});
         QVERIFY(booking.waitForReadyRead(30000));
         QCOMPARE(booking.readLine(), QByteArray("ready\n"));
         // It cannot save while the day is being re-timed.

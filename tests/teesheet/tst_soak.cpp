@@ -57,9 +57,13 @@ private:
         const QString go = club.folder.filePath(QStringLiteral("go"));
         std::array<QProcess, kWorkstations> desks;
         for (int i = 0; i < kWorkstations; ++i) {
+            // Every other one through a mount of its own where there is one.
+            const auto at = [i](const QString& path) {
+                return i % 2 ? asOtherWorkstation(path) : path;
+            };
             desks[size_t(i)].start(
                 QStringLiteral(SOAKER_PATH),
-                {club.folder.path(), QString::number(kSeconds), QString::number(1000 + i), go});
+                {at(club.folder.path()), QString::number(kSeconds), QString::number(1000 + i), at(go)});
             if (!desks[size_t(i)].waitForStarted())
                 qFatal("a workstation did not start");
         }
