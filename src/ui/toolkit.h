@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -32,6 +33,12 @@ public:
         // The screen that asks: the box is modal to it and centred on it.
         // Without one, the active screen of the program.
         QPointer<QWidget> owner;
+        // What the box says below its message: for a question that destroys
+        // something, what exactly goes (which files, which dates, how many).
+        QString detail;
+        // The button Enter presses. A question whose other answer destroys
+        // something defaults to the answer that keeps it (Cancel or No).
+        std::optional<Answer> defaultAnswer;
     };
 
     static inline const QString kAttention = QStringLiteral("Attention");
@@ -54,6 +61,9 @@ public:
     // The folder dialog, starting in `startFolder`: the folder chosen, or an
     // empty text when the user cancels.
     virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) = 0;
+    // The file dialog for existing files of any type, starting in
+    // `startFolder`: the files chosen, none when the user cancels.
+    virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QString& startFolder) = 0;
 
     // Printed reports. The print set-up dialog sets up `printer`; false when
     // it was cancelled.
@@ -90,6 +100,13 @@ public:
     template <typename Box> void showRefusal(QWidget* owner, const SaveRefusal<Box>& refusal)
     {
         warn(owner, refusal.message, refusal.title.isEmpty() ? kAttention : refusal.title);
+    }
+    // A question whose OK destroys something: `detail` says what, and Enter
+    // (the default button) is Cancel.
+    bool askBeforeDestroying(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                             const QString& detail)
+    {
+        return ask({icon, title, text, Buttons::OkCancel, owner, detail, Answer::Cancel}) == Answer::Ok;
     }
     // A box that carries its message in the title and has an empty text.
     Answer askTitleOnly(QWidget* owner, Icon icon, const QString& title, Buttons buttons)
