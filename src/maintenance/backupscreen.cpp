@@ -96,7 +96,7 @@ void showCopyOutcome(QWidget* owner, const Backup::CopyOutcome& outcome, Backup:
                                     "the cause is put right.")
                          .arg(outcome.copied.size())
                          .arg(escapedText(outcome.keptFolder));
-        else if (restore)
+        else if (restore && outcome.stoppedBy->condition != Backup::CopyFailure::Condition::NotAClubFile)
             detail = QStringLiteral("Nothing was restored: the club's files are as they were.");
         toolkit().ask({Toolkit::Icon::Warning, QCoreApplication::applicationName(),
                        outcome.stoppedBy->message(), Toolkit::Buttons::Ok, owner, detail});
@@ -242,6 +242,9 @@ BackupScreen::BackupScreen(FileSet& files, Mode mode, QWidget* parent)
     m_driveList->installEventFilter(this);
     m_folderList->installEventFilter(this);
     m_tips = tips;
+    // After a press that only opened a folder, the button's tip says so for
+    // as long as that folder is the one open.
+    tips->setTextProvider([this](int tip) { return tip == CopyTip ? m_openedByPress : QString(); });
 
     fillDriveList();
     const QString last = lastBackupFolder(m_files.programDirectory());
@@ -300,6 +303,7 @@ void BackupScreen::driveChosen(int index)
 void BackupScreen::openFolder(const QString& folder)
 {
     m_currentFolder = cleanFolder(folder);
+    m_openedByPress.clear();
     m_folderList->clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -344,8 +348,9 @@ QString BackupScreen::targetFolder()
         openFolder(highlighted);
         // The press only opened the folder: said where the operator looks,
         // so the next press is not taken for a second copy.
-        m_statusLine->setText(
-            QStringLiteral(" Opened %1: press again to use it").arg(escapedText(m_currentFolder)));
+        m_openedByPress =
+            QStringLiteral(" Opened %1: press again to use it").arg(escapedText(m_currentFolder));
+        m_statusLine->setText(m_openedByPress);
         return QString();
     }
     return m_currentFolder;

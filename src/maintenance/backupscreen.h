@@ -61,6 +61,8 @@ private:
     QLabel* m_statusLine = nullptr;
     StatusTips* m_tips = nullptr;
     bool m_filling = false;
+    // What the status line says after a press that only opened a folder.
+    QString m_openedByPress;
 };
 
 namespace Backup {
