@@ -207,6 +207,22 @@ int AdminCommand::memberCodeOption(const QString& option, std::optional<qint16>&
     return 0;
 }
 
+int AdminCommand::memberOfCode(qint16 code, FileSet::FoundMember& member, QTextStream& err)
+{
+    const FileSet::MemberSearch found = m_files.findMemberByCode(code);
+    if (found.error) {
+        err << "brindlee-admin: the member file could not be read:"
+            << FileError::errorNumberText(found.error.code) << " (" << escapedText(found.error.path) << ")\n";
+        return 1;
+    }
+    if (!found) {
+        err << "brindlee-admin: no member has the code " << code << "\n";
+        return 1;
+    }
+    member = *found;
+    return 0;
+}
+
 int AdminCommand::memberClassOption(const QString& option, std::optional<int>& memberClass,
                                     QTextStream& err) const
 {
@@ -302,8 +318,14 @@ int AdminCommand::checkSharedValues(QTextStream& err)
             return 2;
         m_day = *day;
     }
-    if (m_takesPdf)
+    if (m_takesPdf) {
         m_pdfPath = m_parser.value(kPdf);
+        // "-" reads as standard output to a script, but a PDF is written whole
+        // into a named file or not at all.
+        if (m_pdfPath == u"-")
+            return wrongUse(err, QStringLiteral("--pdf takes a file name; a PDF is not written to standard "
+                                                "output"));
+    }
     return 0;
 }
 

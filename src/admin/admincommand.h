@@ -91,6 +91,9 @@ protected:
     // The member code an option gives ("250"); none when the option is not
     // given. Another text is wrong use: the exit code 2, with the reason.
     int memberCodeOption(const QString& option, std::optional<qint16>& code, QTextStream& err) const;
+    // The member with `code` in the open club: 0, or 1 with the reason when
+    // no member has the code or the member file cannot be read.
+    int memberOfCode(qint16 code, FileSet::FoundMember& member, QTextStream& err);
     // The member class 0 to 5 an option gives; as memberCodeOption().
     int memberClassOption(const QString& option, std::optional<int>& memberClass, QTextStream& err) const;
 

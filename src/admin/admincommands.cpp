@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -49,14 +50,41 @@ void printHelp(const AdminCommands& commands, QTextStream& out)
 
 } // namespace
 
+namespace {
+
+// What was written to standard output is all there: a full disk, a closed
+// pipe or a short write fails the run, whatever the command had done.
+int checkedOutput(QTextStream& out, QTextStream& err, int exitCode)
+{
+    out.flush();
+    QString reason;
+    if (out.status() != QTextStream::Ok)
+        reason = out.device() ? out.device()->errorString() : QString();
+    else if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    else
+        return exitCode;
+    err << "brindlee-admin: the output could not be written"
+        << (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) << "\n";
+    err.flush();
+    return exitCode == 0 ? 1 : exitCode;
+}
+
+} // namespace
+
 int runAdminProgram(const AdminCommands& commands, const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = arguments.mid(1);
-    if (args.isEmpty() || args.first() == u"help" || args.first() == u"--help" || args.first() == u"-h") {
+    if (args.isEmpty()) {
+        // Wrong use: the help goes where errors go, and the run fails.
+        printHelp(commands, err);
+        return 2;
+    }
+    if (args.first() == u"help" || args.first() == u"--help" || args.first() == u"-h") {
         printHelp(commands, out);
-        return args.isEmpty() ? 2 : 0;
+        return checkedOutput(out, err, 0);
     }
     const QString name = args.takeFirst();
     AdminCommand* command = findAdminCommand(commands, name);
@@ -65,7 +93,8 @@ int runAdminProgram(const AdminCommands& commands, const QStringList& arguments)
             << "'. Try 'brindlee-admin --help'.\n";
         return 2;
     }
-    return command->execute(args, out, err);
+    const int exitCode = command->execute(args, out, err);
+    return checkedOutput(out, err, exitCode);
 }
 
 int becomeFullAdmin(char* argv[])

@@ -1,12 +1,19 @@
 #include "admin/admincommands.h"
+#include "data/clock.h"
 #include "data/conventions.h"
+#include "data/filereplacement.h"
 #include "data/fileset.h"
 #include "data/recordfile.h"
 #include "data/records.h"
 #include "data/showntext.h"
+#include "maintenance/backup.h"
+#include "maintenance/reservationcounts.h"
 #include "teesheet/sheet.h"
+#include "web/webpasswords.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPair>
@@ -18,9 +25,12 @@ namespace {
 // A damaged file can hold a problem in every record (a sparse file of
 // zeros); past this many the rest of a file's problems are only counted.
 constexpr int kShownPerFile = 100;
+// Notes are the same kind of thing over and over (a count after a purge).
+constexpr int kShownNotesPerFile = 20;
 // Records read per system call.
 constexpr qint64 kChunkRecords = 4096;
 constexpr int kMostPlayers = 4;
+const QString kRepairCounts = QStringLiteral("repair-counts");
 
 class Checker
 {
@@ -35,8 +45,19 @@ public:
         if (++m_perFile[file] <= kShownPerFile)
             m_out << file << ": " << text << "\n";
     }
+    // What is worth knowing but no fault of the files: it leaves the exit
+    // status alone, so a nightly check fails only for a real problem.
+    void note(const QString& file, const QString& text)
+    {
+        ++m_notes;
+        if (!m_notesPerFile.contains(file))
+            m_noteFiles << file;
+        if (++m_notesPerFile[file] <= kShownNotesPerFile)
+            m_out << "note: " << file << ": " << text << "\n";
+    }
     int problems() const { return m_problems; }
-    // How many problems of each file went unshown.
+    int notes() const { return m_notes; }
+    // How many problems and notes of each file went unshown.
     void sayWhatWasLeftOut()
     {
         for (const QString& file : std::as_const(m_files)) {
@@ -44,6 +65,12 @@ public:
             if (hidden > 0)
                 m_out << "\u2026 and " << hidden << " more " << (hidden == 1 ? "problem" : "problems")
                       << " in " << file << "\n";
+        }
+        for (const QString& file : std::as_const(m_noteFiles)) {
+            const int hidden = m_notesPerFile.value(file) - kShownNotesPerFile;
+            if (hidden > 0)
+                m_out << "\u2026 and " << hidden << " more " << (hidden == 1 ? "note" : "notes") << " on "
+                      << file << "\n";
         }
     }
 
@@ -72,8 +99,11 @@ public:
 private:
     QTextStream& m_out;
     int m_problems = 0;
+    int m_notes = 0;
     QHash<QString, int> m_perFile;
     QStringList m_files; // in the order their first problem was found
+    QHash<QString, int> m_notesPerFile;
+    QStringList m_noteFiles;
 };
 
 // Calls visit(recordNumber, record) for every record of an open file, read in
@@ -105,9 +135,17 @@ QString shownName(const QString& stored)
     return escapedText(trimBlanks(stored));
 }
 
-// Checks the member file; the codes its members hold, for the checks of the
+// A member as the checks of the other files need it.
+struct MemberSeen
+{
+    QString name;
+    qint16 reservationsMade = 0;
+};
+using Members = QHash<qint16, MemberSeen>;
+
+// Checks the member file; the members by code, for the checks of the
 // bookings and the settings, or none when the file could not be read.
-std::optional<QSet<qint16>> checkMembers(Checker& checker, const QString& path)
+std::optional<Members> checkMembers(Checker& checker, const QString& path)
 {
     RecordFile file;
     if (!checker.open(file, path, MemberRecord::kLength))
@@ -117,6 +155,7 @@ std::optional<QSet<qint16>> checkMembers(Checker& checker, const QString& path)
         checker.problem(name,
                         QStringLiteral("%1 records, more than the program can count").arg(file.count()));
     QHash<qint16, qint64> firstWithCode;
+    Members members;
     forEachRecord<MemberRecord>(checker, file, name, [&](qint64 n, const MemberRecord& member) {
         if (member.memberCode <= 0)
             checker.problem(name, QStringLiteral("record %1 (%2) has member code %3")
@@ -136,13 +175,14 @@ std::optional<QSet<qint16>> checkMembers(Checker& checker, const QString& path)
                                       .arg(member.memberCode));
         else
             firstWithCode.insert(member.memberCode, n);
+        members.insert(member.memberCode, {shownName(member.lastName), member.reservationsMade});
     });
-    const QList<qint16> codes = firstWithCode.keys();
-    return QSet<qint16>(codes.begin(), codes.end());
+    return members;
 }
 
-void checkBookings(Checker& checker, const QString& path, const std::optional<QSet<qint16>>& memberCodes,
-                   qint16 guestNumber)
+// Checks a booking file; the active bookings of each member are added to `active`.
+void checkBookings(Checker& checker, const QString& path, const std::optional<Members>& members,
+                   qint16 guestNumber, qint32 today, QHash<qint16, int>& active)
 {
     RecordFile file;
     if (!checker.open(file, path, TeeTimeRecord::kLength))
@@ -166,13 +206,22 @@ void checkBookings(Checker& checker, const QString& path, const std::optional<QS
                                       .arg(n)
                                       .arg(escapedText(booking.status.text)));
         // Bookings under the guest entry are the settings' concern (below).
-        if (memberCodes && booking.memberCode != guestNumber && !memberCodes->contains(booking.memberCode))
-            checker.problem(name,
-                            QStringLiteral("record %1 is booked under member code %2, which no member has")
-                                .arg(n)
-                                .arg(booking.memberCode));
+        // The past bookings of members purged since are history; a coming
+        // one is a tee time nobody holds.
+        if (members && booking.memberCode != guestNumber && !members->contains(booking.memberCode)) {
+            const QString text =
+                QStringLiteral("record %1 (%2) is booked under member code %3, which no member has")
+                    .arg(n)
+                    .arg(dayNumberToDateText(booking.day))
+                    .arg(booking.memberCode);
+            if (booking.day >= today && !booking.isCancelled())
+                checker.problem(name, text);
+            else
+                checker.note(name, text);
+        }
         if (booking.isCancelled())
             return;
+        ++active[booking.memberCode];
         const auto key = qMakePair(booking.day, booking.teeTime);
         const auto it = firstAtTime.constFind(key);
         if (it != firstAtTime.constEnd())
@@ -280,11 +329,83 @@ void checkSettings(Checker& checker, const SettingsRecord& settings)
             name, QStringLiteral("member codes have %1 digits; they have 3 or 4").arg(settings.codeDigits));
 }
 
-void checkGuestNumber(Checker& checker, const SettingsRecord& settings, const QSet<qint16>& memberCodes)
+void checkGuestNumber(Checker& checker, const SettingsRecord& settings, const Members& members)
 {
-    if (!memberCodes.contains(settings.guestNumber))
+    if (!members.contains(settings.guestNumber))
         checker.problem(FileSet::kSettingsFile,
                         QStringLiteral("guest number %1 is the code of no member").arg(settings.guestNumber));
+}
+
+// Each member's reservations made against the active bookings on file. They
+// part by design after a purge of past tee times or a clearing of the
+// statistics, and by a desk killed between a booking and its count: notes.
+void checkReservationCounts(Checker& checker, const Members& members, const QHash<qint16, int>& active,
+                            qint16 guestNumber)
+{
+    QList<qint16> codes = members.keys();
+    std::sort(codes.begin(), codes.end());
+    for (qint16 code : std::as_const(codes)) {
+        const MemberSeen& member = members.value(code);
+        const int booked = active.value(code);
+        if (code == guestNumber || member.reservationsMade == booked)
+            continue;
+        checker.note(FileSet::kMembersFile,
+                     QStringLiteral("member %1 (%2) has %3 reservations made and %4 active bookings; "
+                                    "--repair-counts sets the count to the bookings")
+                         .arg(code)
+                         .arg(member.name)
+                         .arg(member.reservationsMade)
+                         .arg(booked));
+    }
+}
+
+// The members' web passwords: whole records of hashes, kept from everyone but
+// the club's own users, and no password of a code no member has (a new member
+// given that code later could be signed in with it).
+void checkWebPasswords(Checker& checker, const QString& path, const std::optional<Members>& members)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    const QString name = info.fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        checker.problem(name, QStringLiteral("cannot be read (%1)").arg(escapedText(path)));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (const QString fault = WebPasswords::fileFault(bytes); !fault.isEmpty())
+        checker.problem(name, fault);
+    if (info.permissions() & QFileDevice::ReadOther)
+        checker.problem(name, QStringLiteral("can be read by every user of the computer"));
+    if (!members)
+        return;
+    for (const WebPasswords::StoredPassword& stored : WebPasswords::storedPasswords(bytes)) {
+        if (!stored.hash.isEmpty() && !members->contains(stored.memberCode))
+            checker.problem(name, QStringLiteral("holds a password for member code %1, which no member has")
+                                      .arg(stored.memberCode));
+    }
+}
+
+// What a killed replacement leaves beside a file, and a restore that did not end.
+void checkLeftovers(Checker& checker, const QString& programDirectory, const QString& dataDirectory)
+{
+    if (const std::optional<Backup::InterruptedRestore> restore =
+            Backup::interruptedRestore(programDirectory, dataDirectory))
+        checker.problem(
+            Backup::kRestoreMark,
+            QStringLiteral("a restore from %1, started %2, did not end: the files may be partly "
+                           "restored; run 'brindlee-admin restore' from that folder again (the files "
+                           "it replaced are kept in %3)")
+                .arg(escapedText(restore->folder), restore->started.toString(Qt::ISODate),
+                     escapedText(restore->keptFolder)));
+    for (const Backup::ClubFile& club : Backup::clubFiles()) {
+        const QString folder = club.place == Backup::Place::ProgramFolder ? programDirectory : dataDirectory;
+        for (const QString& leftover : leftoverFilesOf(QDir(folder).filePath(club.name)))
+            checker.note(club.name, QStringLiteral("%1 is left from a replacement that did not end; the next "
+                                                   "replacement of the file removes it")
+                                        .arg(escapedText(leftover)));
+    }
 }
 
 class CheckCommand : public AdminCommand
@@ -293,8 +414,13 @@ public:
     CheckCommand()
         : AdminCommand(QStringLiteral("check"),
                        QStringLiteral("check the data files of a program folder without changing them; exits "
-                                      "1 when problems are found"))
+                                      "1 when problems are found. Notes (the past bookings of members purged "
+                                      "since, counts of reservations that differ from the bookings on file) "
+                                      "leave the exit status 0"))
     {
+        takeFlag(kRepairCounts,
+                 QStringLiteral("then set each member's reservations made to the active bookings on file, "
+                                "under the member file's lock (run it when no desk books)"));
         // The files are read one by one, so a damaged club is checked too.
         takeClubFolder(ClubAccess::FolderOnly);
     }
@@ -336,12 +462,21 @@ protected:
                             QStringLiteral("host directory %1 does not exist").arg(escapedText(dataDir)));
         } else {
             const QDir data(dataDir);
-            const std::optional<QSet<qint16>> memberCodes =
+            const std::optional<Members> members =
                 checkMembers(checker, data.filePath(FileSet::kMembersFile));
-            if (settingsRead && memberCodes)
-                checkGuestNumber(checker, settings, *memberCodes);
-            checkBookings(checker, data.filePath(FileSet::teeFileName(1)), memberCodes, settings.guestNumber);
-            checkBookings(checker, data.filePath(FileSet::teeFileName(2)), memberCodes, settings.guestNumber);
+            if (settingsRead && members)
+                checkGuestNumber(checker, settings, *members);
+            const QDate date = Clock::currentDate();
+            const qint32 today = makeDayNumber(date.year(), date.month(), date.day());
+            QHash<qint16, int> active;
+            checkBookings(checker, data.filePath(FileSet::teeFileName(1)), members, settings.guestNumber,
+                          today, active);
+            checkBookings(checker, data.filePath(FileSet::teeFileName(2)), members, settings.guestNumber,
+                          today, active);
+            if (members)
+                checkReservationCounts(checker, *members, active, settings.guestNumber);
+            checkWebPasswords(checker, data.filePath(WebPasswords::kFileName), members);
+            checkLeftovers(checker, dir, dataDir);
             checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(1)));
             checkRestrictions(checker, data.filePath(FileSet::restrictionFileName(2)));
             RecordFile carts;
@@ -353,11 +488,43 @@ protected:
         }
 
         checker.sayWhatWasLeftOut();
+        const QString notes = checker.notes() == 0 ? QString()
+                                                   : QStringLiteral(" (%1 %2)")
+                                                         .arg(checker.notes())
+                                                         .arg(checker.notes() == 1 ? QStringLiteral("note")
+                                                                                   : QStringLiteral("notes"));
         if (checker.problems() == 0)
-            out << "No problems found in " << escapedText(QDir(dir).absolutePath()) << "\n";
+            out << "No problems found in " << escapedText(QDir(dir).absolutePath()) << notes << "\n";
         else
-            out << checker.problems() << (checker.problems() == 1 ? " problem" : " problems") << " found\n";
-        return checker.problems() == 0 ? 0 : 1;
+            out << checker.problems() << (checker.problems() == 1 ? " problem" : " problems") << " found"
+                << notes << "\n";
+        const int found = checker.problems() == 0 ? 0 : 1;
+        if (!isSet(kRepairCounts))
+            return found;
+        return std::max(found, repairCounts(dir, out, err));
+    }
+
+private:
+    static int repairCounts(const QString& dir, QTextStream& out, QTextStream& err)
+    {
+        FileSet files;
+        if (const FileError error = files.openFileSet(dir, FileSet::Access::ReadWrite)) {
+            err << "brindlee-admin: cannot open the data files to repair the counts: "
+                << trimBlanks(error.message()) << " (" << escapedText(error.path) << ")\n";
+            return 1;
+        }
+        const ReservationCounts::Repair repaired = ReservationCounts::repair(files);
+        for (const ReservationCounts::Change& change : repaired.changes)
+            out << "member " << change.memberCode << " (" << escapedText(change.name)
+                << "): reservations made " << change.was << " -> " << change.now << "\n";
+        out << repaired.changes.size() << (repaired.changes.size() == 1 ? " count" : " counts")
+            << " repaired\n";
+        if (repaired.error) {
+            err << "brindlee-admin: the repair stopped: " << trimBlanks(repaired.error.message()) << " ("
+                << escapedText(repaired.error.path) << ")\n";
+            return 1;
+        }
+        return 0;
     }
 };
 

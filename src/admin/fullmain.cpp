@@ -2,8 +2,13 @@
 #include "services/systemcredentialstore.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,10 +28,29 @@ AdminCommands makeAllAdminCommands()
     return made;
 }
 
+// Under cron no session gives a runtime folder, and Qt warns on every run
+// that it makes one of its own. The folder it would make is made here, for
+// this user only; where that cannot be done safely, Qt's own way stands.
+void provideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray folder =
+        QFile::encodeName(QDir::tempPath()) + "/runtime-brindlee-" + QByteArray::number(::getuid());
+    if (::mkdir(folder.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return;
+    struct stat st;
+    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return;
+    qputenv("XDG_RUNTIME_DIR", folder);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    provideRuntimeFolder();
     const AdminCommands commands = makeAllAdminCommands();
     const AdminCommand* command =
         argc > 1 ? findAdminCommand(commands, QString::fromLocal8Bit(argv[1])) : nullptr;

@@ -28,11 +28,14 @@ public:
                            "e-mail an HTML file to members, as the mailing screen sends it: to one member's "
                            "stored address, or as one message with one recipient per member of a class or of "
                            "the club who has an address, from the club's mail account (it logs in when the "
-                           "program defaults hold a user ID). Each status is printed as the screen shows it; "
-                           "any failure exits 1"))
+                           "program defaults hold a user ID). An address that is none, or that the server "
+                           "refuses, is left out and the others get the message. Each status is printed as "
+                           "the screen shows it, ending in \"Mail Sent to N of M\", then every address left "
+                           "out with its reason; any failure, and any address left out, exits 1"))
     {
         takeOption(kHtml, QStringLiteral("FILE"),
-                   QStringLiteral("the message: an HTML file in UTF-8 (Windows-1252 is read too)"),
+                   QStringLiteral("the message: an HTML file in UTF-8 (Windows-1252 is read too), a regular "
+                                  "file of at most 2 MiB"),
                    Need::Required);
         takeOption(kSubject, QStringLiteral("TEXT"), QStringLiteral("the subject"), Need::Required);
         takeOption(kMember, QStringLiteral("CODE"), QStringLiteral("the member to send it to"));
@@ -42,8 +45,8 @@ public:
         takeFlag(kAll, QStringLiteral("every member with an address"));
         takeOneOf({kMember, kClass, kAll}, Need::Required);
         takeOption(kAttach, QStringLiteral("FILE"),
-                   QStringLiteral("a file to attach (a path from the current folder); may be given "
-                                  "more than once"),
+                   QStringLiteral("a file to attach (a path from the current folder; a regular file, "
+                                  "all of them together at most 10 MiB); may be given more than once"),
                    Need::Optional, Times::Repeatable);
         takeOption(kCaFile, QStringLiteral("PEM"),
                    QStringLiteral("one more certificate authority to trust, besides the system's, for "
@@ -60,9 +63,10 @@ protected:
         if (const int failed = memberClassOption(kClass, m_class, err))
             return failed;
         const QString html = value(kHtml);
-        m_body = readHtmlFile(html);
-        if (!m_body || !QFileInfo(html).isFile()) {
-            err << "brindlee-admin: cannot read " << escapedText(html) << "\n";
+        QString why;
+        m_body = readHtmlFile(html, &why);
+        if (!m_body) {
+            err << "brindlee-admin: " << escapedText(why) << "\n";
             return 1;
         }
         if (isSet(kCaFile) && !QFileInfo(value(kCaFile)).isReadable()) {
@@ -117,9 +121,19 @@ protected:
                 << ")\n";
             return 1;
         }
-        if (!start.started)
-            return 1; // the sender said why in its status
-        return sender.waitForFinished() ? 0 : 1;
+        if (!start.started) {
+            // The sender said why in its status; entries that were no address say so too.
+            for (const QString& line : leftOutLines(sender, start.memberOfAddress))
+                err << "left out: " << escapedText(line) << "\n";
+            return 1;
+        }
+        const bool sent = sender.waitForFinished();
+        // Every address left out is named, and makes the run fail: a script
+        // sees that some members did not get the message.
+        const QStringList leftOut = leftOutLines(sender, start.memberOfAddress);
+        for (const QString& line : leftOut)
+            err << "left out: " << escapedText(line) << "\n";
+        return sent && leftOut.isEmpty() ? 0 : 1;
     }
 
 private:

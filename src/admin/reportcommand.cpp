@@ -115,15 +115,11 @@ protected:
             }
             request.labelSize = m_labelSize;
             if (m_member) {
-                const FileSet::MemberSearch found = files().findMemberByCode(*m_member);
-                if (found.error)
-                    return stoppedEarly(found.error, err);
-                if (!found) {
-                    err << "brindlee-admin: no member has the code " << *m_member << "\n";
-                    return 1;
-                }
+                FileSet::FoundMember found;
+                if (const int failed = memberOfCode(*m_member, found, err))
+                    return failed;
                 request.selection = MemberSelection::Single;
-                request.member = found->record;
+                request.member = found.record;
             }
             built = m_kind == kListing ? buildMemberListing(files(), request)
                                        : buildMemberLabels(files(), request);

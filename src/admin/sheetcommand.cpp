@@ -96,6 +96,12 @@ protected:
         view.entryMode = memberEntry ? EntryMode::Member : EntryMode::Operator;
         // As the reservation screen opens in operator entry: the guest entry.
         view.memberCode = m_member ? *m_member : files().settings().guestNumber;
+        // The calendar lets no unknown member open a sheet; nor does the command.
+        FileSet::FoundMember member;
+        if (m_member) {
+            if (const int failed = memberOfCode(*m_member, member, err))
+                return failed;
+        }
 
         const TeeSheet sheet = buildTeeSheet(files(), course(), day(), view);
         printSheet(sheet, files(), view, out);

@@ -2,9 +2,11 @@
 
 #include "data/systemcalls.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -16,17 +18,35 @@ QByteArray freshName(const QString& path)
            QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36);
 }
 
-// Creates a file under a fresh name beside `near`; -1 with errno set.
+// Creates a file under a fresh name beside `near`, with exactly `mode`; -1
+// with errno set.
 int createBeside(const QString& near, mode_t mode, QByteArray& created)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         created = freshName(near);
         const int fd =
             SystemCalls::openFile(created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd >= 0 && SystemCalls::changeMode(fd, mode) != 0) {
+            const int err = errno;
+            SystemCalls::closeFile(fd);
+            SystemCalls::unlinkFile(created.constData());
+            errno = err;
+            return -1;
+        }
+        return fd;
     }
     return -1;
+}
+
+// Removes what killed replacements of `path` left beside it. Called under
+// the file's lock: a replacement running now holds that lock, so every
+// temporary file found is one nobody will rename any more.
+void removeLeftovers(const QString& path)
+{
+    for (const QString& leftover : leftoverFilesOf(path))
+        SystemCalls::unlinkFile(QFile::encodeName(leftover).constData());
 }
 
 // Writes `bytes` into a new file beside `near` and makes it durable; the
@@ -116,16 +136,24 @@ FileError FileReplacement::readCurrent(QByteArray& bytes) const
     return m_current.readRange(1, size, bytes);
 }
 
-FileError FileReplacement::commit(const QByteArray& bytes, const QString& backupPath)
+FileError FileReplacement::commit(const QByteArray& bytes, const QString& backupPath,
+                                  std::optional<mode_t> givenMode)
 {
     if (const FileError error = lock())
         return error;
     const QString folder = QFileInfo(m_path).absolutePath();
     mode_t mode = 0664;
     struct statx st;
-    if (m_exists &&
-        SystemCalls::statFile(AT_FDCWD, QFile::encodeName(m_path).constData(), 0, STATX_MODE, &st) == 0)
+    if (givenMode)
+        mode = *givenMode & 07777;
+    else if (m_exists &&
+             SystemCalls::statFile(AT_FDCWD, QFile::encodeName(m_path).constData(), 0, STATX_MODE, &st) == 0)
         mode = st.stx_mode & 07777; // a file holding a secret stays readable by its owner only
+    if (m_exists) {
+        removeLeftovers(m_path);
+        if (!backupPath.isEmpty())
+            removeLeftovers(backupPath);
+    }
 
     QByteArray created;
     if (!writeNewFile(m_path, mode, bytes, created))
@@ -176,8 +204,25 @@ FileError FileReplacement::commit(const QByteArray& bytes, const QString& backup
     return {};
 }
 
-FileError replaceFile(const QString& path, const QByteArray& bytes, const QString& backupPath)
+FileError replaceFile(const QString& path, const QByteArray& bytes, const QString& backupPath,
+                      std::optional<mode_t> mode)
 {
     FileReplacement replacement(path);
-    return replacement.commit(bytes, backupPath);
+    return replacement.commit(bytes, backupPath, mode);
+}
+
+QStringList leftoverFilesOf(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString prefix = file.fileName() + QStringLiteral(".new-");
+    QStringList found;
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        // Only the names freshName() gives: the random tail is letters and digits.
+        const QStringView tail = QStringView(name).mid(prefix.size());
+        if (!tail.isEmpty() && std::all_of(tail.begin(), tail.end(),
+                                           [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
+            found << folder.filePath(name);
+    }
+    return found;
 }

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <sys/types.h>
 
 // A data file replaced as a whole (a purge, a member purge, a restore), so
 // that a crash at any moment leaves its name with exactly the old bytes or
@@ -19,6 +21,12 @@
 //     the same file where the file system has hard links, a flushed copy where
 //     it has none, put in place of an older backup by a rename;
 //  4. the new file is renamed over the name, and the folder flushed.
+//
+// The new file has exactly the modes of the file it replaces (or those the
+// caller gives), so a file readable by its owner only stays so and a file
+// the club's workstations share stays writable by their group, whatever the
+// umask. A temporary file a killed replacement left beside the name is
+// removed by the next replacement of that file, under its lock.
 //
 // Workstations that have the file open notice the new one before their next
 // read or write: their lock, once they get it, moves to the file the name
@@ -38,8 +46,10 @@ public:
     [[nodiscard]] FileError readCurrent(QByteArray& bytes) const;
     // Replaces the file with `bytes`, keeping the old one as `backupPath`
     // unless that is empty. Takes the lock first if lock() was not called.
-    // When it fails before the rename, the file is as it was.
-    [[nodiscard]] FileError commit(const QByteArray& bytes, const QString& backupPath = QString());
+    // When it fails before the rename, the file is as it was. The new file
+    // takes `mode` where given, else the modes of the file it replaces.
+    [[nodiscard]] FileError commit(const QByteArray& bytes, const QString& backupPath = QString(),
+                                   std::optional<mode_t> mode = std::nullopt);
 
 private:
     QString m_path;
@@ -51,4 +61,9 @@ private:
 
 // One whole-file replacement: lock, replace, keep the old file as `backupPath`.
 [[nodiscard]] FileError replaceFile(const QString& path, const QByteArray& bytes,
-                                    const QString& backupPath = QString());
+                                    const QString& backupPath = QString(),
+                                    std::optional<mode_t> mode = std::nullopt);
+
+// The temporary files replacements of `path` left where they were killed
+// (`path` followed by ".new-"), as full paths.
+QStringList leftoverFilesOf(const QString& path);

@@ -130,4 +130,10 @@ int unlinkFile(const char* path)
     return ::unlink(path);
 }
 
+int changeMode(int fd, mode_t mode)
+{
+    COUNT_CALL(names);
+    return retried([&] { return ::fchmod(fd, mode); });
+}
+
 } // namespace SystemCalls

@@ -34,6 +34,9 @@ int statFile(int dirFd, const char* path, int flags, unsigned int mask, struct s
 int renameFile(const char* from, const char* to);
 int linkFile(const char* existing, const char* newPath);
 int unlinkFile(const char* path);
+// fchmod(2): a new file given exactly the modes of the one it stands for,
+// whatever the process's umask would leave of them.
+int changeMode(int fd, mode_t mode);
 
 #ifdef BRINDLEE_COUNT_SYSTEM_CALLS
 // Calls made so far, by kind (the file set opens its two booking files at
@@ -46,7 +49,7 @@ struct Counts
     long long flushes = 0;
     long long locks = 0; // taking and releasing a lock
     long long stats = 0;
-    long long names = 0; // rename, link, unlink
+    long long names = 0; // rename, link, unlink, and a file's modes
     long long total() const { return opens + reads + writes + flushes + locks + stats + names; }
 };
 Counts counts();

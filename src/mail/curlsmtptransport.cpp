@@ -65,6 +65,7 @@ public:
 
     int lastReplyCode() const { return m_lastReplyCode; }
     QString lastReply() const { return m_lastReply; }
+    const QList<RefusedRecipient>& refused() const { return m_refused; }
 
 private:
     void received(QByteArrayView bytes)
@@ -92,6 +93,13 @@ private:
             return;
         m_lastReply = reply;
         m_lastReplyCode = code;
+        // Each RCPT is answered before the next is sent: the reply is that
+        // recipient's.
+        if (!m_recipientAsked.isEmpty()) {
+            if (code >= 400)
+                m_refused.append({m_recipientAsked, reply});
+            m_recipientAsked.clear();
+        }
         if (m_helloSent && !m_connected && code == 250) {
             m_connected = true;
             m_reach(SmtpStage::Connected);
@@ -114,6 +122,12 @@ private:
             m_reach(SmtpStage::SendingPassword);
         } else if (verb == "MAIL") {
             m_reach(SmtpStage::SendingMessage);
+        } else if (verb == "RCPT") {
+            const qsizetype open = command.indexOf('<');
+            const qsizetype close = command.lastIndexOf('>');
+            m_recipientAsked = open >= 0 && close > open
+                                   ? QString::fromLatin1(command.mid(open + 1, close - open - 1))
+                                   : QString::fromLatin1(command.mid(8).trimmed());
         } else if (verb == "DATA") {
             m_dataSent = true;
         } else if (verb == "QUIT") {
@@ -158,6 +172,8 @@ private:
     bool m_messageUnderway = false;
     bool m_messageAccepted = false;
     bool m_quitSent = false;
+    QString m_recipientAsked;
+    QList<RefusedRecipient> m_refused;
 };
 
 int progress(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -171,14 +187,14 @@ SmtpOutcome outcomeOf(CURLcode code, const Dialogue& dialogue, const char* error
     const QString detail = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
     switch (code) {
     case CURLE_OK:
-        return {};
+        return {SmtpOutcome::Failure::None, {}, {}, dialogue.refused()};
     case CURLE_OPERATION_TIMEDOUT:
-        return {Failure::TimedOut, {}, detail};
+        return {Failure::TimedOut, {}, detail, {}};
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-        return {Failure::ConnectionFailed, {}, detail};
+        return {Failure::ConnectionFailed, {}, detail, {}};
     case CURLE_USE_SSL_FAILED:
-        return {Failure::NoEncryption, {}, detail};
+        return {Failure::NoEncryption, {}, detail, {}};
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -187,16 +203,16 @@ SmtpOutcome outcomeOf(CURLcode code, const Dialogue& dialogue, const char* error
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-        return {Failure::TlsFailed, {}, detail};
+        return {Failure::TlsFailed, {}, detail, {}};
     default:
         break;
     }
     // A step the server answered with an error reply: that reply says why.
     if (dialogue.lastReplyCode() >= 400)
-        return {Failure::Refused, dialogue.lastReply(), detail};
+        return {Failure::Refused, dialogue.lastReply(), detail, dialogue.refused()};
     if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
-        return {Failure::ConnectionLost, {}, detail};
-    return {Failure::Other, {}, detail};
+        return {Failure::ConnectionLost, {}, detail, {}};
+    return {Failure::Other, {}, detail, {}};
 }
 
 curl_slist* recipientList(const SmtpDelivery& delivery)
@@ -223,7 +239,7 @@ SmtpOutcome performDelivery(const SmtpDelivery& delivery, Dialogue& dialogue, st
     const std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), &curl_easy_cleanup);
     CURL* curl = handle.get();
     if (!curl)
-        return {Failure::Other, {}, QStringLiteral("the mail library could not start")};
+        return {Failure::Other, {}, QStringLiteral("the mail library could not start"), {}};
     const std::unique_ptr<curl_slist, void (*)(curl_slist*)> recipients(recipientList(delivery),
                                                                         &curl_slist_free_all);
     char errorText[CURL_ERROR_SIZE] = {};
@@ -241,6 +257,9 @@ SmtpOutcome performDelivery(const SmtpDelivery& delivery, Dialogue& dialogue, st
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L); // so QUIT is sent before the send counts as done
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.get());
+    // One recipient the server refuses does not keep the message from the
+    // others (the option's name is spelt so in the 7.x headers).
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Dialogue::read);
     curl_easy_setopt(curl, CURLOPT_READDATA, &dialogue);
@@ -269,7 +288,8 @@ SmtpOutcome performDelivery(const SmtpDelivery& delivery, Dialogue& dialogue, st
         if (!extra)
             return {Failure::Other,
                     {},
-                    QStringLiteral("cannot read the certificate file ") + delivery.extraCaFile};
+                    QStringLiteral("cannot read the certificate file ") + delivery.extraCaFile,
+                    {}};
         // A blob takes the place of the system's bundle file, so the bundle
         // goes into it too: the extra authority is trusted besides them.
         QByteArray authorities;

@@ -4,6 +4,7 @@
 #include "data/cp1252.h"
 #include "data/fileset.h"
 #include "data/records.h"
+#include "mail/mimecomposer.h"
 #include "mail/smtpsender.h"
 #include "settings/credentials.h"
 
@@ -11,7 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,11 +34,15 @@ std::optional<QString> listedAttachments(const QString& programDirectory, const 
                                          QList<Attachment>& attachments)
 {
     QHash<QString, QString> fileOfContentId;
+    qint64 total = 0;
     for (const QString& entry : entries) {
         const QString path = QDir(programDirectory).filePath(entry);
         const QFileInfo file(path);
-        if (!file.isFile())
+        if (!file.exists())
             return QStringLiteral("Attachment Not Found: ") + entry;
+        if (const QString why = mailFileRefusal(path, kMaxAttachmentBytes - total); !why.isEmpty())
+            return QStringLiteral("Attachment Not Sent: ") + why;
+        total += file.size();
         const QString contentId = attachmentContentId(entry);
         const QString canonical = file.canonicalFilePath();
         if (const auto taken = fileOfContentId.constFind(contentId); taken != fileOfContentId.cend()) {
@@ -77,6 +87,25 @@ bool isGroupRecipient(const MemberRecord& member, MailingAudience audience, int 
            (audience == MailingAudience::MemberClass && member.memberClass == memberClass);
 }
 
+QStringList addressesOf(const MemberRecord& member)
+{
+    QStringList addresses;
+    for (const QString& part : trimBlanks(member.email).split(QRegularExpression(QStringLiteral("[;,]")))) {
+        const QString address = part.trimmed();
+        if (!address.isEmpty())
+            addresses << address;
+    }
+    return addresses;
+}
+
+QString memberLabel(const MemberRecord& member)
+{
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(trimBlanks(member.lastName), trimBlanks(member.firstName))
+        .arg(member.memberCode)
+        .simplified();
+}
+
 GroupRecipients groupRecipients(FileSet& files, MailingAudience audience, int memberClass)
 {
     GroupRecipients recipients;
@@ -89,10 +118,42 @@ GroupRecipients groupRecipients(FileSet& files, MailingAudience audience, int me
             return recipients;
         if (!isGroupRecipient(member, audience, memberClass))
             continue;
-        recipients.list += trimBlanks(member.email) + u',';
+        for (const QString& address : addressesOf(member)) {
+            recipients.list += address + u',';
+            recipients.memberOfAddress.insert(Mime::withoutControls(address).toLower(), memberLabel(member));
+        }
         ++recipients.count;
     }
     return recipients;
+}
+
+QStringList leftOutLines(const CMHTML& sender, const QHash<QString, QString>& memberOfAddress)
+{
+    QStringList lines;
+    for (const CMHTML::LeftOutAddress& left : sender.leftOut()) {
+        const QString member = memberOfAddress.value(left.address.toLower());
+        lines << (member.isEmpty() ? QString() : member + u' ') + u'<' + left.address +
+                     QStringLiteral(">: ") + left.reason;
+    }
+    return lines;
+}
+
+QString mailFileRefusal(const QString& path, qint64 limit)
+{
+    // A device, a pipe or a folder is no file to send: reading one may never end.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1 is not a regular file").arg(path);
+    if (st.st_size > limit)
+        return QStringLiteral("%1 is %2 KB; a mailing takes at most %3 KB")
+            .arg(path)
+            .arg((st.st_size + 1023) / 1024)
+            .arg(std::max<qint64>(limit, 0) / 1024);
+    if (!QFileInfo(path).isReadable())
+        return QStringLiteral("cannot read %1").arg(path);
+    return {};
 }
 
 QString attachmentContentId(const QString& entry)
@@ -107,12 +168,21 @@ QString attachmentContentId(const QString& entry)
     return name.toLower();
 }
 
-std::optional<QString> readHtmlFile(const QString& path)
+std::optional<QString> readHtmlFile(const QString& path, QString* why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (const QString refusal = mailFileRefusal(path, kMaxHtmlBytes); !refusal.isEmpty()) {
+        if (why)
+            *why = refusal;
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QStringLiteral("cannot read %1").arg(path);
+        return std::nullopt;
+    }
+    // No more than the limit, whatever the file grew to meanwhile.
+    const QByteArray bytes = file.read(kMaxHtmlBytes);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (utf8.hasError())
@@ -140,7 +210,10 @@ MailingStart startMailing(CMHTML& sender, FileSet& files, CredentialStore& store
             return start;
         }
         // The stored address, whatever the screen's box shows by now.
-        recipients = found->record.email;
+        recipients = addressesOf(found->record).join(u',');
+        for (const QString& address : addressesOf(found->record))
+            start.memberOfAddress.insert(Mime::withoutControls(address).toLower(),
+                                         memberLabel(found->record));
         if (!request.shownAddress && isEmptyText(recipients)) {
             start.refusal = QStringLiteral("Enter Member's Email Address");
             return start;
@@ -150,6 +223,7 @@ MailingStart startMailing(CMHTML& sender, FileSet& files, CredentialStore& store
         if ((start.error = group.error))
             return start;
         recipients = group.list;
+        start.memberOfAddress = group.memberOfAddress;
     }
 
     QList<Attachment> attachments;

@@ -2,6 +2,7 @@
 
 #include "data/fileerror.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -43,6 +44,9 @@ struct MailingStart
 {
     // Shown to the user in a box: nothing was sent.
     std::optional<QString> refusal;
+    // Whose each address is (lower case address to "DAVIS ANN (250)"), for
+    // saying who was left out.
+    QHash<QString, QString> memberOfAddress;
     // The member file could not be read: nothing was sent.
     FileError error;
     // The sender took the message: its statuses follow, then its finished().
@@ -67,21 +71,44 @@ std::optional<QString> mailingRefusal(const SettingsRecord& settings, const QStr
 // (a leading blank keeps a member out) and its class when one is asked for.
 bool isGroupRecipient(const MemberRecord& member, MailingAudience audience, int memberClass);
 
-// The recipient list of a group mailing: each recipient's trimmed address
-// followed by ",", in file order.
+// The addresses a member's record holds: a couple may keep two, separated by
+// ";" or ",". Each trimmed, empty ones left out.
+QStringList addressesOf(const MemberRecord& member);
+// How a left-out address names its member: "DAVIS ANN (250)".
+QString memberLabel(const MemberRecord& member);
+
+// The recipient list of a group mailing: each recipient's addresses, trimmed,
+// each followed by ",", in file order.
 struct GroupRecipients
 {
     QString list;
-    int count = 0;
+    int count = 0; // members
+    QHash<QString, QString> memberOfAddress;
     FileError error;
 };
 GroupRecipients groupRecipients(FileSet& files, MailingAudience audience, int memberClass);
+
+// The addresses the sender left out of its last send, each with its member
+// and the reason: "DAVIS ANN (250) <ann davis@home.example>: not an e-mail
+// address".
+QStringList leftOutLines(const CMHTML& sender, const QHash<QString, QString>& memberOfAddress);
 
 // The content ID of an attachment entry: its last path component in lower
 // case (after the last "/", else after the last "\"); an entry without either
 // has its colons made underscores.
 QString attachmentContentId(const QString& entry);
 
+// The files a mailing takes are regular files within a size, so a device or a
+// runaway file can never hold the send up or fill the memory: the message, and
+// all attachments together (most servers take 10 to 25 MB, and base64 adds a
+// third).
+inline constexpr qint64 kMaxHtmlBytes = 2 * 1024 * 1024;
+inline constexpr qint64 kMaxAttachmentBytes = 10 * 1024 * 1024;
+// Why `path` cannot be read as a part of a mailing of at most `limit` bytes;
+// empty when it can.
+QString mailFileRefusal(const QString& path, qint64 limit);
+
 // The text of an HTML file: UTF-8, or Windows-1252 where the bytes are not
-// valid UTF-8. None when the file cannot be read.
-std::optional<QString> readHtmlFile(const QString& path);
+// valid UTF-8. None, with the reason in `why`, when the file is no regular
+// file, is larger than kMaxHtmlBytes or cannot be read.
+std::optional<QString> readHtmlFile(const QString& path, QString* why = nullptr);

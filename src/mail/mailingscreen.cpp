@@ -170,6 +170,10 @@ void MailingScreen::buildMessageControls()
     m_bodyBox->setTabChangesFocus(true);
 
     label(this, QStringLiteral("Label5"), QStringLiteral("Attachment"), twips(120, 4800, 1440, 255));
+    // Any file, a PDF flyer as well as a page of the program folder, without
+    // a file manager to drag it from.
+    m_attachButton =
+        button(this, QStringLiteral("cmdAttach"), QStringLiteral("A&ttach..."), twips(1620, 4725, 1440, 330));
     m_attachmentList = new AttachmentList(this);
     m_attachmentList->setObjectName(QStringLiteral("List1"));
     m_attachmentList->setGeometry(twips(120, 5070, 6120, 1050));
@@ -194,8 +198,8 @@ void MailingScreen::buildBottomRow()
 void MailingScreen::joinControls()
 {
     setTabChain({m_recipientModeList, m_memberBox, m_memberList, m_addressBox, m_subjectBox, m_bodyBox,
-                 m_htmlFileList, m_attachmentList, m_authenticationCheck, m_pasteButton, m_emailButton,
-                 m_exitButton});
+                 m_htmlFileList, m_attachmentList, m_attachButton, m_authenticationCheck, m_pasteButton,
+                 m_emailButton, m_exitButton});
     m_memberBox->installEventFilter(this);
     m_memberList->installEventFilter(this);
     m_recipientModeList->installEventFilter(this);
@@ -207,6 +211,7 @@ void MailingScreen::joinControls()
     connect(m_htmlFileList, &QListWidget::itemClicked, this, &MailingScreen::addListedFile);
     connect(m_attachmentList, &QListWidget::itemClicked, this, [](QListWidgetItem* item) { delete item; });
     connect(m_attachmentList, &AttachmentList::filesDropped, this, &MailingScreen::addDroppedFiles);
+    connect(m_attachButton, &QPushButton::clicked, this, &MailingScreen::attachChosenFiles);
     connect(m_pasteButton, &QPushButton::clicked, this, &MailingScreen::pasteBody);
     connect(m_emailButton, &QPushButton::clicked, this, &MailingScreen::send);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
@@ -252,6 +257,13 @@ void MailingScreen::recipientModeChosen(int index)
     m_memberBox->setVisible(single);
     m_membersLabel->setVisible(single);
     m_memberList->setVisible(single);
+    // A class or the whole club gets it at their stored addresses: the one
+    // member's address left in the box would read as where it goes.
+    if (!single) {
+        m_addressBox->clear();
+        m_memberBox->clear();
+        m_memberList->clear();
+    }
 }
 
 void MailingScreen::memberBoxLeft()
@@ -336,6 +348,11 @@ void MailingScreen::addDroppedFiles(const QStringList& paths)
     m_attachmentList->addItems(paths);
 }
 
+void MailingScreen::attachChosenFiles()
+{
+    addDroppedFiles(toolkit().chooseFiles(this, QStringLiteral("Attach Files"), m_files.programDirectory()));
+}
+
 void MailingScreen::pasteBody()
 {
     m_bodyBox->setPlainText(QGuiApplication::clipboard()->text());
@@ -374,6 +391,7 @@ void MailingScreen::send()
     {
         BusyPointer busy;
         start = startMailing(m_sender, m_files, m_store, currentRequest());
+        m_memberOfAddress = start.memberOfAddress;
         // The pointer stays busy until the server has had its say; a second
         // Email while one runs is the sender's to refuse.
         if (start.started && !m_sendingPointer)
@@ -393,9 +411,16 @@ void MailingScreen::showStatus(const QString& text)
     m_statusLabel->setText(text);
 }
 
-void MailingScreen::sendFinished()
+void MailingScreen::sendFinished(bool sent)
 {
     m_sendingPointer.reset();
+    // The status line holds one line: who was left out of a message that
+    // went to the others, and why, is listed in a box once the send has
+    // ended. A send that reached nobody says why in the status line.
+    const QStringList leftOut = leftOutLines(m_sender, m_memberOfAddress);
+    if (sent && !leftOut.isEmpty() && !m_closing)
+        toolkit().ask({Toolkit::Icon::Warning, Toolkit::kAttention, m_statusLabel->text(),
+                       Toolkit::Buttons::Ok, this, QStringLiteral("Left out:\n") + leftOut.join(u'\n')});
 }
 
 // Events ------------------------------------------------------------------------------------------

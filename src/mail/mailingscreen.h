@@ -79,10 +79,12 @@ private:
     void showMember(const MemberRecord& member);
     void addListedFile(QListWidgetItem* item);
     void addDroppedFiles(const QStringList& paths);
+    // "Attach...": files of any type from the file dialog.
+    void attachChosenFiles();
     void pasteBody();
     MailingRequest currentRequest() const;
     void showStatus(const QString& text);
-    void sendFinished();
+    void sendFinished(bool sent);
 
     FileSet& m_files;
     CredentialStore& m_store;
@@ -90,6 +92,8 @@ private:
     // Held from a send's start to its last status.
     std::optional<BusyPointer> m_sendingPointer;
     bool m_closing = false;
+    // Whose each address of the send under way is, to name those left out.
+    QHash<QString, QString> m_memberOfAddress;
 
     QComboBox* m_recipientModeList = nullptr;
     QLineEdit* m_memberBox = nullptr;
@@ -100,6 +104,7 @@ private:
     QPlainTextEdit* m_bodyBox = nullptr;
     QListWidget* m_htmlFileList = nullptr;
     AttachmentList* m_attachmentList = nullptr;
+    QPushButton* m_attachButton = nullptr;
     QCheckBox* m_authenticationCheck = nullptr;
     QPushButton* m_pasteButton = nullptr;
     QPushButton* m_emailButton = nullptr;

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -178,26 +179,40 @@ bool CMHTML::sendEmail(const QString& mailServerName, const QString& fromName,
         return refuse(QStringLiteral("Missing Email Address"));
     if (m_sending)
         return refuse(QStringLiteral("Internal Error "));
+    m_leftOut.clear();
+    m_addressesGiven = 0;
+    m_addressesValid = 0;
+    m_addressesSent = 0;
 
     const std::optional<SmtpServerAddress> server = SmtpServerAddress::fromSetting(mailServerName);
     if (!server)
         return refuse(QStringLiteral("Invalid SMTP Server: ") +
                       Mime::withoutControls(mailServerName.trimmed()));
     // Every address is checked before anything is sent: one that is no
-    // address could otherwise add commands or headers of its own.
+    // address could otherwise add commands or headers of its own. It is left
+    // out, and the message goes to the others.
     if (!Mime::isMailAddress(from))
         return refuse(QStringLiteral("Invalid Email Address: ") + Mime::withoutControls(from));
     QStringList recipients;
+    QSet<QString> seen;
     for (const QString& entry : splitRecipients(toEmailAddress)) {
         const QString address = entry.trimmed();
-        if (address.isEmpty())
+        if (address.isEmpty() || seen.contains(address.toLower()))
             continue;
-        if (!Mime::isMailAddress(address))
-            return refuse(QStringLiteral("Invalid Email Address: ") + Mime::withoutControls(address));
+        seen.insert(address.toLower());
+        ++m_addressesGiven;
+        if (!Mime::isMailAddress(address)) {
+            m_leftOut.append({Mime::withoutControls(address), QStringLiteral("not an e-mail address")});
+            continue;
+        }
         recipients.append(address);
     }
-    if (recipients.isEmpty())
+    if (recipients.isEmpty()) {
+        if (!m_leftOut.isEmpty())
+            return refuse(QStringLiteral("Invalid Email Address: ") + m_leftOut.constFirst().address);
         return refuse(QStringLiteral("Missing Email Address"));
+    }
+    m_addressesValid = int(recipients.size());
 
     const Composed composed = composeMessage(fromName, from, emailSubject, emailBodyOfMessage);
     if (!composed.unreadableFile.isEmpty())
@@ -253,9 +268,19 @@ void CMHTML::deliveryFinished(const SmtpOutcome& outcome)
 {
     m_sending = false;
     m_lastSent = outcome.sent();
-    if (outcome.sent())
-        report(QStringLiteral("Mail Sent"), kProgress);
-    else
+    for (const RefusedRecipient& refused : outcome.refused)
+        m_leftOut.append({Mime::withoutControls(refused.address), Mime::withoutControls(refused.reply)});
+    if (outcome.sent()) {
+        m_addressesSent = m_addressesValid - int(outcome.refused.size());
+        // One address that took it is the plain "Mail Sent"; anything more
+        // says how many of them got it.
+        if (m_addressesGiven == 1 && m_addressesSent == 1)
+            report(QStringLiteral("Mail Sent"), kProgress);
+        else
+            report(QStringLiteral("Mail Sent to %1 of %2").arg(m_addressesSent).arg(m_addressesGiven),
+                   kProgress);
+    } else {
         report(QStringLiteral("Mail Not Sent: ") + failureText(outcome), kError);
+    }
     emit finished(outcome.sent());
 }

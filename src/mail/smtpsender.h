@@ -14,13 +14,26 @@
 // The club's mail sender: composes one HTML message with its attachments and
 // hands it to a transport that speaks SMTP off the caller's thread. The caller
 // adds attachments, calls sendEmail() and follows statusUpdate() to the end of
-// the send: every stage in order, then "Mail Sent" (type 0) or the failure
-// (type 2), then finished(). A failed send never ends in "Mail Sent".
+// the send: every stage in order, then "Mail Sent" (type 0; "Mail Sent to N of
+// M" when it went to more than one address or not to every one) or the
+// failure (type 2), then finished(). A failed send never ends in "Mail Sent".
+//
+// A message to several addresses goes to every one that can take it: an
+// entry that is no address is left out before anything is sent, an address
+// the server refuses is skipped, and the rest get the message. leftOut() says
+// which were left out and why.
 class CMHTML : public QObject
 {
     Q_OBJECT
 
 public:
+    // An address the last send left out, and why.
+    struct LeftOutAddress
+    {
+        QString address; // as given, control characters made blanks
+        QString reason;  // "not an e-mail address", or the server's reply
+    };
+
     // The types statusUpdate() carries.
     static constexpr int kProgress = 0;
     static constexpr int kError = 2;
@@ -31,16 +44,22 @@ public:
 
     // Starts sending. `toEmailAddress` may hold several addresses separated by
     // commas or semicolons (see splitRecipients); each gets its own RCPT and all
-    // get the one message, whose To line names none of them. False, with the
-    // reason as an error status, when the send did not start: an empty server,
-    // sender or list ("Missing Email Address"), a send still running
-    // ("Internal Error "), a server setting or address that is not one, or an
-    // attachment that cannot be read. The attachment set is emptied either way:
-    // what was added goes with this message or with none.
+    // get the one message, whose To line names none of them. Entries that are
+    // no address are left out. False, with the reason as an error status, when
+    // the send did not start: an empty server, sender or list ("Missing Email
+    // Address"), a send still running ("Internal Error "), a server setting or
+    // sender that is not one, no entry that is an address ("Invalid Email
+    // Address"), or an attachment that cannot be read. The attachment set is
+    // emptied either way: what was added goes with this message or with none.
     bool sendEmail(const QString& mailServerName, const QString& fromName, const QString& fromEmailAddress,
                    const QString& toEmailAddress, const QString& emailSubject,
                    const QString& emailBodyOfMessage);
     bool isSending() const { return m_sending; }
+    // The addresses of the last send (each once), those that took the
+    // message (when it was sent), and those left out.
+    int addressesGiven() const { return m_addressesGiven; }
+    int addressesSent() const { return m_addressesSent; }
+    const QList<LeftOutAddress>& leftOut() const { return m_leftOut; }
     // Waits, letting events run, until the send in progress has finished;
     // whether it was sent. Without a send in progress: how the last one ended.
     bool waitForFinished();
@@ -110,4 +129,8 @@ private:
     QString m_extraCaFile;
     bool m_sending = false;
     bool m_lastSent = false;
+    int m_addressesGiven = 0;
+    int m_addressesValid = 0;
+    int m_addressesSent = 0;
+    QList<LeftOutAddress> m_leftOut;
 };

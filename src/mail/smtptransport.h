@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,13 @@ struct SmtpDelivery
 // The steps of the dialogue the sender shows as they are reached.
 enum class SmtpStage { Connecting, Connected, SendingPassword, SendingMessage, Disconnecting };
 
+// A recipient the server would not take, and what it answered.
+struct RefusedRecipient
+{
+    QString address;
+    QString reply;
+};
+
 struct SmtpOutcome
 {
     enum class Failure {
@@ -59,6 +67,9 @@ struct SmtpOutcome
     Failure failure = Failure::None;
     QString serverReply; // the refusing reply, lines joined by blanks
     QString detail;      // what the transport knows besides
+    // The recipients the server refused while the message went to the
+    // others; all of them when it went to none.
+    QList<RefusedRecipient> refused;
     bool sent() const { return failure == Failure::None; }
 };
 

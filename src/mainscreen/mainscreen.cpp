@@ -83,6 +83,8 @@ void MainScreen::load(const QString& programDirectory)
     // A new club names itself once, when the calendar is up.
     if (newClub)
         QTimer::singleShot(0, this, &MainScreen::askClubName);
+    else
+        QTimer::singleShot(0, this, [this] { offerInterruptedRestore(this, m_files); });
     m_locked = isCodeSet(m_files.settings().accessCode);
     applySettingsToScreen();
     setUpTips();

@@ -2,6 +2,7 @@
 
 #include "data/conventions.h"
 #include "data/fileset.h"
+#include "data/showntext.h"
 #include "maintenance/backup.h"
 #include "ui/placement.h"
 #include "ui/statustips.h"
@@ -9,14 +10,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QTimer>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -38,7 +44,151 @@ QString cleanFolder(const QString& path)
     return QDir::cleanPath(QDir(path).absolutePath());
 }
 
+// Where each program folder's last backup folder is remembered: the user's
+// own settings, not the club's (each workstation backs up to its own drives).
+QSettings rememberedFolders()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QSettings(folder + QStringLiteral("/brindlee/backup-folders.ini"), QSettings::IniFormat);
+}
+
+QString rememberedKey(const QString& programDirectory)
+{
+    // A path may hold characters a settings key cannot: the key is its hash.
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(cleanFolder(programDirectory)), QCryptographicHash::Sha1)
+            .toHex());
+}
+
+void rememberBackupFolder(const QString& programDirectory, const QString& folder)
+{
+    QSettings remembered = rememberedFolders();
+    remembered.setValue(rememberedKey(programDirectory), folder);
+}
+
+QString dateText(const QDateTime& when)
+{
+    return when.isValid()
+               ? QLocale(QLocale::English).toString(when, QStringLiteral("dddd, MM-dd-yyyy 'at' hh:mm"))
+               : QStringLiteral("at an unknown time");
+}
+
+// Names of files, or of the files at paths, one after the other.
+QString listed(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names << QFileInfo(path).fileName();
+    return names.join(QStringLiteral(", "));
+}
+
+// What a copy did, said once it has ended: the specified "Done" with what
+// was copied where, or the reason it stopped.
+void showCopyOutcome(QWidget* owner, const Backup::CopyOutcome& outcome, Backup::Direction direction,
+                     const QString& folder)
+{
+    const bool restore = direction == Backup::Direction::Restore;
+    if (outcome.stoppedBy && !outcome.declinedToGoOn) {
+        QString detail;
+        if (restore && !outcome.copied.isEmpty())
+            detail = QStringLiteral("The restore stopped after %1 of the files; the club's files are partly "
+                                    "restored. The files replaced are kept in %2. Run the restore again once "
+                                    "the cause is put right.")
+                         .arg(outcome.copied.size())
+                         .arg(escapedText(outcome.keptFolder));
+        else if (restore && outcome.stoppedBy->condition != Backup::CopyFailure::Condition::NotAClubFile)
+            detail = QStringLiteral("Nothing was restored: the club's files are as they were.");
+        toolkit().ask({Toolkit::Icon::Warning, QCoreApplication::applicationName(),
+                       outcome.stoppedBy->message(), Toolkit::Buttons::Ok, owner, detail});
+    }
+    if (outcome.reopenError)
+        toolkit().warn(owner, outcome.reopenError.message());
+    if (!outcome.completed)
+        return;
+    QString detail =
+        restore ? QStringLiteral("%1 files restored from %2: %3.")
+                      .arg(outcome.copied.size())
+                      .arg(escapedText(folder), listed(outcome.copied))
+                : QStringLiteral("%1 files saved in %2.").arg(outcome.copied.size()).arg(escapedText(folder));
+    if (restore && !outcome.keptFolder.isEmpty())
+        detail +=
+            QStringLiteral(" The files they replaced are kept in %1.").arg(escapedText(outcome.keptFolder));
+    if (!outcome.skipped.isEmpty())
+        detail += QStringLiteral(" Not copied: %1.").arg(listed(outcome.skipped));
+    toolkit().ask({Toolkit::Icon::Warning, Toolkit::kAttention, QStringLiteral("Done"), Toolkit::Buttons::Ok,
+                   owner, detail});
+}
+
 } // namespace
+
+QString lastBackupFolder(const QString& programDirectory)
+{
+    const QString folder = rememberedFolders().value(rememberedKey(programDirectory)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+bool restoreAsking(QWidget* owner, FileSet& files, const QString& folder)
+{
+    const Backup::BackupContents contents = Backup::contentsOf(folder);
+    QStringList inData;
+    QStringList inProgram;
+    for (const Backup::ClubFile& file : Backup::clubFiles()) {
+        if (contents.files.contains(file.name))
+            (file.place == Backup::Place::DataFolder ? inData : inProgram) << file.name;
+    }
+    QString detail = QStringLiteral("The club's files are replaced by the backup in %1, made %2:")
+                         .arg(escapedText(folder), dateText(contents.made));
+    const QString dataFolder = QFileInfo(files.dataFilePath(FileSet::kMembersFile)).absolutePath();
+    if (!inData.isEmpty())
+        detail += QStringLiteral("\n%1 in %2").arg(listed(inData), escapedText(dataFolder));
+    if (!inProgram.isEmpty())
+        detail += QStringLiteral("\n%1 in %2").arg(listed(inProgram), escapedText(files.programDirectory()));
+    detail += QStringLiteral("\nThe files replaced are kept in a folder \"Before restore\" of %1.")
+                  .arg(escapedText(dataFolder));
+    if (!toolkit().askBeforeDestroying(owner, Toolkit::Icon::Error, QStringLiteral("Warning!"),
+                                       QStringLiteral("This will overprint your current files!"), detail))
+        return false;
+    Backup::CopyOutcome outcome;
+    {
+        BusyPointer busy;
+        outcome = Backup::copyFileSet(files, Backup::Direction::Restore, folder, {});
+    }
+    if (outcome.completed)
+        rememberBackupFolder(files.programDirectory(), folder);
+    showCopyOutcome(owner, outcome, Backup::Direction::Restore, folder);
+    return true;
+}
+
+void offerInterruptedRestore(QWidget* owner, FileSet& files)
+{
+    const std::optional<Backup::InterruptedRestore> interrupted = Backup::interruptedRestore(files);
+    if (!interrupted)
+        return;
+    const QString detail =
+        QStringLiteral(
+            "The restore from %1, started %2, did not end: some of the club's files may be restored "
+            "and some not. The files it replaced are kept in %3.")
+            .arg(escapedText(interrupted->folder), dateText(interrupted->started),
+                 escapedText(interrupted->keptFolder));
+    if (!QFileInfo(interrupted->folder).isDir()) {
+        toolkit().ask(
+            {Toolkit::Icon::Warning, Toolkit::kAttention, QStringLiteral("A Restore Was Interrupted!"),
+             Toolkit::Buttons::Ok, owner,
+             detail + QStringLiteral(" That folder cannot be found now: restore from a backup on the "
+                                     "Backup menu.")});
+        return;
+    }
+    if (toolkit().ask({Toolkit::Icon::Warning, Toolkit::kAttention,
+                       QStringLiteral("A Restore Was Interrupted! Run It Again?"), Toolkit::Buttons::YesNo,
+                       owner, detail, Toolkit::Answer::No}) != Toolkit::Answer::Yes)
+        return;
+    Backup::CopyOutcome outcome;
+    {
+        BusyPointer busy;
+        outcome = Backup::copyFileSet(files, Backup::Direction::Restore, interrupted->folder, {});
+    }
+    showCopyOutcome(owner, outcome, Backup::Direction::Restore, interrupted->folder);
+}
 
 BackupScreen::BackupScreen(FileSet& files, Mode mode, QWidget* parent)
     : ScreenWindow(files,
@@ -65,6 +215,7 @@ BackupScreen::BackupScreen(FileSet& files, Mode mode, QWidget* parent)
     m_exitButton =
         button(this, QStringLiteral("Cmd6"), QStringLiteral("E&xit"), twips(3420, 3165, 1980, 375));
     QLabel* statusLine = panel(this, QStringLiteral("Panel3D9"), twips(0, 3840, 5520, 315));
+    m_statusLine = statusLine;
     m_nameBox->setVisible(!restore);
     m_addButton->setVisible(!restore);
     if (restore)
@@ -91,9 +242,18 @@ BackupScreen::BackupScreen(FileSet& files, Mode mode, QWidget* parent)
     m_driveList->installEventFilter(this);
     m_folderList->installEventFilter(this);
     m_tips = tips;
+    // After a press that only opened a folder, the button's tip says so for
+    // as long as that folder is the one open.
+    tips->setTextProvider([this](int tip) { return tip == CopyTip ? m_openedByPress : QString(); });
 
     fillDriveList();
-    openFolder(m_files.programDirectory().isEmpty() ? QDir::currentPath() : m_files.programDirectory());
+    const QString last = lastBackupFolder(m_files.programDirectory());
+    if (!last.isEmpty())
+        openFolder(last);
+    else
+        openFolder(m_files.programDirectory().isEmpty() ? QDir::currentPath() : m_files.programDirectory());
+    // Before anything else is done here: the club's files may be partly restored.
+    QTimer::singleShot(0, this, [this] { offerInterruptedRestore(this, m_files); });
     connect(m_driveList, &QComboBox::activated, this, &BackupScreen::driveChosen);
     connect(m_folderList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { openFolder(item->data(kPathRole).toString()); });
@@ -143,6 +303,7 @@ void BackupScreen::driveChosen(int index)
 void BackupScreen::openFolder(const QString& folder)
 {
     m_currentFolder = cleanFolder(folder);
+    m_openedByPress.clear();
     m_folderList->clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -185,6 +346,11 @@ QString BackupScreen::targetFolder()
     const QString highlighted = highlightedFolder();
     if (highlighted != m_currentFolder) {
         openFolder(highlighted);
+        // The press only opened the folder: said where the operator looks,
+        // so the next press is not taken for a second copy.
+        m_openedByPress =
+            QStringLiteral(" Opened %1: press again to use it").arg(escapedText(m_currentFolder));
+        m_statusLine->setText(m_openedByPress);
         return QString();
     }
     return m_currentFolder;
@@ -202,7 +368,7 @@ void BackupScreen::addFolder()
         return;
     }
     const QString path = QDir(target).filePath(name);
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+    if (::mkdir(QFile::encodeName(path).constData(), Backup::folderModeFor(m_files)) != 0) {
         switch (errno) {
         case EEXIST:
             toolkit().warn(this, QStringLiteral("Name in Use!"), QCoreApplication::applicationName());
@@ -252,22 +418,20 @@ void BackupScreen::copyFiles()
                        QStringLiteral("This folder holds the club's own files. Choose another folder."));
         return;
     }
-    if (restore && toolkit().ask({Toolkit::Icon::Error, QStringLiteral("Warning!"),
-                                  QStringLiteral("This will overprint your current files!"),
-                                  Toolkit::Buttons::OkCancel, this}) != Toolkit::Answer::Ok)
+    if (restore) {
+        busy.reset();
+        restoreAsking(this, m_files, target);
+        openFolder(m_currentFolder);
         return;
+    }
     const Backup::CopyOutcome outcome = Backup::copyFileSet(
-        m_files, restore ? Backup::Direction::Restore : Backup::Direction::Save, target,
-        [this](const Backup::CopyFailure& failure) {
+        m_files, Backup::Direction::Save, target, [this](const Backup::CopyFailure& failure) {
             return askPlain(this, failure.message(), Toolkit::Buttons::OkCancel) == Toolkit::Answer::Ok;
         });
     busy.reset();
-    if (outcome.stoppedBy && !outcome.declinedToGoOn)
-        askPlain(this, outcome.stoppedBy->message(), Toolkit::Buttons::Ok);
-    if (outcome.reopenError)
-        toolkit().warn(this, outcome.reopenError.message());
     if (outcome.completed)
-        toolkit().warn(this, QStringLiteral("Done"));
+        rememberBackupFolder(m_files.programDirectory(), target);
+    showCopyOutcome(this, outcome, Backup::Direction::Save, target);
     openFolder(m_currentFolder);
 }
 

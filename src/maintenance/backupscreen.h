@@ -4,6 +4,7 @@
 
 class FileSet;
 class QComboBox;
+class QWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -57,6 +58,26 @@ private:
     QPushButton* m_addButton = nullptr;
     QPushButton* m_copyButton = nullptr;
     QPushButton* m_exitButton = nullptr;
+    QLabel* m_statusLine = nullptr;
     StatusTips* m_tips = nullptr;
     bool m_filling = false;
+    // What the status line says after a press that only opened a folder.
+    QString m_openedByPress;
 };
+
+namespace Backup {
+struct CopyOutcome;
+}
+
+// The restore from `folder` as the operator starts it: the question saying
+// what it replaces (Cancel is the default), the busy pointer, then what was
+// done or why it stopped. False when the operator cancelled.
+bool restoreAsking(QWidget* owner, FileSet& files, const QString& folder);
+
+// A restore that stopped part way is told, and offered to be run again; the
+// program's start and the backup screen ask it.
+void offerInterruptedRestore(QWidget* owner, FileSet& files);
+
+// The folder the last backup or restore of this program folder used; empty
+// when none did, or it is gone.
+QString lastBackupFolder(const QString& programDirectory);

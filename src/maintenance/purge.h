@@ -32,10 +32,25 @@ QString question(PastRecords kind);
 // The first date that survives a purge made on `today`, as a day number.
 qint32 firstSurvivingDay(const QDate& today);
 
+// What a purge made now would remove, course by course, as the files stand
+// (the booking indexes for tee times, the files for restricted times).
+struct Preview
+{
+    std::array<qint64, 2> records{}; // of each course's file
+    std::array<qint64, 2> past{};    // of them, dated before the first surviving day
+    FileError error;
+};
+Preview preview(FileSet& files, PastRecords kind, const QDate& today);
+
+// What the question adds to its specified words: the first date kept, both
+// courses by name with what each loses, and the ".bak" files.
+QString questionDetail(const FileSet& files, PastRecords kind, const QDate& today, const Preview& preview);
+
 struct Outcome
 {
     std::array<qint64, 2> kept{};    // records of each course's new file
     std::array<qint64, 2> removed{}; // records left only in the ".bak"
+    std::array<bool, 2> purged{};    // the course's file was replaced
     // The files that stayed as they were, and why.
     std::vector<FileError> failures;
 };
@@ -44,6 +59,9 @@ struct Outcome
 // set up to the new files (the booking indexes are built again); every open
 // screen hears of it.
 Outcome purgePastRecords(FileSet& files, PastRecords kind, const QDate& today);
+
+// What a purge did, course by course, for the operator.
+QString outcomeText(const FileSet& files, PastRecords kind, const Outcome& outcome);
 
 // The ".bak" name of a data file: "Ttime1.txt" -> "Ttime1.bak".
 QString backupPathOf(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "data/fileerror.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -41,17 +42,45 @@ struct Listing
 // next purge removes only the members picked then.
 Listing listMembers(FileSet& files);
 
+// The picked members who still hold tee times from today on: purged, they
+// would leave those bookings on the sheet under a code no member has.
+struct HeldTeeTimes
+{
+    QString line;   // the member's list line
+    QString member; // code and names, as the operator reads them
+    int count = 0;  // active bookings from today on, both courses
+    qint32 firstDay = 0;
+};
+struct FutureBookings
+{
+    QList<HeldTeeTimes> held; // in the order picked
+    FileError error;
+};
+FutureBookings futureBookingsOf(FileSet& files, const QStringList& picked, const QDate& today);
+// The held tee times, a line each, for the operator.
+QString heldTeeTimesText(const QList<HeldTeeTimes>& held);
+
+// The question before a purge of `picked`, and what it says of them.
+QString purgeQuestion(const QStringList& picked);
+QString purgeQuestionDetail(const QStringList& picked);
+
 struct Outcome
 {
     qint64 kept = 0;
     qint64 removed = 0;
     QStringList notPurged; // picked lines whose member was not where the line said
     FileError error;       // the member file stayed as it was
+    // The purged members' web passwords could not all be taken away.
+    FileError passwordsError;
 };
 
 // Rewrites the member file without the members of `picked` (list lines) and
 // without codes of 0 or less, keeps the old file as "Players.bak" and builds
-// the member indexes from the new file; every open screen hears of it.
+// the member indexes from the new file; every open screen hears of it. The
+// purged members' web passwords are taken away.
 Outcome purgeMembers(FileSet& files, const QStringList& picked);
+
+// What a purge did, for the operator.
+QString outcomeText(const Outcome& outcome);
 
 } // namespace MemberPurge

@@ -1,5 +1,6 @@
 #include "members/memberpurgescreen.h"
 
+#include "data/clock.h"
 #include "data/fileset.h"
 #include "members/memberpurge.h"
 #include "ui/placement.h"
@@ -149,9 +150,46 @@ void MemberPurgeScreen::showCount()
 
 void MemberPurgeScreen::purge()
 {
-    QStringList picked;
-    for (int row = 0; row < m_purgeList->count(); ++row)
-        picked << m_purgeList->item(row)->text();
+    const auto pickedLines = [this] {
+        QStringList lines;
+        for (int row = 0; row < m_purgeList->count(); ++row)
+            lines << m_purgeList->item(row)->text();
+        return lines;
+    };
+    QStringList picked = pickedLines();
+    MemberPurge::FutureBookings future;
+    {
+        BusyPointer busy;
+        future = MemberPurge::futureBookingsOf(m_files, picked, Clock::currentDate());
+    }
+    if (future.error) {
+        toolkit().warn(this, future.error.message());
+        return;
+    }
+    if (!future.held.isEmpty()) {
+        const QString detail =
+            MemberPurge::heldTeeTimesText(future.held) +
+            QStringLiteral("\n\nYes takes them off the purge list. No purges them with the "
+                           "others, and their tee times stay on the sheet under codes no "
+                           "member has.");
+        if (toolkit().ask(
+                {Toolkit::Icon::Question, Toolkit::kAttention,
+                 QStringLiteral("These Members Still Hold Tee Times! Take Them Off the Purge List?"),
+                 Toolkit::Buttons::YesNo, this, detail, Toolkit::Answer::Yes}) == Toolkit::Answer::Yes) {
+            for (const MemberPurge::HeldTeeTimes& member : std::as_const(future.held)) {
+                const QList<QListWidgetItem*> items = m_purgeList->findItems(member.line, Qt::MatchExactly);
+                qDeleteAll(items);
+            }
+            showCount();
+            picked = pickedLines();
+            if (picked.isEmpty())
+                return;
+        }
+    }
+    if (!toolkit().askBeforeDestroying(this, Toolkit::Icon::Warning, Toolkit::kAttention,
+                                       MemberPurge::purgeQuestion(picked),
+                                       MemberPurge::purgeQuestionDetail(picked)))
+        return;
     MemberPurge::Outcome outcome;
     {
         BusyPointer busy;
@@ -161,11 +199,18 @@ void MemberPurgeScreen::purge()
     if (outcome.error) {
         toolkit().warn(this, QStringLiteral("The member file was not purged and stays as it was.\n") +
                                  outcome.error.message());
-    } else if (!outcome.notPurged.isEmpty()) {
+        return;
+    }
+    if (!outcome.notPurged.isEmpty()) {
         toolkit().warn(this, QStringLiteral("The member file changed at another workstation; these "
                                             "members were not purged. Pick them again:\n") +
                                  outcome.notPurged.join(u'\n'));
     }
+    if (outcome.passwordsError)
+        toolkit().warn(this, QStringLiteral("The web passwords of the purged members could not all be taken "
+                                            "away.\n") +
+                                 outcome.passwordsError.message());
+    toolkit().inform(this, MemberPurge::outcomeText(outcome));
 }
 
 bool MemberPurgeScreen::eventFilter(QObject* watched, QEvent* event)

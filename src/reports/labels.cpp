@@ -55,6 +55,9 @@ public:
 
     void addContinuous(const std::array<QString, kLabelLines>& lines, const QStringList& linesAfter)
     {
+        // The label begins where the one before it ended on the strip, never
+        // below a page's last line, where it would turn the page itself.
+        placeOnStrip(m_labelPosition, false);
         m_report.addEmptyLine();
         for (const QString& text : lines) {
             placeOnStrip(++m_labelPosition, true);
@@ -63,6 +66,11 @@ public:
         placeOnStrip(++m_labelPosition, false);
         for (const QString& line : linesAfter)
             m_report.addLine(line);
+        // The lines after a label are the gap between it and the next: the
+        // strip moves on by them, so each size prints at its own pitch (5
+        // units and its lines after: 6, 8 and 9 units, the 1", 1.33" and 1.5"
+        // of its stock at six lines to the inch).
+        m_labelPosition += int(linesAfter.size());
     }
 
 private:

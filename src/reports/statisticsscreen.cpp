@@ -11,8 +11,10 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <numeric>
 
 namespace {
 
@@ -134,16 +136,35 @@ void StatisticsScreen::continueCommand()
 
 void clearStatisticsAsking(FileSet& files, QWidget* owner)
 {
-    const Toolkit::Answer answer =
-        toolkit().ask({Toolkit::Icon::Error, Toolkit::kAttention, kClearStatisticsQuestion,
-                       Toolkit::Buttons::OkCancel, owner});
-    if (answer != Toolkit::Answer::Ok)
+    // What goes, counted as the settings hold it now.
+    qint64 players = 0;
+    qint64 carts = 0;
+    for (int course : {1, 2}) {
+        const CourseStatistics& statistics = files.settings().statistics(course);
+        for (const MonthCounts& counts : statistics.classRounds)
+            players += std::accumulate(counts.begin(), counts.begin() + kClearedElements, qint64(0));
+        carts += std::accumulate(statistics.cartsBooked.begin(),
+                                 statistics.cartsBooked.begin() + kClearedElements, qint64(0));
+    }
+    const QLocale english(QLocale::English);
+    const QString detail =
+        QStringLiteral("Every month's players, carts, cancellations and 9-hole rounds of both courses (%1 "
+                       "players and %2 carts in all) and the reservations made by each of the %3 members "
+                       "are set to 0. No copy of them is kept.")
+            .arg(english.toString(players), english.toString(carts), english.toString(files.memberCount()));
+    if (!toolkit().askBeforeDestroying(owner, Toolkit::Icon::Error, Toolkit::kAttention,
+                                       kClearStatisticsQuestion, detail))
         return;
     FileError error;
     {
         BusyPointer busy;
         error = clearStatistics(files);
     }
-    if (error)
+    if (error) {
         showFileFailure(owner, error);
+        return;
+    }
+    toolkit().inform(owner, QStringLiteral("The monthly totals of both courses and the reservations made by "
+                                           "%1 members are now 0.")
+                                .arg(english.toString(files.memberCount())));
 }

@@ -472,7 +472,7 @@ void ReservationScreen::deleteAsking()
             const QString question =
                 QStringLiteral("Cancel %1's %2 booking?")
                     .arg(trimBlanks(row.booking.name1), minutesToTimeText(row.booking.teeTime));
-            if (!toolkit().askBeforeDestroying(this, question))
+            if (!toolkit().askYesNoKeeping(this, question))
                 return;
         }
     }

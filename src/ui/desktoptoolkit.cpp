@@ -3,6 +3,7 @@
 #include "ui/notewindow.h"
 #include "ui/placement.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -110,6 +111,8 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
     // read as markup (a path with "<img" in it would otherwise load it).
     box.setTextFormat(Qt::PlainText);
     box.setText(prompt.text);
+    if (!prompt.detail.isEmpty())
+        box.setInformativeText(prompt.detail);
     switch (prompt.buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -122,20 +125,23 @@ Toolkit::Answer DesktopToolkit::ask(const Prompt& prompt)
         break;
     }
     if (prompt.defaultAnswer) {
-        switch (*prompt.defaultAnswer) {
-        case Answer::Ok:
-            box.setDefaultButton(QMessageBox::Ok);
-            break;
-        case Answer::Cancel:
-            box.setDefaultButton(QMessageBox::Cancel);
-            break;
-        case Answer::Yes:
-            box.setDefaultButton(QMessageBox::Yes);
-            break;
-        case Answer::No:
-            box.setDefaultButton(QMessageBox::No);
-            break;
-        }
+        const QMessageBox::StandardButton kept = [&prompt] {
+            switch (*prompt.defaultAnswer) {
+            case Answer::Ok:
+                return QMessageBox::Ok;
+            case Answer::Cancel:
+                return QMessageBox::Cancel;
+            case Answer::Yes:
+                return QMessageBox::Yes;
+            case Answer::No:
+                break;
+            }
+            return QMessageBox::No;
+        }();
+        // Enter presses the default button, and Escape the Cancel or No.
+        box.setDefaultButton(kept);
+        if (QAbstractButton* button = box.button(kept))
+            button->setFocus();
     }
     // A box with its message in the title still needs room to show the title.
     if (prompt.text.isEmpty())
@@ -246,4 +252,9 @@ QString DesktopToolkit::chooseFolder(QWidget* owner, const QString& title, const
 {
     return QFileDialog::getExistingDirectory(askingScreen(owner), title, startFolder,
                                              QFileDialog::ShowDirsOnly);
+}
+
+QStringList DesktopToolkit::chooseFiles(QWidget* owner, const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getOpenFileNames(askingScreen(owner), title, startFolder);
 }

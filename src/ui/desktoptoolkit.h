@@ -17,6 +17,7 @@ public:
     bool previewPrint(QWidget* owner, QPrinter& printer,
                       const std::function<void(QPrinter*)>& paint) override;
     QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
+    QStringList chooseFiles(QWidget* owner, const QString& title, const QString& startFolder) override;
 
 private:
     int m_busyDepth = 0;

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -32,8 +33,11 @@ public:
         // The screen that asks: the box is modal to it and centred on it.
         // Without one, the active screen of the program.
         QPointer<QWidget> owner;
-        // The button Enter presses; none leaves the box's own choice (Yes, OK).
-        // A question whose Yes destroys something has No or Cancel here.
+        // What the box says below its message: for a question that destroys
+        // something, what exactly goes (which files, which dates, how many).
+        QString detail;
+        // The button Enter presses. A question whose other answer destroys
+        // something defaults to the answer that keeps it (Cancel or No).
         std::optional<Answer> defaultAnswer;
     };
 
@@ -57,6 +61,9 @@ public:
     // The folder dialog, starting in `startFolder`: the folder chosen, or an
     // empty text when the user cancels.
     virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) = 0;
+    // The file dialog for existing files of any type, starting in
+    // `startFolder`: the files chosen, none when the user cancels.
+    virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QString& startFolder) = 0;
 
     // Printed reports. The print set-up dialog sets up `printer`; false when
     // it was cancelled.
@@ -89,15 +96,22 @@ public:
     {
         return ask({Icon::Question, title, text, Buttons::OkCancel, owner}) == Answer::Ok;
     }
-    // A question before something that cannot be taken back: Enter answers No.
-    bool askBeforeDestroying(QWidget* owner, const QString& text, const QString& title = kAttention)
-    {
-        return ask({Icon::Question, title, text, Buttons::YesNo, owner, Answer::No}) == Answer::Yes;
-    }
     // A save's refusal: its message under its own title, or "Attention".
     template <typename Box> void showRefusal(QWidget* owner, const SaveRefusal<Box>& refusal)
     {
         warn(owner, refusal.message, refusal.title.isEmpty() ? kAttention : refusal.title);
+    }
+    // A Yes/No question whose Yes cannot be taken back: Enter answers No.
+    bool askYesNoKeeping(QWidget* owner, const QString& text, const QString& title = kAttention)
+    {
+        return ask({Icon::Question, title, text, Buttons::YesNo, owner, {}, Answer::No}) == Answer::Yes;
+    }
+    // A question whose OK destroys something: `detail` says what, and Enter
+    // (the default button) is Cancel.
+    bool askBeforeDestroying(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                             const QString& detail)
+    {
+        return ask({icon, title, text, Buttons::OkCancel, owner, detail, Answer::Cancel}) == Answer::Ok;
     }
     // A box that carries its message in the title and has an empty text.
     Answer askTitleOnly(QWidget* owner, Icon icon, const QString& title, Buttons buttons)

@@ -200,4 +200,58 @@ FileError hasPassword(const FileSet& files, qint16 memberCode, bool& has)
     return error;
 }
 
+FileError forgetPasswords(FileSet& files, const QList<qint16>& codes)
+{
+    if (codes.isEmpty() || !QFileInfo::exists(files.dataFilePath(kFileName)))
+        return {};
+    RecordFile file;
+    if (const FileError error = openPasswords(files, file, RecordFile::Mode::ReadWrite))
+        return error;
+    RecordFile::Lock lock(file);
+    if (lock.error())
+        return lock.error();
+    qint64 count = 0;
+    if (const FileError error = file.recordCount(count))
+        return error;
+    QByteArray all;
+    if (count > 0) {
+        if (const FileError error = file.readRange(1, count, all))
+            return error;
+    }
+    for (qint64 n = 1; n <= count; ++n) {
+        const QByteArray record = all.mid((n - 1) * kRecordLength, kRecordLength);
+        const qint16 code = codeOf(record);
+        if (!codes.contains(code) || hashOf(record).isEmpty())
+            continue;
+        if (const FileError error = file.write(n, recordOf(code, QByteArray())))
+            return error;
+    }
+    return {};
+}
+
+std::vector<StoredPassword> storedPasswords(const QByteArray& bytes)
+{
+    std::vector<StoredPassword> stored;
+    for (qsizetype at = 0; at + kRecordLength <= bytes.size(); at += kRecordLength) {
+        const QByteArray record = bytes.mid(at, kRecordLength);
+        stored.push_back({codeOf(record), hashOf(record)});
+    }
+    return stored;
+}
+
+QString fileFault(const QByteArray& bytes)
+{
+    if (bytes.size() % kRecordLength != 0)
+        return QStringLiteral("it holds %1 bytes, which are not whole records of %2 bytes")
+            .arg(bytes.size())
+            .arg(kRecordLength);
+    qsizetype number = 0;
+    for (const StoredPassword& stored : storedPasswords(bytes)) {
+        ++number;
+        if (!stored.hash.isEmpty() && !stored.hash.startsWith("$argon2id$"))
+            return QStringLiteral("record %1 holds no password hash").arg(number);
+    }
+    return QString();
+}
+
 } // namespace WebPasswords

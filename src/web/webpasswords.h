@@ -3,8 +3,10 @@
 #include "data/fileerror.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 class FileSet;
 
@@ -56,5 +58,22 @@ GivenPassword givePassword(FileSet& files, qint16 memberCode, const QString& pas
 
 // Whether the member has a password at all.
 [[nodiscard]] FileError hasPassword(const FileSet& files, qint16 memberCode, bool& has);
+
+// Takes the passwords of `codes` away (the member purge: a code given to a
+// new member later must not sign in with a purged member's password), under
+// the file's lock on a fresh read.
+[[nodiscard]] FileError forgetPasswords(FileSet& files, const QList<qint16>& codes);
+
+// The records of a passwords file as its bytes hold them (whole records
+// only), for the checks of a backup before it is restored and of `check`.
+struct StoredPassword
+{
+    qint16 memberCode = 0;
+    QByteArray hash;
+};
+std::vector<StoredPassword> storedPasswords(const QByteArray& bytes);
+// Why the bytes are no passwords file (not whole records, or a record whose
+// hash is none hashPassword() makes); empty when they are one.
+QString fileFault(const QByteArray& bytes);
 
 } // namespace WebPasswords

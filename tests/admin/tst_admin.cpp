@@ -186,7 +186,7 @@ private slots:
         QTest::newRow("dump") << "dump"
                               << "dump FILE";
         QTest::newRow("check") << "check"
-                               << "check [--dir PROGRAM_FOLDER]";
+                               << "check [--repair-counts] [--dir PROGRAM_FOLDER]";
         QTest::newRow("sheet")
             << "sheet"
             << "sheet --course 1|2 --date MM-DD-YY [--entry-mode M|C] [--member CODE] [--dir PROGRAM_FOLDER]";
@@ -503,8 +503,9 @@ private slots:
             << "Ttime1.txt: record 1 has status \"X\", which is neither active nor cancelled";
         QTest::newRow("carts") << "Ttime1.txt: record 2 has -1 carts";
         QTest::newRow("many carts") << "Ttime1.txt: record 3 has 9 carts";
+        // A past booking of a code no member has is a purged member's: a note.
         QTest::newRow("a code no member has")
-            << "Ttime2.txt: record 1 is booked under member code 4321, which no member has";
+            << "note: Ttime2.txt: record 1 (07-14-12) is booked under member code 4321, which no member has";
         QTest::newRow("an event ending before it starts")
             << "Rtime1.txt: record 1, event 1 ends at 08:00, before it starts at 09:00";
         QTest::newRow("negative players") << "Rtime1.txt: record 1, event 2 has -4 players";
@@ -571,12 +572,16 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.filter(QRegularExpression(u"^Ttime1.txt: "_qs)).size(), 100);
-        // Each zero record: day 0, no date; no players; a code no member has;
-        // and every one after the first is active at 00:00 with the first.
-        const int problems = 4 * records - 1;
-        QCOMPARE(lines.at(lines.size() - 2),
+        QCOMPARE(lines.filter(QRegularExpression(u"^note: Ttime1.txt: "_qs)).size(), 20);
+        // Each zero record: day 0, no date; no players; and every one after
+        // the first is active at 00:00 with the first. Its code, which no
+        // member has, on a day long past is a note.
+        const int problems = 3 * records - 1;
+        QCOMPARE(lines.at(lines.size() - 3),
                  QStringLiteral("\u2026 and %1 more problems in Ttime1.txt").arg(problems - 100));
-        QCOMPARE(lines.last(), QStringLiteral("%1 problems found").arg(problems));
+        QCOMPARE(lines.at(lines.size() - 2),
+                 QStringLiteral("\u2026 and %1 more notes on Ttime1.txt").arg(records - 20));
+        QCOMPARE(lines.last(), QStringLiteral("%1 problems found (%2 notes)").arg(problems).arg(records));
     }
 
     // Paths from the settings reach the terminal escaped: an escape sequence
@@ -693,6 +698,144 @@ private slots:
                      qPrintable(r.err));
         }
         QVERIFY(!QFile::exists(alone.filePath(QStringLiteral("day.pdf"))));
+    }
+
+    // Output that cannot be written is an error, whatever the command: a
+    // nightly job writing to a full disk must not end with exit 0.
+    void outputThatCannotBeWrittenFails_data()
+    {
+        QTest::addColumn<QStringList>("args"); // {club}, {backup}
+        QTest::newRow("dump") << QStringList{"dump", "{club}/Players.txt"};
+        QTest::newRow("check") << QStringList{"check", "--dir", "{club}"};
+        QTest::newRow("sheet") << QStringList{"sheet", "--dir",  "{club}",  "--course",
+                                              "1",     "--date", "07-14-12"};
+        QTest::newRow("report") << QStringList{"report", "listing", "--dir", "{club}"};
+        QTest::newRow("backup") << QStringList{"backup", "{backup}", "--dir", "{club}"};
+        QTest::newRow("help") << QStringList{"--help"};
+    }
+    void outputThatCannotBeWrittenFails()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir club;
+        copyFixtureClub(club.path());
+        QTemporaryDir backup;
+        for (QString& arg : args)
+            arg.replace(u"{club}"_qs, club.path()).replace(u"{backup}"_qs, backup.filePath(u"tonight"_qs));
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(BRINDLEE_ADMIN_PATH), args);
+        QVERIFY(p.waitForFinished(90000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(u"brindlee-admin: the output could not be written: "_qs) &&
+                     err.contains(u"No space left on device"_qs),
+                 qPrintable(err));
+    }
+
+    // Without a command the list of commands goes where errors go, with the
+    // exit status of wrong use.
+    void noCommandIsWrongUse()
+    {
+        const Run r = admin({});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(u"brindlee-admin: the administrator's companion of Brindlee."_qs),
+                 qPrintable(r.err));
+    }
+
+    // "-" is no PDF file, and a sheet is of a member on file.
+    void valuesThatNameNothing()
+    {
+        QTemporaryDir club;
+        copyFixtureClub(club.path());
+        QTemporaryDir elsewhere;
+        const QDir cwd = QDir::current();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const Run pdf = admin(daySheetArgs(club.path(), u"-"_qs));
+        QDir::setCurrent(cwd.path());
+        QCOMPARE(pdf.exitCode, 2);
+        QVERIFY2(
+            pdf.err.startsWith(u"brindlee-admin: --pdf takes a file name; a PDF is not written to standard "
+                               "output\n"_qs),
+            qPrintable(pdf.err));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList());
+
+        const Run sheet = admin({u"sheet"_qs, u"--dir"_qs, club.path(), u"--course"_qs, u"1"_qs, u"--date"_qs,
+                                 u"07-14-12"_qs, u"--member"_qs, u"5555"_qs});
+        QCOMPARE(sheet.exitCode, 1);
+        QCOMPARE(sheet.out, QString());
+        QCOMPARE(sheet.err, u"brindlee-admin: no member has the code 5555\n"_qs);
+    }
+
+    // Under cron no session gives a runtime folder: the commands that print
+    // say nothing about it.
+    void noRuntimeFolderWarning()
+    {
+        QTemporaryDir club;
+        copyFixtureClub(club.path());
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            environment.remove(QLatin1String(name));
+        p.setProcessEnvironment(environment);
+        p.start(QStringLiteral(BRINDLEE_ADMIN_PATH), {u"report"_qs, u"listing"_qs, u"--dir"_qs, club.path()});
+        QVERIFY(p.waitForFinished(90000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+    }
+
+    // At a terminal the web password is asked for, twice, and what is typed
+    // is not shown; the terminal is as it was afterwards. A pseudo-terminal
+    // of Python's stands for the person's.
+    void webPasswordAtATerminal()
+    {
+        QTemporaryDir club;
+        copyFixtureClub(club.path());
+        const QString script = uR"(
+import os, pty, subprocess, sys, time
+master, slave = pty.openpty()
+p = subprocess.Popen(sys.argv[1:], stdin=slave, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+os.close(slave)
+def after(prompt):
+    seen = b""
+    while prompt not in seen:
+        chunk = os.read(p.stderr.fileno(), 1024)
+        if not chunk:
+            break
+        seen += chunk
+    time.sleep(0.3)
+    os.write(master, b"Birdie-4-all\n")
+    return seen
+err = after(b"member 250: ") + after(b"again: ")
+out, rest = p.communicate(timeout=60)
+err += rest
+echoed = b""
+while True:
+    try:
+        chunk = os.read(master, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    echoed += chunk
+sys.stdout.write("exit %d\n" % p.returncode)
+sys.stdout.write("out " + out.decode())
+sys.stdout.write("err " + err.decode().replace("\n", "|") + "\n")
+sys.stdout.write("echoed " + repr(echoed) + "\n")
+)"_qs;
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {u"-c"_qs, script, QStringLiteral(BRINDLEE_ADMIN_PATH), u"web-password"_qs, u"250"_qs,
+                 u"--dir"_qs, club.path()});
+        QVERIFY(p.waitForFinished(90000));
+        const QString said = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(said.contains(u"exit 0\n"_qs),
+                 qPrintable(said + QString::fromUtf8(p.readAllStandardError())));
+        QVERIFY2(said.contains(u"out member 250 can now book from home\n"_qs), qPrintable(said));
+        QVERIFY2(said.contains(u"err New web password for member 250: The same password again: \n"_qs),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(u"Birdie"_qs), qPrintable(said));
     }
 
     void missingFolderIsAClearError()

@@ -117,21 +117,25 @@ private slots:
     {
         QTest::addColumn<QStringList>("audience");
         QTest::addColumn<QJsonArray>("recipients");
+        QTest::addColumn<QString>("sent");
         QTest::newRow("the ladies") << QStringList{"--class", "1"}
-                                    << QJsonArray({"SMITH@CLUB.ORG", "brown@club.org"});
+                                    << QJsonArray({"SMITH@CLUB.ORG", "brown@club.org"})
+                                    << "Mail Sent to 2 of 2";
         QTest::newRow("every member") << QStringList{"--all"}
                                       << QJsonArray({"SMITH@CLUB.ORG", "jones@club.org", "brown@club.org",
-                                                     "green@club.org", "kid@club.org", "nobody@club.org"});
+                                                     "green@club.org", "kid@club.org", "nobody@club.org"})
+                                      << "Mail Sent to 6 of 6";
     }
     void group()
     {
         QFETCH(QStringList, audience);
         QFETCH(QJsonArray, recipients);
+        QFETCH(QString, sent);
         deskFile(QStringLiteral("news.htm"), "<p>Caf\xc3\xa9 \xe2\x82\xac 5 \xe2\x80\x93 open</p>");
         const AdminRun r =
             mail(QStringList{u"--html"_qs, u"news.htm"_qs, u"--subject"_qs, u"News"_qs} + audience);
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.out.endsWith(u"Disconnecting...\nMail Sent\n"_qs), qPrintable(r.out));
+        QVERIFY2(r.out.endsWith(u"Disconnecting...\n"_qs + sent + u'\n'), qPrintable(r.out));
         const QList<QJsonObject> messages = m_server.takeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first()[u"rcptTos"].toArray(), recipients);
@@ -140,18 +144,31 @@ private slots:
         QCOMPARE(messages.first()[u"defects"].toArray(), QJsonArray());
     }
 
-    // A server that refuses a recipient: nothing is sent, the server's reply
-    // is printed, and the command fails.
+    // A server that refuses one recipient of a class: the other gets the
+    // message, the one left out is named with the server's reply, and the
+    // command fails so a script notices.
     void refusedRecipient()
     {
         useServer(QStringLiteral("refuse"));
         const AdminRun r =
             mail({u"--html"_qs, u"letter.htm"_qs, u"--subject"_qs, u"Juniors"_qs, u"--class"_qs, u"2"_qs});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(!r.out.contains(u"Mail Sent"_qs), qPrintable(r.out));
-        QVERIFY2(
-            r.err.endsWith(u"Mail Not Sent: 550 5.1.1 <nobody@club.org>: Recipient address rejected\n"_qs),
-            qPrintable(r.err));
+        QVERIFY2(r.out.endsWith(u"Disconnecting...\nMail Sent to 1 of 2\n"_qs), qPrintable(r.out));
+        QCOMPARE(r.err,
+                 u"left out: NOBODY PAT (320) <nobody@club.org>: 550 5.1.1 <nobody@club.org>: Recipient "
+                 "address rejected\n"_qs);
+        const QList<QJsonObject> messages = m_server.takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first()[u"rcptTos"].toArray(), QJsonArray({"kid@club.org"}));
+    }
+
+    // The letter is a regular file within its size: a device is refused at
+    // once, not read for ever.
+    void aLetterThatIsNoFile()
+    {
+        const AdminRun r = mail({u"--html"_qs, u"/dev/zero"_qs, u"--subject"_qs, u"S"_qs, u"--all"_qs});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, u"brindlee-admin: /dev/zero is not a regular file\n"_qs);
         QCOMPARE(m_server.takeMessages().size(), 0);
     }
 

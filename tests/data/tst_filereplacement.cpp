@@ -121,6 +121,59 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Rtime2.bak"))));
     }
 
+    // The new file has the modes of the one it replaces (or those given),
+    // whatever the umask: a file the club's workstations share by group
+    // stays writable by the group, the settings stay their owner's.
+    void keepsTheModesExactly_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("after");
+        QTest::newRow("shared by the group") << 0660 << -1 << 0660;
+        QTest::newRow("owner only") << 0600 << -1 << 0600;
+        QTest::newRow("given owner only") << 0664 << 0600 << 0600;
+        QTest::newRow("given open to the group") << 0600 << 0660 << 0660;
+    }
+    void keepsTheModesExactly()
+    {
+        QFETCH(int, before);
+        QFETCH(int, given);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Players.txt"));
+        writeFile(path, "old");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
+        const mode_t umaskBefore = ::umask(022);
+        const FileError error = replaceFile(path, "new", dir.filePath(QStringLiteral("Players.bak")),
+                                            given < 0 ? std::nullopt : std::optional<mode_t>(mode_t(given)));
+        ::umask(umaskBefore);
+        QVERIFY(!error);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), after);
+    }
+
+    // What a killed replacement left beside the file (the new file under its
+    // temporary name, a backup not yet renamed) goes with the next
+    // replacement of that file; nothing of another file's is touched.
+    void leftoversGoWithTheNextReplacement()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ttime1.txt"));
+        writeFile(path, "old");
+        writeFile(path + QStringLiteral(".new-3k9zq1"), "a half-written new file");
+        writeFile(dir.filePath(QStringLiteral("Ttime1.bak.new-77ab")), "a backup not renamed");
+        writeFile(dir.filePath(QStringLiteral("Ttime2.txt.new-3k9zq1")), "another file's");
+        writeFile(dir.filePath(QStringLiteral("Ttime1.txt.new-notes.txt")), "not a name a replacement gives");
+        QCOMPARE(leftoverFilesOf(path), QStringList{path + QStringLiteral(".new-3k9zq1")});
+
+        QVERIFY(!replaceFile(path, "new", dir.filePath(QStringLiteral("Ttime1.bak"))));
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"Ttime1.bak", "Ttime1.txt", "Ttime1.txt.new-notes.txt", "Ttime2.txt.new-3k9zq1"}));
+        QCOMPARE(fileBytes(path), QByteArray("new"));
+    }
+
     // A replacement that cannot be finished leaves the file as it was, says
     // so, and leaves no part of the new file behind.
     void failedReplacementLeavesTheFile_data()

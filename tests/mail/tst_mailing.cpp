@@ -232,7 +232,7 @@ private slots:
         MailingStart start;
         const QStringList statuses = mail(request, &start);
         QVERIFY(start.started);
-        QCOMPARE(statuses.last(), QStringLiteral("Mail Sent"));
+        QCOMPARE(statuses.last(), QStringLiteral("Mail Sent to 2 of 2"));
 
         const QList<QJsonObject> messages = m_server.takeMessages();
         QCOMPARE(messages.size(), 1);
@@ -301,6 +301,9 @@ private slots:
         QTest::newRow("two files of one name")
             << single << int(MailingClub::kJones) << true << QStringList{"News.htm", "{elsewhere}/news.htm"}
             << "Two Attachments Are Named news.htm";
+        QTest::newRow("a device to attach")
+            << single << int(MailingClub::kJones) << true << QStringList{"/dev/zero"}
+            << "Attachment Not Sent: /dev/zero is not a regular file";
     }
     void refusedBeforeAnythingIsSent()
     {
@@ -327,6 +330,86 @@ private slots:
         QTEST(start.refusal.value_or(QString()), "refusal");
         QTest::qWait(200);
         QCOMPARE(m_server.takeEvents(), QStringList());
+    }
+
+    // A class mailing to a server that refuses one address, from a class
+    // whose records hold a couple's two addresses and one that is none:
+    // everyone who can get it does, and those left out are named with why.
+    void groupMailingLeavesOutOnlyWhoCannotGetIt()
+    {
+        TestClub club;
+        MailingClub::write(club, m_server.address(QStringLiteral("refuse")));
+        club.appendMember(MailingClub::member(310, QStringLiteral("DAVIS"), 4,
+                                              QStringLiteral("ann@davis.example;tom@davis.example")));
+        club.appendMember(
+            MailingClub::member(320, QStringLiteral("HOME"), 4, QStringLiteral("ann davis@home.example")));
+        club.appendMember(
+            MailingClub::member(330, QStringLiteral("NOBODY"), 4, QStringLiteral("nobody@club.org")));
+        club.appendMember(
+            MailingClub::member(340, QStringLiteral("KING"), 4, QStringLiteral("king@club.org")));
+        FileSet files;
+        club.open(files);
+        MemoryCredentialStore store;
+        CMHTML sender(std::make_unique<CurlSmtpTransport>());
+        StatusLog log(sender);
+        QSignalSpy finished(&sender, &CMHTML::finished);
+        MailingRequest request;
+        request.audience = MailingAudience::MemberClass;
+        request.memberClass = 4;
+        request.subject = QStringLiteral("A class");
+        request.body = QStringLiteral("<p>Medal</p>");
+        const MailingStart start = startMailing(sender, files, store, request);
+        QVERIFY(start.started);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(log.last(), QStringLiteral("Mail Sent to 3 of 5"));
+        QCOMPARE(
+            leftOutLines(sender, start.memberOfAddress),
+            (QStringList{"HOME PAT (320) <ann davis@home.example>: not an e-mail address",
+                         "NOBODY PAT (330) <nobody@club.org>: 550 5.1.1 <nobody@club.org>: Recipient address "
+                         "rejected"}));
+        const QList<QJsonObject> messages = m_server.takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first()[u"rcptTos"].toArray(),
+                 QJsonArray({"ann@davis.example", "tom@davis.example", "king@club.org"}));
+    }
+
+    // The message and its attachments are regular files within their
+    // limits: a device is refused at once, never read without end.
+    void filesAMailingTakes_data()
+    {
+        QTest::addColumn<QString>("path"); // {elsewhere}: a folder of the test's
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("an endless device")
+            << "/dev/zero" << qint64(-1) << kMaxHtmlBytes << "/dev/zero is not a regular file";
+        QTest::newRow("a folder") << "{elsewhere}" << qint64(-1) << kMaxHtmlBytes
+                                  << "{elsewhere} is not a regular file";
+        QTest::newRow("a letter over the limit")
+            << "{elsewhere}/big.htm" << kMaxHtmlBytes + 1 << kMaxHtmlBytes
+            << "{elsewhere}/big.htm is 2049 KB; a mailing takes at most 2048 KB";
+        QTest::newRow("a letter at the limit")
+            << "{elsewhere}/full.htm" << kMaxHtmlBytes << kMaxHtmlBytes << "";
+        QTest::newRow("attachments over the limit")
+            << "{elsewhere}/flyer.pdf" << kMaxAttachmentBytes + 1 << kMaxAttachmentBytes
+            << "{elsewhere}/flyer.pdf is 10241 KB; a mailing takes at most 10240 KB";
+    }
+    void filesAMailingTakes()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, size);
+        QFETCH(qint64, limit);
+        QFETCH(QString, refusal);
+        path.replace(QStringLiteral("{elsewhere}"), m_elsewhere.path());
+        refusal.replace(QStringLiteral("{elsewhere}"), m_elsewhere.path());
+        if (size >= 0)
+            writeTestFile(path, QByteArray(size, 'a'));
+        QCOMPARE(mailFileRefusal(path, limit), refusal);
+        if (limit == kMaxHtmlBytes) {
+            QString why;
+            QCOMPARE(readHtmlFile(path, &why).has_value(), refusal.isEmpty());
+            QCOMPARE(why, refusal);
+        }
     }
 
     // A class nobody with an address belongs to: the sender says so.

@@ -511,7 +511,7 @@ private slots:
         QCOMPARE(Fixture::rows(f->attachments()), QStringList({flyer, map}));
 
         QVERIFY(f->sendAndWait());
-        QCOMPARE(f->statusLabel()->text(), QStringLiteral("Mail Sent"));
+        QCOMPARE(f->statusLabel()->text(), QStringLiteral("Mail Sent to 2 of 2"));
         const QList<QJsonObject> messages = m_server.takeMessages();
         QCOMPARE(messages.size(), 1);
         const QJsonObject message = messages.first();
@@ -567,6 +567,40 @@ private slots:
         QVERIFY(!f->shown.contains(QStringLiteral("Mail Sent")));
         QVERIFY(f->person.prompts().isEmpty());
         QCOMPARE(m_server.takeMessages().size(), 0);
+    }
+
+    // To the whole club through a server that refuses one address: the box
+    // keeps no member's address once the mode is a group, a PDF flyer comes
+    // from the file dialog, everyone else gets the message, and who was left
+    // out is listed with the server's reply.
+    void groupMailingNamesWhoWasLeftOut()
+    {
+        auto f = open(QStringLiteral("refuse"));
+        f->type(f->memberBox(), QStringLiteral("250"));
+        f->leave(f->memberBox());
+        QCOMPARE(f->addressBox()->text(), QStringLiteral("SMITH@CLUB.ORG"));
+        f->modeList()->setCurrentIndex(1);
+        QCOMPARE(f->addressBox()->text(), QString());
+        const QString flyer =
+            writeTestFile(m_elsewhere.filePath(QStringLiteral("Open Day.pdf")), "%PDF-1.4\n");
+        f->person.chooseFilesNext({flyer});
+        f->click(f->control<QPushButton>("cmdAttach"));
+        QCOMPARE(Fixture::rows(f->attachments()), QStringList{flyer});
+        f->type(f->subjectBox(), QStringLiteral("Open day"));
+        f->bodyBox()->setPlainText(QStringLiteral("<p>Open day</p>"));
+        QVERIFY(f->sendAndWait());
+        QTRY_COMPARE(f->person.prompts().size(), 1);
+        QCOMPARE(f->statusLabel()->text(), QStringLiteral("Mail Sent to 4 of 5"));
+        const Toolkit::Prompt box = f->person.lastPrompt();
+        QCOMPARE(box.text, QStringLiteral("Mail Sent to 4 of 5"));
+        QCOMPARE(box.detail, QStringLiteral("Left out:\nNOBLE PAT (310) <nobody@club.org>: 550 5.1.1 "
+                                            "<nobody@club.org>: Recipient address rejected"));
+        const QList<QJsonObject> messages = m_server.takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first()[u"rcptTos"].toArray(),
+                 QJsonArray({"SMITH@CLUB.ORG", "jones@club.org", "brown@club.org", "green@club.org"}));
+        QCOMPARE(messages.first()[u"attachments"].toArray().at(0).toObject()[u"filename"].toString(),
+                 QStringLiteral("Open Day.pdf"));
     }
 
     // A second Email while the first waits for its server is refused by the
@@ -690,6 +724,7 @@ private slots:
         f->attachments()->setCurrentRow(0);
         QTest::keyClick(f->attachments(), Qt::Key_Delete);
         QVERIFY(Fixture::rows(f->attachments()).isEmpty());
+        QCOMPARE(tab(), QStringLiteral("cmdAttach"));
         QCOMPARE(tab(), QStringLiteral("Check1"));
         QCOMPARE(tab(), QStringLiteral("cmd1"));
         QCOMPARE(tab(), QStringLiteral("cmd2"));
@@ -765,7 +800,7 @@ private slots:
         }
         QCOMPARE(lastStatuses.size(), 3);
         QCOMPARE(lastStatuses.at(0), QStringLiteral("Mail Sent"));
-        QCOMPARE(lastStatuses.at(1), QStringLiteral("Mail Sent"));
+        QCOMPARE(lastStatuses.at(1), QStringLiteral("Mail Sent to 2 of 2"));
         QVERIFY2(lastStatuses.at(2).startsWith(QStringLiteral("Mail Not Sent: 550")),
                  qPrintable(lastStatuses.at(2)));
         const QList<QJsonObject> messages = m_server.takeMessages();

@@ -100,8 +100,9 @@ private slots:
                             QStringLiteral("Spring \u26f3 Caf\u00e9 night\r\nBcc: everyone@example.org"),
                             body));
 
+        // Two addresses: the last status says how many of them took it.
         const QStringList stages = {"Connecting...",      "Connected",        "Sending password",
-                                    "Sending message...", "Disconnecting...", "Mail Sent"};
+                                    "Sending message...", "Disconnecting...", "Mail Sent to 2 of 2"};
         QCOMPARE(log.texts, stages);
         QCOMPARE(log.types, QList<int>(6, CMHTML::kProgress));
         QVERIFY(sender->attachments().isEmpty());
@@ -211,11 +212,11 @@ private slots:
         QTest::newRow("no encryption for the password")
             << "plain" << SmtpTestServer::kPassword << "smith@club.org" << true
             << "^Mail Not Sent: the server offers no encrypted connection, so the password was not sent$";
-        QTest::newRow("recipient refused")
+        QTest::newRow("every recipient refused")
             << "refuse"
             << ""
-            << "smith@club.org, nobody@club.org" << true
-            << "^Mail Not Sent: 550 5\\.1\\.1 <nobody@club.org>: Recipient address rejected$";
+            << "nobody@club.org; nobody@golf.org" << true
+            << "^Mail Not Sent: 550 5\\.1\\.1 <nobody@golf.org>: Recipient address rejected$";
         QTest::newRow("connection dropped at the end of the message")
             << "close"
             << ""
@@ -255,6 +256,32 @@ private slots:
                  QStringList());
     }
 
+    // One address the server refuses and one that is none do not keep the
+    // message from the others: it goes to every address that can take it,
+    // and the sender says how many of how many, and who was left out why.
+    void everyAddressThatCanTakeItGetsIt()
+    {
+        const auto sender = newSender();
+        StatusLog log(*sender);
+        QVERIFY(sendAndWait(
+            *sender, m_server.address(QStringLiteral("refuse")),
+            QStringLiteral("smith@club.org, nobody@club.org, ann davis@home.example, cox@club.org,"
+                           "SMITH@club.org")));
+        QCOMPARE(log.last(), QStringLiteral("Mail Sent to 2 of 4"));
+        QCOMPARE(log.types.last(), CMHTML::kProgress);
+        QCOMPARE(sender->addressesGiven(), 4);
+        QCOMPARE(sender->addressesSent(), 2);
+        QCOMPARE(sender->leftOut().size(), 2);
+        QCOMPARE(sender->leftOut().at(0).address, QStringLiteral("ann davis@home.example"));
+        QCOMPARE(sender->leftOut().at(0).reason, QStringLiteral("not an e-mail address"));
+        QCOMPARE(sender->leftOut().at(1).address, QStringLiteral("nobody@club.org"));
+        QCOMPARE(sender->leftOut().at(1).reason,
+                 QStringLiteral("550 5.1.1 <nobody@club.org>: Recipient address rejected"));
+        const QList<QJsonObject> messages = m_server.takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(stringsOf(messages.first()[u"rcptTos"]), QStringList({"smith@club.org", "cox@club.org"}));
+    }
+
     // A server that never answers: the send ends after the response timeout,
     // shortened here from the 25 seconds a club waits.
     void silentServerTimesOut()
@@ -285,8 +312,8 @@ private slots:
         QTest::newRow("command in a recipient")
             << "" << kClub << kSender << "smith@club.org>\r\nRCPT TO:<spam@example.org"
             << "Invalid Email Address: smith@club.org>  RCPT TO:<spam@example.org";
-        QTest::newRow("comma list with a semicolon entry")
-            << "" << kClub << kSender << "smith@club.org, cox@club.org; davis@club.org"
+        QTest::newRow("no entry an address")
+            << "" << kClub << kSender << "cox@club.org; davis@club.org, ann davis@home.example"
             << "Invalid Email Address: cox@club.org; davis@club.org";
         QTest::newRow("header in the sender") << "" << kClub << "pro@club.org\nBcc: x@example.org"
                                               << "smith@club.org"

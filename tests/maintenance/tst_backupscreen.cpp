@@ -1,4 +1,5 @@
 #include "data/clock.h"
+#include "data/conventions.h"
 #include "data/recordcodec.h"
 #include "maintenance/backup.h"
 #include "maintenance/backupscreen.h"
@@ -7,7 +8,9 @@
 #include "ui/application.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QTemporaryDir>
 
 namespace {
@@ -35,8 +38,10 @@ public:
     QMap<QString, QByteArray> clubFiles() const
     {
         QMap<QString, QByteArray> bytes;
-        for (const QString& name : Backup::fileNames())
-            bytes[name] = fileBytes(folder.filePath(name));
+        for (const QString& name : Backup::fileNames()) {
+            if (QFile::exists(folder.filePath(name)))
+                bytes[name] = fileBytes(folder.filePath(name));
+        }
         return bytes;
     }
     static QMap<QString, QByteArray> filesIn(const QString& path)
@@ -89,12 +94,23 @@ private slots:
         QCOMPARE(f.screen->currentFolder(), made);
         QVERIFY(Fixture::filesIn(made).isEmpty());
         QCOMPARE(f.person.prompts().size(), 1);
+        // The press that only opened the folder says so.
+        QCOMPARE(f.control<QLabel>("Panel3D9")->text(),
+                 u" Opened "_qs + made + u": press again to use it"_qs);
         f.click(f.copyButton());
         QCOMPARE(f.person.promptTexts().constLast(), QStringLiteral("Done"));
         QCOMPARE(f.person.lastPrompt().title, QStringLiteral("Attention"));
+        QCOMPARE(f.person.lastPrompt().detail, u"7 files saved in "_qs + made + u"."_qs);
         QCOMPARE(Fixture::filesIn(made), f.clubFiles());
         QVERIFY(f.screen); // the screen stays open, on the files opened again
         QVERIFY(f.files.findMemberByCode(ClubFixture::kPalmer));
+        // The screen opens again where the last backup went.
+        f.screen->close();
+        QTRY_VERIFY(!f.screen);
+        f.main->findChild<QAction*>(QStringLiteral("mnuSaveFiles"))->trigger();
+        auto* again = f.main->findChild<BackupScreen*>();
+        QVERIFY(again);
+        QCOMPARE(again->currentFolder(), made);
     }
 
     // The club's own folder is where the screen opens: a copy there would
@@ -146,12 +162,31 @@ private slots:
         QCOMPARE(f.person.promptTexts(), QStringList{"This will overprint your current files!"});
         QCOMPARE(f.person.lastPrompt().title, QStringLiteral("Warning!"));
         QCOMPARE(f.person.lastPrompt().icon, Toolkit::Icon::Error);
+        QCOMPARE(f.person.lastPrompt().defaultAnswer,
+                 std::optional<Toolkit::Answer>(Toolkit::Answer::Cancel));
+        // The question names the folder, the backup's date and what it replaces where.
+        const QString detail = f.person.lastPrompt().detail;
+        const QString made =
+            QLocale(QLocale::English)
+                .toString(
+                    QFileInfo(QDir(backup.path()).filePath(QStringLiteral("Players.txt"))).lastModified(),
+                    QStringLiteral("dddd, MM-dd-yyyy 'at' hh:mm"));
+        QVERIFY2(detail.startsWith(u"The club's files are replaced by the backup in "_qs + backup.path() +
+                                   u", made "_qs + made +
+                                   u":\nPlayers.txt, Ttime1.txt, Rtime1.txt, Ttime2.txt, "
+                                   "Rtime2.txt, carts.txt in "_qs +
+                                   f.folder.path() + u"\nTtset.txt in "_qs + f.folder.path()),
+                 qPrintable(detail));
         QCOMPARE(f.clubFiles(), now);
         QVERIFY(f.files.findMemberByCode(280));
 
         f.answerNext(Toolkit::Answer::Ok);
         f.click(f.copyButton());
         QCOMPARE(f.person.promptTexts().constLast(), QStringLiteral("Done"));
+        QVERIFY2(f.person.lastPrompt().detail.startsWith(u"7 files restored from "_qs + backup.path()),
+                 qPrintable(f.person.lastPrompt().detail));
+        QVERIFY(f.person.lastPrompt().detail.contains(u"The files they replaced are kept in "_qs +
+                                                      f.folder.path() + u"/Before restore "_qs));
         QCOMPARE(f.clubFiles(), saved);
         QVERIFY(!f.files.findMemberByCode(280));
         QVERIFY(f.files.findMemberByCode(ClubFixture::kPalmer));
@@ -165,8 +200,66 @@ private slots:
         QCOMPARE(f.person.promptTexts(),
                  (QStringList{"This will overprint your current files!", "No File to Copy"}));
         QCOMPARE(f.person.lastPrompt().title, QCoreApplication::applicationName());
+        QCOMPARE(f.person.lastPrompt().detail,
+                 QStringLiteral("Nothing was restored: the club's files are as they were."));
         QCOMPARE(f.clubFiles(), before);
         QVERIFY(f.files.findMemberByCode(290));
+    }
+
+    // Enter on the real restore question restores nothing: Cancel is its
+    // default. The program runs on.
+    void enterOnTheRealRestoreQuestionRestoresNothing()
+    {
+        Fixture f;
+        f.open();
+        QTemporaryDir backup;
+        QVERIFY(Backup::copyFileSet(f.files, Backup::Direction::Save, backup.path(), {}).completed);
+        addMemberOf(f.files, TestClub::member(280, QStringLiteral("DAVIS"), QStringLiteral("ANN")));
+        const QMap<QString, QByteArray> now = f.clubFiles();
+        f.files.closeAll();
+        f.useRealBoxes();
+        QVERIFY(f.openFromMainScreen("mnuRestoreFiles"));
+        f.screen->openFolder(backup.path());
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            f.real().pressEnterNext();
+            f.click(f.copyButton());
+            QTest::qWait(50);
+        });
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(f.real().texts(), QStringList{"This will overprint your current files!"});
+        QCOMPARE(f.real().seen().at(0).defaultButton, QMessageBox::Cancel);
+        QVERIFY(f.real().seen().at(0).detail.contains(backup.path()));
+        QCOMPARE(f.real().pressedByEnter(), QList<QMessageBox::StandardButton>{QMessageBox::Cancel});
+        QCOMPARE(f.clubFiles(), now);
+        QVERIFY(f.files.findMemberByCode(280));
+    }
+
+    // A restore that stopped part way is told when the screen opens, with
+    // the folder and the date, and run again on Yes.
+    void aStoppedRestoreIsOfferedAgain()
+    {
+        Fixture f;
+        f.open();
+        QTemporaryDir backup;
+        QVERIFY(Backup::copyFileSet(f.files, Backup::Direction::Save, backup.path(), {}).completed);
+        addMemberOf(f.files, TestClub::member(280, QStringLiteral("DAVIS"), QStringLiteral("ANN")));
+        RecordFile::faults().failLocks = true;
+        RecordFile::faults().failLocksOf = QStringLiteral("Ttime2.txt");
+        QVERIFY(!Backup::copyFileSet(f.files, Backup::Direction::Restore, backup.path(), {}).completed);
+        RecordFile::faults() = {};
+        QVERIFY(Backup::interruptedRestore(f.files));
+        f.files.closeAll();
+
+        f.answerNext(Toolkit::Answer::Yes);
+        QVERIFY(f.openFromMainScreen("mnuRestoreFiles"));
+        QTRY_COMPARE(f.person.prompts().size(), 2);
+        // Offered at the start, with the folder it came from; the screen then finds none.
+        QCOMPARE(f.person.promptTexts().at(0), QStringLiteral("A Restore Was Interrupted! Run It Again?"));
+        QVERIFY(f.person.prompts().at(0).detail.startsWith(u"The restore from "_qs + backup.path()));
+        QCOMPARE(f.person.prompts().at(0).defaultAnswer, std::optional<Toolkit::Answer>(Toolkit::Answer::No));
+        QCOMPARE(f.person.promptTexts().at(1), QStringLiteral("Done"));
+        QVERIFY(!Backup::interruptedRestore(f.files));
+        QVERIFY(!f.files.findMemberByCode(280));
     }
 
     // From the keyboard, Tab by Tab, with a real name: the letters go into
@@ -275,11 +368,29 @@ private slots:
         QCOMPARE(f.person.promptTexts(), QStringList{question});
         QCOMPARE(f.person.lastPrompt().title, QStringLiteral("Attention!"));
         QCOMPARE(f.person.lastPrompt().icon, Toolkit::Icon::Error);
+        QCOMPARE(f.person.lastPrompt().defaultAnswer,
+                 std::optional<Toolkit::Answer>(Toolkit::Answer::Cancel));
+        // The first date kept and both courses, with what each would lose.
+        const QString records = tee ? u"bookings"_qs : u"days of events"_qs;
+        const QString file = tee ? u"Ttime"_qs : u"Rtime"_qs;
+        QCOMPARE(
+            f.person.lastPrompt().detail,
+            u"Everything dated before Friday, December 28, 2012 (12-28-12) is removed from both courses:\n"
+            "course 1: 1 of its 2 "_qs +
+                records + u" ("_qs + file + u"1.txt)\ncourse 2: 1 of its 2 "_qs + records + u" ("_qs + file +
+                u"2.txt)\nThe files as they are now are kept as "_qs + file + u"1.bak and "_qs + file +
+                u"2.bak, in place of the copies kept there now."_qs);
         QCOMPARE(fileBytes(path(1)), before);
 
         f.answerNext(Toolkit::Answer::Ok);
         purge->trigger();
-        QCOMPARE(f.person.prompts().size(), 2);
+        QCOMPARE(f.person.prompts().size(), 3);
+        // What was done is said.
+        const QString one = tee ? u"booking"_qs : u"day of events"_qs;
+        QCOMPARE(f.person.lastPrompt().text, u"course 1: 1 "_qs + one + u" removed, 1 kept\ncourse 2: 1 "_qs +
+                                                 one +
+                                                 u" removed, 1 kept\nThe files as they were are kept as "_qs +
+                                                 file + u"1.bak and "_qs + file + u"2.bak."_qs);
         const int length = tee ? TeeTimeRecord::kLength : RestrictionRecord::kLength;
         for (int course : {1, 2}) {
             QCOMPARE(fileBytes(path(course)).size(), length);
@@ -287,6 +398,29 @@ private slots:
         }
         QCOMPARE(f.files.teeCount(1), tee ? 1 : 2);
         Clock::setFixedDate(QDate());
+    }
+
+    // Enter on the real purge question purges nothing: Cancel is its default.
+    void enterOnTheRealPurgeQuestionPurgesNothing()
+    {
+        Clock::setFixedDate(QDate(2013, 1, 3));
+        Fixture f;
+        f.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 12, 1), 480, 2));
+        f.useRealBoxes();
+        MainScreen& program = f.startMainScreen();
+        const QByteArray before = fileBytes(f.folder.filePath(FileSet::teeFileName(1)));
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            f.real().pressEnterNext();
+            program.findChild<QAction*>(QStringLiteral("mnuPurgeTeeTimes"))->trigger();
+            QTest::qWait(50);
+        });
+        Clock::setFixedDate(QDate());
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(f.real().texts(), QStringList{"This Deletes Tee-Times Older Than -7 Days!"});
+        QCOMPARE(f.real().seen().at(0).defaultButton, QMessageBox::Cancel);
+        QCOMPARE(f.real().pressedByEnter(), QList<QMessageBox::StandardButton>{QMessageBox::Cancel});
+        QCOMPARE(fileBytes(f.folder.filePath(FileSet::teeFileName(1))), before);
+        QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("Ttime1.bak"))));
     }
 
     // Through the real boxes with the application's settings: the exit

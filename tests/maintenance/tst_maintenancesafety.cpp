@@ -162,8 +162,11 @@ private slots:
     {
         QFETCH(QString, operation);
         const bool purge = operation == u"purge";
-        const QStringList names =
+        // The restore's files this club has (it gave no web passwords).
+        QStringList names =
             purge ? QStringList{FileSet::teeFileName(1), FileSet::teeFileName(2)} : Backup::fileNames();
+        names.removeIf(
+            [this](const QString& name) { return !QFile::exists(QDir(m_club.path()).filePath(name)); });
 
         // The restore brings back the club as it was before a purge of both kinds.
         QTemporaryDir backup;
@@ -199,7 +202,7 @@ private slots:
         const QMap<QString, QByteArray> now = bytesOf(whole.path(), names);
         for (const QString& name : names)
             QVERIFY2(old[name] != now[name] || name == FileSet::kSettingsFile ||
-                         name == FileSet::kMembersFile,
+                         name == FileSet::kMembersFile || name == FileSet::kCartsFile,
                      qPrintable(name));
 
         QRandomGenerator random(purge ? 31 : 37);

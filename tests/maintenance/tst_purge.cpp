@@ -183,6 +183,11 @@ private slots:
         QCOMPARE(files.teeCount(1), 2);
         QVERIFY(!QFileInfo::exists(Purge::backupPathOf(path)));
         QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.new-*")}, QDir::Files), QStringList());
+        // What the operator is told says which file was not purged.
+        QCOMPARE(Purge::outcomeText(files, Purge::PastRecords::TeeTimes, outcome),
+                 QStringLiteral(
+                     "course 1: not purged, Ttime1.txt stays as it was\ncourse 2: 0 bookings removed, 0 "
+                     "kept\nThe files as they were are kept as Ttime1.bak and Ttime2.bak."));
     }
 
     void questions()

@@ -1,7 +1,9 @@
+#include "data/conventions.h"
 #include "data/fileset.h"
 #include "maintenance/purge.h"
 #include "members/memberpurge.h"
 #include "support/testfiles.h"
+#include "web/webpasswords.h"
 
 #include <QDir>
 #include <QTest>
@@ -120,6 +122,91 @@ private slots:
         QCOMPARE(bool(club.files.findMemberByCode(999)), remaining.contains(u"GUESTS"));
         if (remaining.contains(u"SMITH"))
             QCOMPARE(club.files.findMemberByCode(250)->recordNumber, qint32(remaining.indexOf(u"SMITH") + 1));
+    }
+
+    // The record number is the number in a line's last five characters,
+    // however many digits it has.
+    void recordNumberOfALine_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("one digit") << 7;
+        QTest::newRow("four digits") << 1234;
+        QTest::newRow("five digits") << 12345;
+    }
+    void recordNumberOfALine()
+    {
+        QFETCH(int, number);
+        const QString line = MemberPurge::listLine(number, TestClub::member(250, QStringLiteral("SMITH")));
+        QCOMPARE(MemberPurge::recordNumberOf(line), number);
+    }
+
+    // A line whose number cannot be read stands for the line before it, and
+    // the code it shows must still be that record's: the same member's line
+    // again purges that member once; another member's line purges nobody and
+    // is handed back.
+    void aLineWithoutANumber_data()
+    {
+        QTest::addColumn<int>("unreadable"); // the listed line whose number is made unreadable
+        QTest::addColumn<bool>("handedBack");
+        QTest::newRow("the same member again") << 0 << false;
+        QTest::newRow("another member") << 2 << true;
+    }
+    void aLineWithoutANumber()
+    {
+        QFETCH(int, unreadable);
+        QFETCH(bool, handedBack);
+        Club club;
+        const QStringList lines = MemberPurge::listMembers(club.files).lines; // DAVIS, GUESTS, SMITH
+        QString unread = lines.at(unreadable);
+        unread.replace(unread.size() - 5, 5, QStringLiteral("  ???"));
+        const MemberPurge::Outcome outcome = MemberPurge::purgeMembers(club.files, {lines.at(0), unread});
+        QVERIFY(!outcome.error);
+        QCOMPARE(outcome.notPurged, handedBack ? QStringList{unread} : QStringList());
+        QCOMPARE(lastNamesIn(club.files), (QStringList{"GUESTS", "SMITH"}));
+        QCOMPARE(outcome.removed, 2); // DAVIS, and COX, whose code is 0
+    }
+
+    // Members picked who hold active tee times from today on are named, with
+    // how many and from when; past and cancelled ones do not count.
+    void futureTeeTimesOfThePicked()
+    {
+        Club club;
+        const qint32 today = makeDayNumber(2012, 7, 14);
+        TeeTimeRecord cancelled = TestClub::booking(makeDayNumber(2012, 7, 20), 480, 2, 250);
+        cancelled.status.setCancelled(true);
+        appendBookingOf(club.files, 1, cancelled);
+        appendBookingOf(club.files, 1, TestClub::booking(makeDayNumber(2012, 7, 10), 480, 2, 1260));
+        appendBookingOf(club.files, 2, TestClub::booking(makeDayNumber(2012, 8, 2), 500, 2, 1260));
+        appendBookingOf(club.files, 1, TestClub::booking(today, 540, 4, 1260));
+        appendBookingOf(club.files, 1, TestClub::booking(makeDayNumber(2012, 7, 15), 540, 4, 999));
+        const QStringList lines = MemberPurge::listMembers(club.files).lines; // DAVIS, GUESTS, SMITH
+        const MemberPurge::FutureBookings future =
+            MemberPurge::futureBookingsOf(club.files, {lines.at(2), lines.at(0)}, QDate(2012, 7, 14));
+        QVERIFY(!future.error);
+        QCOMPARE(future.held.size(), 1);
+        QCOMPARE(future.held.at(0).line, lines.at(0));
+        QCOMPARE(future.held.at(0).count, 2);
+        QCOMPARE(future.held.at(0).firstDay, today);
+        QCOMPARE(MemberPurge::heldTeeTimesText(future.held),
+                 QStringLiteral("1260 DAVIS ANN: 2 tee times from 07-14-12"));
+    }
+
+    // The purged members' web passwords go with them: a code given to a new
+    // member later signs in with nobody's old password.
+    void purgedMembersLoseTheirWebPasswords()
+    {
+        Club club;
+        QVERIFY(!WebPasswords::storeHash(club.files, 250, "$argon2id$v=19$smith"));
+        QVERIFY(!WebPasswords::storeHash(club.files, 999, "$argon2id$v=19$guests"));
+        const QStringList lines = MemberPurge::listMembers(club.files).lines;
+        const MemberPurge::Outcome outcome = MemberPurge::purgeMembers(club.files, {lines.at(2)});
+        QVERIFY(!outcome.error);
+        QVERIFY(!outcome.passwordsError);
+        QByteArray hash;
+        QVERIFY(!WebPasswords::storedHash(club.files, 250, hash));
+        QVERIFY(hash.isEmpty());
+        QVERIFY(!WebPasswords::storedHash(club.files, 999, hash));
+        QCOMPARE(hash, QByteArray("$argon2id$v=19$guests"));
     }
 
     // A line whose record another workstation changed since the listing

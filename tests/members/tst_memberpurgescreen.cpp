@@ -1,3 +1,5 @@
+#include "data/clock.h"
+#include "data/conventions.h"
 #include "members/memberpurge.h"
 #include "members/memberpurgescreen.h"
 #include "support/screenfixture.h"
@@ -76,6 +78,7 @@ private slots:
         QCOMPARE(f.names(f.memberList()), (QStringList{"COX", "GUESTS"}));
         QCOMPARE(f.count(), QStringLiteral("1"));
 
+        f.answerNext(Toolkit::Answer::Ok);
         f.click(f.button("Command3"));
         QCOMPARE(f.namesOnFile(), (QStringList{"GUESTS", "COX", "DAVIS"}));
         QVERIFY(QFile::exists(f.folder.filePath(QStringLiteral("Players.bak"))));
@@ -83,7 +86,13 @@ private slots:
         QCOMPARE(f.names(f.memberList()), (QStringList{"COX", "DAVIS", "GUESTS"}));
         QCOMPARE(f.purgeList()->count(), 0);
         QCOMPARE(f.count(), QString());
-        QVERIFY(f.person.prompts().isEmpty());
+        // The question named who goes; then the screen said what went.
+        QCOMPARE(f.person.promptTexts(),
+                 (QStringList{"Purge 1 member from the member file?",
+                              "1 record removed; the member file holds 3. The file as it was is kept as "
+                              "Players.bak."}));
+        QVERIFY2(f.person.prompts().at(0).detail.startsWith(u"250 SMITH JOHN\n"),
+                 qPrintable(f.person.prompts().at(0).detail));
         // "&Redo" starts again as "&Display" does.
         f.clickItem(f.memberList(), 0);
         f.click(f.button("Command2"));
@@ -118,6 +127,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(next));
         }
+        f.answerNext(Toolkit::Answer::Ok);
         QTest::keyClick(f.button("Command3"), Qt::Key_Space);
         QCOMPARE(f.namesOnFile(), (QStringList{"GUESTS", "SMITH"}));
         // Esc anywhere closes the screen.
@@ -139,13 +149,14 @@ private slots:
             f.click(f.button("Command5"));
             f.clickItem(f.memberList(), 0);
             RecordFile::faults().writeRoom = 0;
+            f.real().answerNext(QMessageBox::Ok);
             f.click(f.button("Command3"));
             RecordFile::faults() = {};
             QTest::qWait(100);
         });
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
-        QCOMPARE(f.real().seen().size(), 1);
-        const RealPrompts::Seen& box = f.real().seen().front();
+        QCOMPARE(f.real().seen().size(), 2);
+        const RealPrompts::Seen& box = f.real().seen().back();
         QVERIFY2(box.text.startsWith(u"The member file was not purged and stays as it was."),
                  qPrintable(box.text));
         QCOMPARE(box.title, QStringLiteral("Attention"));
@@ -154,6 +165,65 @@ private slots:
         QCOMPARE(fileBytes(f.folder.filePath(QStringLiteral("Players.txt"))), before);
         QVERIFY(screen);
         QCOMPARE(f.memberList()->count(), 4);
+    }
+
+    // Enter on the real boxes never purges: a picked member who still holds
+    // tee times is taken off the list (Yes is that box's default), and the
+    // purge question's default is Cancel.
+    void enterOnTheRealBoxesPurgesNobody()
+    {
+        Clock::setFixedDate(QDate(2012, 7, 14));
+        Fixture f;
+        f.useRealBoxes();
+        f.folder.appendBooking(1, TestClub::booking(makeDayNumber(2012, 7, 20), 480, 2, 250));
+        QVERIFY(f.openFromMainScreen("mnuPurgeMembers"));
+        const QByteArray before = fileBytes(f.folder.filePath(QStringLiteral("Players.txt")));
+        const int exitCode = RealPrompts::runInEventLoop([&] {
+            f.click(f.button("Command5"));
+            f.clickItem(f.memberList(), 1); // DAVIS
+            f.clickItem(f.memberList(), 2); // SMITH, now third
+            f.real().pressEnterNext();
+            f.real().pressEnterNext();
+            f.click(f.button("Command3"));
+            QTest::qWait(100);
+        });
+        Clock::setFixedDate(QDate());
+        QCOMPARE(exitCode, RealPrompts::kStillRunning);
+        QCOMPARE(f.real().pressedByEnter(),
+                 (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Cancel}));
+        const QList<RealPrompts::Seen>& seen = f.real().seen();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(0).text,
+                 QStringLiteral("These Members Still Hold Tee Times! Take Them Off the Purge List?"));
+        QVERIFY2(seen.at(0).detail.startsWith(u"250 SMITH JOHN: 1 tee time from 07-20-12\n"),
+                 qPrintable(seen.at(0).detail));
+        QCOMPARE(seen.at(1).text, QStringLiteral("Purge 1 member from the member file?"));
+        QVERIFY2(seen.at(1).detail.startsWith(u"270 DAVIS ANN\n"), qPrintable(seen.at(1).detail));
+        QCOMPARE(seen.at(1).defaultButton, QMessageBox::Cancel);
+        QCOMPARE(fileBytes(f.folder.filePath(QStringLiteral("Players.txt"))), before);
+        QCOMPARE(f.names(f.purgeList()), QStringList{"DAVIS"});
+    }
+
+    // Purged anyway: No keeps the member with tee times on the list, and OK
+    // purges both.
+    void purgeAnywayWithTeeTimes()
+    {
+        Clock::setFixedDate(QDate(2012, 7, 14));
+        Fixture f;
+        f.folder.appendBooking(2, TestClub::booking(makeDayNumber(2012, 7, 14), 480, 2, 250));
+        f.open();
+        f.show(new MemberPurgeScreen(f.files));
+        f.click(f.button("Command5"));
+        f.clickItem(f.memberList(), 3); // SMITH
+        f.answerNext(Toolkit::Answer::No);
+        f.answerNext(Toolkit::Answer::Ok);
+        f.click(f.button("Command3"));
+        Clock::setFixedDate(QDate());
+        QCOMPARE(f.namesOnFile(), (QStringList{"GUESTS", "COX", "DAVIS"}));
+        QCOMPARE(f.person.prompts().at(0).defaultAnswer,
+                 std::optional<Toolkit::Answer>(Toolkit::Answer::Yes));
+        QCOMPARE(f.person.prompts().at(1).defaultAnswer,
+                 std::optional<Toolkit::Answer>(Toolkit::Answer::Cancel));
     }
 };
 

@@ -250,8 +250,10 @@ private slots:
     }
 
     // Printed through the printer half into a PDF file: each page starts at
-    // the size's first position, holds its rows (or, on continuous stock, 12
-    // labels of 5 lines), and no empty page follows the last label.
+    // the size's first position and holds its rows, and no empty page follows
+    // the last label. Continuous stock runs on as one strip, each size at its
+    // own pitch: the four lines, one unit and the size's lines after (6, 8
+    // and 9 units of the page's 60).
     void pagesInPdf_data()
     {
         QTest::addColumn<int>("size");
@@ -263,9 +265,9 @@ private slots:
         QTest::newRow("4x1.33, 30") << 1 << 30 << 3;
         QTest::newRow("4x1.5, 29") << 2 << 29 << 3;
         QTest::newRow("continuous 1, 30") << 3 << 30 << 3;
-        QTest::newRow("continuous 1.33, 25") << 4 << 25 << 3;
-        QTest::newRow("continuous 1.5, 12") << 5 << 12 << 1;
-        QTest::newRow("continuous 1.5, 13") << 5 << 13 << 2;
+        QTest::newRow("continuous 1.33, 25") << 4 << 25 << 4;
+        QTest::newRow("continuous 1.5, 7") << 5 << 7 << 1;
+        QTest::newRow("continuous 1.5, 8") << 5 << 8 << 2;
     }
     void pagesInPdf()
     {
@@ -315,8 +317,9 @@ private slots:
                 line = layout.firstPosition + 1 + (n % perPage) / 2 * rowHeight;
                 column = n % 2 == 0 ? 2 : 44;
             } else {
-                page = (5 * n + 1) / 60 + 1;
-                line = (5 * n + 1) % 60;
+                const int labelPitch = 5 + int(layout.linesAfter.size());
+                page = (labelPitch * n + 1) / 60 + 1;
+                line = (labelPitch * n + 1) % 60;
                 column = 3;
             }
             QCOMPARE(word.page, page);

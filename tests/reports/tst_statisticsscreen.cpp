@@ -354,9 +354,10 @@ private slots:
         QVERIFY(club.main->isVisible());
     }
 
-    // The reset asks first (OK, Cancel, the stop icon): Cancel changes
-    // nothing; OK clears every member's count and the months of the twenty
-    // counters, nothing after them, and says nothing more.
+    // The reset asks first (OK, Cancel, the stop icon, Cancel the default),
+    // saying what goes: Cancel changes nothing; OK clears every member's
+    // count and the months of the twenty counters, nothing after them, and
+    // says what it did.
     void clearStatistics_data()
     {
         QTest::addColumn<bool>("ok");
@@ -370,12 +371,24 @@ private slots:
         MainScreen& main = club.startMainScreen();
         club.answerNext(ok ? Toolkit::Answer::Ok : Toolkit::Answer::Cancel);
         main.findChild<QAction*>(u"mnuStatisticsClear"_qs)->trigger();
-        QCOMPARE(club.person.prompts().size(), 1);
-        const Toolkit::Prompt asked = club.person.lastPrompt();
+        QCOMPARE(club.person.prompts().size(), ok ? 2 : 1);
+        const Toolkit::Prompt asked = club.person.prompts().first();
         QCOMPARE(asked.text, u"This Resets all Monthly Totals and Member Rounds to Zero!"_qs);
         QCOMPARE(asked.title, u"Attention"_qs);
         QCOMPARE(asked.icon, Toolkit::Icon::Error);
         QCOMPARE(asked.buttons, Toolkit::Buttons::OkCancel);
+        QCOMPARE(asked.defaultAnswer, std::optional<Toolkit::Answer>(Toolkit::Answer::Cancel));
+        // Months 0 to 12 of the six class counters of both courses, and the carts.
+        const QString members = QString::number(club.files.memberCount());
+        QCOMPARE(asked.detail,
+                 u"Every month's players, carts, cancellations and 9-hole rounds of both courses "
+                 "(1,220 players and 7 carts in all) and the reservations made by each of the "_qs +
+                     members + u" members are set to 0. No copy of them is kept."_qs);
+        if (ok)
+            QCOMPARE(club.person.lastPrompt().text,
+                     u"The monthly totals of both courses and the reservations "
+                     "made by "_qs +
+                         members + u" members are now 0."_qs);
 
         FileSet stored;
         club.folder.open(stored);
@@ -419,7 +432,7 @@ private slots:
             QTest::qWait(20);
         });
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
-        QCOMPARE(club.real().seen().size(), 2);
+        QCOMPARE(club.real().seen().size(), 3);
         const RealPrompts::Seen& failure = club.real().seen().at(0);
         QCOMPARE(failure.title, u" Error Number  6"_qs);
         QVERIFY(failure.text.trimmed().isEmpty());
@@ -436,33 +449,44 @@ private slots:
     }
 
     // The reset's question as a real box from the Setup menu, answered with
-    // either of its buttons: Cancel leaves the counters and the members as
-    // they were, OK clears them; the program runs on either way.
+    // either of its buttons or with Enter, as a person who does not read it:
+    // Cancel and Enter leave the counters and the members as they were, OK
+    // clears them; the program runs on either way.
     void clearAskedInARealBox_data()
     {
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("OK") << true;
-        QTest::newRow("Cancel") << false;
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("OK") << "OK";
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("Enter") << "Enter";
     }
     void clearAskedInARealBox()
     {
-        QFETCH(bool, ok);
+        QFETCH(QString, answer);
+        const bool ok = answer == u"OK";
         StatisticsClub club;
         club.useRealBoxes();
-        club.answerNext(ok ? Toolkit::Answer::Ok : Toolkit::Answer::Cancel);
+        if (answer == u"Enter")
+            club.real().pressEnterNext();
+        else
+            club.answerNext(ok ? Toolkit::Answer::Ok : Toolkit::Answer::Cancel);
         const int exitCode = RealPrompts::runInEventLoop([&] {
             MainScreen& main = club.startMainScreen();
             main.findChild<QAction*>(u"mnuStatisticsClear"_qs)->trigger();
             QTest::qWait(20);
         });
         QCOMPARE(exitCode, RealPrompts::kStillRunning);
-        QCOMPARE(club.real().seen().size(), 1);
+        QCOMPARE(club.real().seen().size(), ok ? 2 : 1);
         const RealPrompts::Seen& question = club.real().seen().first();
         QCOMPARE(question.title, u"Attention"_qs);
         QCOMPARE(question.text, kClearStatisticsQuestion);
+        QVERIFY2(question.detail.contains(u"(1,220 players and 7 carts in all)"_qs),
+                 qPrintable(question.detail));
         QCOMPARE(question.icon, QMessageBox::Critical);
         QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(question.defaultButton, QMessageBox::Cancel);
         QCOMPARE(question.owner, club.main.get());
+        if (answer == u"Enter")
+            QCOMPARE(club.real().pressedByEnter(), QList<QMessageBox::StandardButton>{QMessageBox::Cancel});
 
         FileSet stored;
         club.folder.open(stored);

@@ -30,6 +30,7 @@ void RealPrompts::answerOpenBox()
     Seen seen;
     seen.title = box->windowTitle();
     seen.text = box->text();
+    seen.detail = box->informativeText();
     seen.format = box->textFormat();
     seen.icon = box->icon();
     seen.buttons = box->standardButtons();
@@ -38,18 +39,27 @@ void RealPrompts::answerOpenBox()
     seen.geometry = box->geometry();
     seen.ownerGeometry = seen.owner ? seen.owner->geometry() : QRect();
     seen.titleRoom = box->width() - widthForTitle(*box, seen.title);
-    seen.defaultButton =
-        box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+    if (QPushButton* byDefault = box->defaultButton())
+        seen.defaultButton = box->standardButton(byDefault);
     m_seen.append(seen);
-    QAbstractButton* button = nullptr;
-    if (!m_answers.isEmpty()) {
-        const QMessageBox::StandardButton answer = m_answers.takeFirst();
-        if (answer == QMessageBox::NoButton) {
-            QTest::keyClick(box, Qt::Key_Return);
-            return;
-        }
-        button = box->button(answer);
+    if (!m_answers.isEmpty() && m_answers.constFirst() == kEnterKey) {
+        m_answers.removeFirst();
+        // The key goes where the box has the focus, as a person's would.
+        QAbstractButton* pressed = nullptr;
+        QList<QMetaObject::Connection> watching;
+        for (QAbstractButton* candidate : box->buttons())
+            watching << connect(candidate, &QAbstractButton::clicked, this,
+                                [&pressed, candidate] { pressed = candidate; });
+        QWidget* focused = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(focused, Qt::Key_Return);
+        for (const QMetaObject::Connection& connection : std::as_const(watching))
+            disconnect(connection);
+        m_pressedByEnter.append(pressed ? box->standardButton(pressed) : QMessageBox::NoButton);
+        return;
     }
+    QAbstractButton* button = nullptr;
+    if (!m_answers.isEmpty())
+        button = box->button(m_answers.takeFirst());
     for (auto standard : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
         if (!button)
             button = box->button(standard);

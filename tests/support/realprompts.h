@@ -20,6 +20,7 @@ public:
     {
         QString title;
         QString text;
+        QString detail;                       // the informative text below the message
         Qt::TextFormat format = Qt::AutoText; // how the box reads its text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QPointer<QWidget> owner; // the window the box belongs to
@@ -28,8 +29,9 @@ public:
         QRect ownerGeometry;
         // The answers the box offered.
         QMessageBox::StandardButtons buttons;
+        // The button Enter presses (NoButton when none is the default).
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         int titleRoom = 0; // the box's width beyond what its title needs
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton; // what Enter presses
     };
 
     RealPrompts();
@@ -37,8 +39,10 @@ public:
     // The button pressed on the next box; a box with no answer queued is
     // answered No, Cancel or OK, the first it has.
     void answerNext(QMessageBox::StandardButton button) { m_answers.append(button); }
-    // The next box is answered by the Enter key, as a person in a hurry would.
-    void pressEnterNext() { m_answers.append(QMessageBox::NoButton); }
+    // The next box is answered by the Enter key, as a person who presses it
+    // without reading; the button it pressed is noted in pressedByEnter().
+    void pressEnterNext() { m_answers.append(kEnterKey); }
+    const QList<QMessageBox::StandardButton>& pressedByEnter() const { return m_pressedByEnter; }
     const QList<Seen>& seen() const { return m_seen; }
     QStringList texts() const;
 
@@ -52,7 +56,10 @@ public:
 private:
     void answerOpenBox();
 
+    static constexpr QMessageBox::StandardButton kEnterKey = QMessageBox::NoButton;
+
     QTimer m_timer;
     QList<QMessageBox::StandardButton> m_answers;
+    QList<QMessageBox::StandardButton> m_pressedByEnter;
     QList<Seen> m_seen;
 };

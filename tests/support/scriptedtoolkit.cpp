@@ -47,6 +47,11 @@ QString ScriptedToolkit::chooseFolder(QWidget*, const QString&, const QString& s
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
 }
 
+QStringList ScriptedToolkit::chooseFiles(QWidget*, const QString&, const QString&)
+{
+    return m_fileChoices.isEmpty() ? QStringList() : m_fileChoices.takeFirst();
+}
+
 QStringList ScriptedToolkit::promptTexts() const
 {
     QStringList texts;

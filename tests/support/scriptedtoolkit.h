@@ -56,6 +56,9 @@ public:
 
     // The folder the next folder dialog chooses; an empty text cancels it.
     void chooseFolderNext(const QString& folder) { m_folders.append(folder); }
+    // The files the next file dialog chooses; none cancels it.
+    QStringList chooseFiles(QWidget* owner, const QString& title, const QString& startFolder) override;
+    void chooseFilesNext(const QStringList& files) { m_fileChoices.append(files); }
     // The folders each folder dialog started in.
     const QStringList& folderDialogStarts() const { return m_folderStarts; }
 
@@ -81,6 +84,7 @@ private:
     QList<QUrl> m_openedUrls;
     QStringList m_folders;
     QStringList m_folderStarts;
+    QList<QStringList> m_fileChoices;
     int m_beeps = 0;
     int m_busyDepth = 0;
     std::function<void(const Prompt&)> m_onPrompt;
